@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds, and starts the program. Extra arguments go to it.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+bash scripts/build.sh
+BUILD_DIR="${WAVELORE_BUILD_DIR:-build}"
+exec "$BUILD_DIR/src/app/wavelore" "$@"

@@ -1,0 +1,72 @@
+#include "app/Application.h"
+
+#include "app/CommandLine.h"
+#include "core/Logging.h"
+#include "gui/Wavelore.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <exception>
+
+namespace wavelore {
+
+namespace {
+// An error escaping a slot or an event handler is logged and the program keeps running.
+class GuardedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override
+    {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::exception &error) {
+            log::getLogger().exception(error.what(), &error);
+        } catch (...) {
+            log::getLogger().exception("unknown exception");
+        }
+        return false;
+    }
+};
+}  // namespace
+
+int runApplication(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLineResult parsed = parseCommandLine(arguments);
+    std::fputs(parsed.out.c_str(), stdout);
+    std::fputs(parsed.err.c_str(), stderr);
+    std::fflush(stdout);
+    if (!parsed.options)
+        return parsed.exitStatus;
+    const CommandLineOptions &options = *parsed.options;
+
+    std::fputs(bannerText().c_str(), stdout);
+    std::fflush(stdout);
+
+    if (auto error = log::setupLogging(options.debug, options.debugFile)) {
+        std::fprintf(stderr, "wavelore: error: %s\n", error->c_str());
+        return 1;
+    }
+    const auto &logger = log::getLogger();
+    logger.info("Startup...");
+
+    // Qt 6 scales for high-DPI screens by itself.
+    GuardedApplication app(argc, argv);
+    int status = 0;
+    try {
+        Wavelore window;
+        window.show();
+        status = app.exec();
+    } catch (const std::exception &error) {
+        logger.exception(error.what(), &error);
+    } catch (...) {
+        logger.exception("unknown exception");
+    }
+    log::flush();
+    return status;
+}
+
+}  // namespace wavelore

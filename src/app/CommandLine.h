@@ -1,0 +1,30 @@
+#pragma once
+// The command line: parsed once before anything else happens.
+
+#include <QStringList>
+
+#include <optional>
+#include <string>
+
+namespace wavelore {
+
+struct CommandLineOptions {
+    bool debug = false;
+    std::optional<std::string> debugFile;
+};
+
+// Either options to run with, or the end of the process: a status with what to print.
+struct CommandLineResult {
+    std::optional<CommandLineOptions> options;
+    int exitStatus = 0;
+    std::string out;  // for standard output
+    std::string err;  // for standard error
+};
+
+CommandLineResult parseCommandLine(const QStringList &arguments);
+
+std::string helpText();
+std::string usageText();
+std::string bannerText();
+
+}  // namespace wavelore

@@ -1,0 +1,226 @@
+#include "gui/Wavelore.h"
+
+#include "core/About.h"
+#include "core/Logging.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <cstdlib>
+
+// Resources compiled into a static library must be registered by hand.
+static void initResources() { Q_INIT_RESOURCE(wavelore); }
+
+namespace wavelore {
+
+namespace {
+const log::Logger &logger() { return log::getLogger("Wavelore"); }
+
+const SharedData &emptyList()
+{
+    static const SharedData empty = std::make_shared<const DataList>();
+    return empty;
+}
+
+SharedData share(DataList list) { return std::make_shared<const DataList>(std::move(list)); }
+
+int readPositiveInt(QSettings &settings, const char *key, int fallback)
+{
+    bool ok = false;
+    const int value = settings.value(key, fallback).toInt(&ok);
+    if (!ok || value <= 0) {
+        logger().warning("Ignoring damaged setting %s", key);
+        return fallback;
+    }
+    return value;
+}
+}  // namespace
+
+Wavelore::Wavelore(QWidget *parent)
+    : QWidget(parent),
+      version(QString::fromLatin1(about::VERSION)),
+      baseTitle(QStringLiteral("%1 %2 by %3").arg(about::NAME, about::VERSION, about::MAKER)),
+      settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Wavelore"), QStringLiteral("Wavelore")),
+      data11_(emptyList()),
+      data21_(emptyList()),
+      referenceS11data_(emptyList()),
+      referenceS21data_(emptyList())
+{
+    exitProcess = [](int status) {
+        // The sweep task may still sit inside a serial exchange: do not wait for it.
+        log::flush();
+        std::_Exit(status);
+    };
+    sweepName = [] { return QString(); };
+
+    loadIcon();
+    std::printf("Settings: %s\n", QDir::toNativeSeparators(settings.fileName()).toLocal8Bit().constData());
+    std::fflush(stdout);
+    if (settings.status() != QSettings::NoError)
+        logger().warning("Settings store %s could not be read; using defaults", settings.fileName());
+
+    logger().debug("Building user interface");
+    updateTitle();
+
+    auto *layout = new QHBoxLayout(this);
+    auto *left = new QVBoxLayout;
+    layout->addLayout(left);
+    layout->addStretch(1);
+    left->addStretch(1);
+
+    auto *referenceBox = new QGroupBox(QStringLiteral("Sweep reference"), this);
+    auto *referenceLayout = new QVBoxLayout(referenceBox);
+    btnSetReference = new QPushButton(QStringLiteral("Set current as reference"), referenceBox);
+    btnResetReference = new QPushButton(QStringLiteral("Reset reference"), referenceBox);
+    btnResetReference->setEnabled(false);
+    referenceLayout->addWidget(btnSetReference);
+    referenceLayout->addWidget(btnResetReference);
+    left->addWidget(referenceBox);
+    connect(btnSetReference, &QPushButton::clicked, this, [this] { setReference(); });
+    connect(btnResetReference, &QPushButton::clicked, this, &Wavelore::resetReference);
+
+    restoreGeometryFromSettings();
+    logger().debug("Finished building interface");
+}
+
+Wavelore::~Wavelore() = default;
+
+void Wavelore::loadIcon()
+{
+    initResources();
+    // Beside the program (build tree), in the installed data folder, in the working
+    // directory, and finally the copy compiled into the program.
+    const QString appDir = QCoreApplication::applicationDirPath();
+    const QStringList candidates = {appDir + "/icon_48x48.png", appDir + "/../share/wavelore/icon_48x48.png",
+                                    QDir::currentPath() + "/icon_48x48.png", QStringLiteral(":/icon_48x48.png")};
+    for (const auto &path : candidates) {
+        if (QFileInfo::exists(path)) {
+            icon = QIcon(path);
+            if (!icon.isNull())
+                break;
+        }
+    }
+    setWindowIcon(icon);
+}
+
+void Wavelore::restoreGeometryFromSettings()
+{
+    resize(readPositiveInt(settings, KEY_WINDOW_WIDTH, DEFAULT_WIDTH),
+           readPositiveInt(settings, KEY_WINDOW_HEIGHT, DEFAULT_HEIGHT));
+}
+
+void Wavelore::saveData(DataList s11, DataList s21, std::optional<QString> source)
+{
+    if (!source) {
+        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QString text = sweepName() + " " + stamp;
+        qsizetype first = 0;
+        while (first < text.size() && text.at(first).isSpace())
+            ++first;
+        source = text.mid(first);  // an unnamed sweep gives the date and time alone
+    }
+    const double att = s21att();
+    SharedData new11 = share(std::move(s11));
+    SharedData new21 = share(att > 0 ? corr_att_data(s21, att) : std::move(s21));
+    std::scoped_lock lock(dataLock);
+    data11_ = std::move(new11);
+    data21_ = std::move(new21);
+    sweepSource_ = *source;
+}
+
+std::pair<SharedData, SharedData> Wavelore::currentData() const
+{
+    std::scoped_lock lock(dataLock);
+    return {data11_, data21_};
+}
+
+QString Wavelore::sweepSource() const
+{
+    std::scoped_lock lock(dataLock);
+    return sweepSource_;
+}
+
+void Wavelore::dataUpdated()
+{
+    const auto [s11, s21] = currentData();
+    (void)s11;
+    (void)s21;
+    updateTitle();
+    emit dataAvailable();
+}
+
+void Wavelore::setReference()
+{
+    const auto [s11, s21] = currentData();
+    setReference(*s11, *s21, sweepSource());
+}
+
+void Wavelore::setReference(DataList s11, DataList s21, std::optional<QString> source)
+{
+    referenceS11data_ = share(std::move(s11));
+    referenceS21data_ = share(std::move(s21));
+    hasReference_ = true;
+    btnResetReference->setEnabled(true);
+    referenceSource_ = source ? *source : sweepSource();
+    updateTitle();
+}
+
+void Wavelore::resetReference()
+{
+    referenceS11data_ = emptyList();
+    referenceS21data_ = emptyList();
+    referenceSource_.clear();
+    hasReference_ = false;
+    updateTitle();
+    btnResetReference->setEnabled(false);
+}
+
+void Wavelore::updateTitle()
+{
+    QString title = baseTitle + " (";
+    QString source;
+    std::size_t points = 0;
+    {
+        std::scoped_lock lock(dataLock);
+        source = sweepSource_;
+        points = data11_->size();
+    }
+    if (!source.isEmpty()) {
+        title += QStringLiteral("Sweep: %1 @ %2 points").arg(source).arg(points);
+        if (!referenceSource_.isEmpty())
+            title += ", ";
+    }
+    if (!referenceSource_.isEmpty())
+        title += QStringLiteral("Reference: %1 @ %2 points").arg(referenceSource_).arg(referenceS11data_->size());
+    title += ")";
+    setWindowTitle(title);
+}
+
+void Wavelore::showError(const QString &text) { QMessageBox::warning(this, QStringLiteral("Error"), text); }
+
+void Wavelore::closeEvent(QCloseEvent *event)
+{
+    settings.setValue(KEY_WINDOW_HEIGHT, height());
+    settings.setValue(KEY_WINDOW_WIDTH, width());
+    settings.sync();
+    if (settings.status() != QSettings::NoError)
+        logger().error("Could not write settings to %s", settings.fileName());
+    const bool finished = threadpool.waitForDone(CLOSE_WAIT_MS);
+    event->accept();
+    if (!finished) {
+        logger().warning("Sweep task still running after %d ms; ending anyway", CLOSE_WAIT_MS);
+        exitProcess(0);
+        return;
+    }
+    QCoreApplication::exit(0);
+}
+
+}  // namespace wavelore

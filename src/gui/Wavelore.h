@@ -1,0 +1,91 @@
+#pragma once
+// The main window: owner of all state that more than one window needs.
+
+#include "core/RFTools.h"
+
+#include <QIcon>
+#include <QSettings>
+#include <QThreadPool>
+#include <QPushButton>
+#include <QWidget>
+
+#include <atomic>
+
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+namespace wavelore {
+
+class Wavelore : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr auto KEY_WINDOW_WIDTH = "WindowWidth";
+    static constexpr auto KEY_WINDOW_HEIGHT = "WindowHeight";
+    static constexpr int DEFAULT_WIDTH = 1350;
+    static constexpr int DEFAULT_HEIGHT = 950;
+    static constexpr int CLOSE_WAIT_MS = 2500;
+
+    explicit Wavelore(QWidget *parent = nullptr);
+    ~Wavelore() override;
+
+    const QString version;
+    const QString baseTitle;
+    QIcon icon;
+    QSettings settings;
+    QThreadPool threadpool;
+
+    // Stores the sweep lists (the caller keeps its own); thread-safe.
+    void saveData(DataList s11, DataList s21, std::optional<QString> source = std::nullopt);
+    // The current lists, obtained under dataLock; use them without the lock.
+    std::pair<SharedData, SharedData> currentData() const;
+    SharedData referenceS11data() const { return referenceS11data_; }
+    SharedData referenceS21data() const { return referenceS21data_; }
+    QString sweepSource() const;
+    QString referenceSource() const { return referenceSource_; }
+
+    double s21att() const { return s21att_.load(); }
+    void setS21att(double att) { s21att_.store(att < 0 ? 0.0 : att); }
+
+    void setReference();
+    void setReference(DataList s11, DataList s21, std::optional<QString> source = std::nullopt);
+    void resetReference();
+    bool hasReference() const { return hasReference_; }
+
+    QPushButton *btnSetReference = nullptr;
+    QPushButton *btnResetReference = nullptr;
+    void updateTitle();
+    void showError(const QString &text);
+
+    // How the process ends after closing; replaced by tests.
+    std::function<void(int)> exitProcess;
+
+    // The name the current sweep gives to saved data; the sweep definition supplies it.
+    std::function<QString()> sweepName;
+
+public slots:
+    void dataUpdated();
+
+signals:
+    void dataAvailable();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void loadIcon();
+    void restoreGeometryFromSettings();
+
+    mutable std::mutex dataLock;
+    SharedData data11_;
+    SharedData data21_;
+    SharedData referenceS11data_;
+    SharedData referenceS21data_;
+    QString sweepSource_;  // under dataLock: the sweep task writes it through saveData
+    QString referenceSource_;
+    bool hasReference_ = false;
+    std::atomic<double> s21att_{0.0};
+};
+
+}  // namespace wavelore

@@ -1,0 +1,166 @@
+#include "gui/Wavelore.h"
+#include "support/TestEnvironment.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QRegularExpression>
+#include <QSettings>
+#include <gtest/gtest.h>
+
+using namespace wavelore;
+
+namespace {
+DataList sweepOf(int points, double re = 0.1, double im = -0.2)
+{
+    DataList list;
+    for (int i = 0; i < points; ++i)
+        list.push_back({1000000 + i * 1000, re, im});
+    return list;
+}
+
+class WaveloreState : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "Wavelore", "Wavelore").clear();
+    }
+};
+}  // namespace
+
+TEST_F(WaveloreState, TitleFollowsSweepAndReference)
+{
+    Wavelore w;
+    EXPECT_EQ(w.windowTitle(), "Wavelore 0.3.8 by Corvanta ()");
+
+    w.saveData(sweepOf(101), sweepOf(101), QString("ant 2020-05-01 12:00:00"));
+    w.updateTitle();
+    EXPECT_EQ(w.windowTitle(), "Wavelore 0.3.8 by Corvanta (Sweep: ant 2020-05-01 12:00:00 @ 101 points)");
+
+    w.setReference(sweepOf(101), sweepOf(101), QString("/path/file.s1p"));
+    EXPECT_EQ(w.windowTitle(), "Wavelore 0.3.8 by Corvanta (Sweep: ant 2020-05-01 12:00:00 @ 101 points, "
+                               "Reference: /path/file.s1p @ 101 points)");
+    EXPECT_TRUE(w.btnResetReference->isEnabled());
+
+    w.resetReference();
+    EXPECT_FALSE(w.btnResetReference->isEnabled());
+    EXPECT_TRUE(w.referenceS11data()->empty());
+    EXPECT_EQ(w.windowTitle(), "Wavelore 0.3.8 by Corvanta (Sweep: ant 2020-05-01 12:00:00 @ 101 points)");
+}
+
+TEST_F(WaveloreState, ReferenceWithoutSweepHasNoLeadingComma)
+{
+    Wavelore w;
+    w.setReference({}, {}, QString("/tmp/empty.s1p"));
+    EXPECT_EQ(w.windowTitle(), "Wavelore 0.3.8 by Corvanta (Reference: /tmp/empty.s1p @ 0 points)");
+}
+
+TEST_F(WaveloreState, SettingEmptyCurrentSweepAsReference)
+{
+    Wavelore w;
+    w.setReference();
+    EXPECT_TRUE(w.btnResetReference->isEnabled());
+    EXPECT_TRUE(w.referenceS11data()->empty());
+    EXPECT_EQ(w.referenceSource(), "");
+    EXPECT_EQ(w.windowTitle(), "Wavelore 0.3.8 by Corvanta ()");
+
+    w.saveData(sweepOf(3), sweepOf(3), QString("s"));
+    w.setReference();
+    EXPECT_EQ(w.referenceSource(), "s");
+    EXPECT_EQ(w.referenceS21data()->size(), 3u);
+}
+
+TEST_F(WaveloreState, SaveDataSourceIsSweepNameAndLocalTime)
+{
+    Wavelore w;
+    const QRegularExpression stamp("^\\d{4}-\\d\\d-\\d\\d \\d\\d:\\d\\d:\\d\\d$");
+    w.saveData(sweepOf(2), sweepOf(2));
+    EXPECT_TRUE(stamp.match(w.sweepSource()).hasMatch()) << w.sweepSource().toStdString();
+
+    w.sweepName = [] { return QString("ant"); };
+    w.saveData(sweepOf(2), sweepOf(2));
+    EXPECT_TRUE(w.sweepSource().startsWith("ant ")) << w.sweepSource().toStdString();
+    EXPECT_TRUE(stamp.match(w.sweepSource().mid(4)).hasMatch());
+
+    w.saveData(sweepOf(2), sweepOf(2), QString());  // an empty text counts as given
+    EXPECT_EQ(w.sweepSource(), "");
+}
+
+TEST_F(WaveloreState, AttenuatorRaisesStoredS21Only)
+{
+    Wavelore w;
+    const DataList measured = sweepOf(4, 0.01, -0.02);
+    w.saveData(measured, measured, QString("x"));
+    EXPECT_EQ(*w.currentData().second, measured);
+
+    w.setS21att(20);
+    w.saveData(measured, measured, QString("x"));
+    const auto [s11, s21] = w.currentData();
+    EXPECT_EQ(*s11, measured);
+    for (std::size_t i = 0; i < measured.size(); ++i) {
+        EXPECT_NEAR(s21->at(i).re, measured[i].re * 10, 1e-15);
+        EXPECT_NEAR(s21->at(i).im, measured[i].im * 10, 1e-15);
+    }
+    w.setS21att(-5);
+    EXPECT_EQ(w.s21att(), 0.0);
+}
+
+TEST_F(WaveloreState, StoredListsAreNeverChangedByLaterSaves)
+{
+    Wavelore w;
+    w.saveData(sweepOf(5), sweepOf(5), QString("a"));
+    const SharedData held = w.currentData().first;
+    w.saveData(sweepOf(7), sweepOf(7), QString("b"));
+    EXPECT_EQ(held->size(), 5u);
+    EXPECT_EQ(w.currentData().first->size(), 7u);
+}
+
+TEST_F(WaveloreState, DataUpdatedRefreshesTitleAndAnnounces)
+{
+    Wavelore w;
+    int announced = 0;
+    QObject::connect(&w, &Wavelore::dataAvailable, [&] { ++announced; });
+    w.saveData(sweepOf(11), sweepOf(11), QString("run"));
+    w.dataUpdated();
+    EXPECT_EQ(announced, 1);
+    EXPECT_EQ(w.windowTitle(), "Wavelore 0.3.8 by Corvanta (Sweep: run @ 11 points)");
+}
+
+TEST_F(WaveloreState, GeometryIsReadAndStoredOnClose)
+{
+    {
+        Wavelore w;
+        EXPECT_EQ(w.width(), 1350);
+        EXPECT_EQ(w.height(), 950);
+        w.resize(800, 600);
+        int exitStatus = -1;
+        w.exitProcess = [&](int status) { exitStatus = status; };
+        QCloseEvent event;
+        QCoreApplication::sendEvent(&w, &event);
+        EXPECT_TRUE(event.isAccepted());
+        EXPECT_EQ(exitStatus, -1);  // the idle pool finished: a normal quit
+    }
+    QSettings stored(QSettings::IniFormat, QSettings::UserScope, "Wavelore", "Wavelore");
+    EXPECT_EQ(stored.value("WindowWidth").toInt(), 800);
+    EXPECT_EQ(stored.value("WindowHeight").toInt(), 600);
+    Wavelore again;
+    EXPECT_EQ(again.width(), 800);
+}
+
+TEST_F(WaveloreState, DamagedGeometryFallsBackToDefaults)
+{
+    {
+        QSettings stored(QSettings::IniFormat, QSettings::UserScope, "Wavelore", "Wavelore");
+        stored.setValue("WindowWidth", "wide");
+        stored.setValue("WindowHeight", -3);
+    }
+    Wavelore w;
+    EXPECT_EQ(w.width(), 1350);
+    EXPECT_EQ(w.height(), 950);
+}
+
+TEST_F(WaveloreState, IconIsFound)
+{
+    Wavelore w;
+    EXPECT_FALSE(w.icon.isNull());
+    EXPECT_FALSE(w.windowIcon().isNull());
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "core/Logging.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace wavelore::test {
+
+// Points both INI stores (user and system scope) at a fresh temporary folder.
+void isolateSettings();
+QString settingsDir();
+
+// Collects log records while alive.
+class LogCapture {
+public:
+    explicit LogCapture(log::Level level = log::Level::Debug);
+    ~LogCapture();
+    std::vector<log::Record> records() const;
+    // Every formatted line joined with line feeds.
+    std::string text() const;
+    bool contains(log::Level level, const std::string &fragment) const;
+
+private:
+    class CaptureSink;
+    std::shared_ptr<CaptureSink> sink_;
+};
+
+}  // namespace wavelore::test

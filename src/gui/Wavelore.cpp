@@ -59,7 +59,6 @@ Wavelore::Wavelore(QWidget *parent)
         log::flush();
         std::_Exit(status);
     };
-    sweepName = [] { return QString(); };
 
     loadIcon();
     std::printf("Settings: %s\n", QDir::toNativeSeparators(settings.fileName()).toLocal8Bit().constData());
@@ -121,7 +120,7 @@ void Wavelore::saveData(DataList s11, DataList s21, std::optional<QString> sourc
 {
     if (!source) {
         const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        QString text = sweepName() + " " + stamp;
+        QString text = sweep.properties->name() + " " + stamp;
         qsizetype first = 0;
         while (first < text.size() && text.at(first).isSpace())
             ++first;

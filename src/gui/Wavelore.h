@@ -2,6 +2,7 @@
 // The main window: owner of all state that more than one window needs.
 
 #include "core/RFTools.h"
+#include "core/Settings/Sweep.h"
 
 #include <QIcon>
 #include <QSettings>
@@ -61,8 +62,8 @@ public:
     // How the process ends after closing; replaced by tests.
     std::function<void(int)> exitProcess;
 
-    // The name the current sweep gives to saved data; the sweep definition supplies it.
-    std::function<QString()> sweepName;
+    // The current sweep definition; the sweep task copies it at the start of every run.
+    Sweep sweep;
 
 public slots:
     void dataUpdated();

@@ -33,8 +33,15 @@ ProgramRun runToEnd(const QStringList &args, const QString &home)
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
-// Starts the program, waits for the main window's "Settings: " line, then ends it.
-ProgramRun runUntilWindow(const QStringList &args, const QString &home)
+bool fileContains(const QString &path, const QByteArray &text)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.readAll().contains(text);
+}
+
+// Starts the program, waits for the main window's "Settings: " line (and, with a debug
+// file, for the window to be built), then ends it.
+ProgramRun runUntilWindow(const QStringList &args, const QString &home, const QString &debugFile = {})
 {
     QProcess p;
     p.setProcessEnvironment(isolatedEnvironment(home));
@@ -44,6 +51,8 @@ ProgramRun runUntilWindow(const QStringList &args, const QString &home)
         p.waitForReadyRead(100);
         out += p.readAllStandardOutput();
     }
+    for (int i = 0; i < 100 && !debugFile.isEmpty() && !fileContains(debugFile, "Finished building interface"); ++i)
+        p.waitForFinished(50);
     p.terminate();
     p.waitForFinished(5000);
     out += p.readAllStandardOutput();
@@ -88,11 +97,11 @@ TEST(CommandLine, DebugFileIsAppendedAndConsoleStaysQuietWithoutDebug)
 {
     QTemporaryDir home;
     const QString logFile = home.path() + "/f.log";
-    const ProgramRun first = runUntilWindow({"-D", logFile}, home.path());
+    const ProgramRun first = runUntilWindow({"-D", logFile}, home.path(), logFile);
     EXPECT_TRUE(first.out.startsWith("Wavelore 0.3.8\n")) << first.out.toStdString();
     EXPECT_TRUE(first.out.contains("\n\nSettings: ")) << first.out.toStdString();
     EXPECT_FALSE(first.err.contains("Startup..."));
-    runUntilWindow({"--debug-file", logFile}, home.path());
+    runUntilWindow({"--debug-file", logFile}, home.path(), logFile);
 
     QFile f(logFile);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
@@ -105,7 +114,7 @@ TEST(CommandLine, DebugFlagShowsEveryRecordOnTheConsole)
 {
     QTemporaryDir home;
     const QString logFile = home.path() + "/both.log";
-    const ProgramRun run = runUntilWindow({"-d", "-D", logFile}, home.path());
+    const ProgramRun run = runUntilWindow({"-d", "-D", logFile}, home.path(), logFile);
     EXPECT_TRUE(run.err.contains(" - Wavelore - INFO - Startup...")) << run.err.toStdString();
     QFile f(logFile);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

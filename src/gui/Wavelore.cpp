@@ -210,6 +210,7 @@ void Wavelore::closeEvent(QCloseEvent *event)
     settings.setValue(KEY_WINDOW_HEIGHT, height());
     settings.setValue(KEY_WINDOW_WIDTH, width());
     settings.sync();
+    bands.saveSettings();
     if (settings.status() != QSettings::NoError)
         logger().error("Could not write settings to %s", settings.fileName());
     const bool finished = threadpool.waitForDone(CLOSE_WAIT_MS);

@@ -3,6 +3,7 @@
 
 #include "core/RFTools.h"
 #include "core/Settings/Sweep.h"
+#include "gui/Settings/Bands.h"
 
 #include <QIcon>
 #include <QSettings>
@@ -64,6 +65,7 @@ public:
 
     // The current sweep definition; the sweep task copies it at the start of every run.
     Sweep sweep;
+    BandsModel bands;
 
 public slots:
     void dataUpdated();

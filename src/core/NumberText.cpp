@@ -80,13 +80,13 @@ std::string fixedText(double value, int decimals)
     // std::to_chars prints the exact binary value rounded to the decimals asked for, an
     // exact half to even, as printf does in the "C" locale; unlike printf it ignores the
     // process locale (QCoreApplication applies the user's, which may use a decimal comma).
-    decimals = std::max(decimals, 0);
+    // (A negative count means 6, as for printf.)
     char buf[128];
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
     if (res.ec == std::errc())
         return std::string(buf, res.ptr);
     // Large magnitudes or many decimals: up to 309 digits before the point.
-    std::string out(static_cast<std::size_t>(decimals) + 320, '\0');
+    std::string out(static_cast<std::size_t>(std::max(decimals, 6)) + 320, '\0');
     res = std::to_chars(out.data(), out.data() + out.size(), value, std::chars_format::fixed, decimals);
     out.resize(static_cast<std::size_t>(res.ptr - out.data()));
     return out;

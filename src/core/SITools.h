@@ -17,9 +17,9 @@
 namespace wavelore {
 
 // The decimal number type of Value: 128 significant decimal digits (Boost keeps a few
-// guard digits more). Typed text would do with 28 (1.0000001G is exactly 1000000100); the width
-// is chosen so that a double handed in is held with its exact value: a double between
-// 2^-j and 2^-j+1 has about 53 + 0.7 j significant digits, so 128 covers every double of
+// guard digits more). Typed text would do with 28 (1.0000001G is exactly 1000000100); the
+// width is chosen so that a double handed in is held with its exact value: a double between
+// 2^-j and 2^(1-j) has about 53 + 0.7 j significant digits, so 128 covers every double of
 // magnitude 2^-107 (about 6e-33) and above, i.e. the whole prefix range down to yocto and
 // the rendering edge cases at 1e-30, and every double of magnitude 0.5 and above (at most
 // 54 digits), which is what exact halves-to-even integer conversion needs. Expression

@@ -1,11 +1,11 @@
 #include "core/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
-#include <vector>
 
 namespace wavelore {
 
@@ -77,17 +77,29 @@ std::string fixedText(double value, int decimals)
         return "nan";
     if (std::isinf(value))
         return value < 0 ? "-inf" : "inf";
-    // glibc prints the exact binary value, rounding an exact half to even.
-    std::vector<char> buf(static_cast<std::size_t>(std::snprintf(nullptr, 0, "%.*f", decimals, value)) + 1);
-    std::snprintf(buf.data(), buf.size(), "%.*f", decimals, value);
-    return std::string(buf.data());
+    // std::to_chars prints the exact binary value rounded to the decimals asked for, an
+    // exact half to even, as printf does in the "C" locale; unlike printf it ignores the
+    // process locale (QCoreApplication applies the user's, which may use a decimal comma).
+    // (A negative count means 6, as for printf.)
+    char buf[128];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    if (res.ec == std::errc())
+        return std::string(buf, res.ptr);
+    // Large magnitudes or many decimals: up to 309 digits before the point.
+    std::string out(static_cast<std::size_t>(std::max(decimals, 6)) + 320, '\0');
+    res = std::to_chars(out.data(), out.data() + out.size(), value, std::chars_format::fixed, decimals);
+    out.resize(static_cast<std::size_t>(res.ptr - out.data()));
+    return out;
 }
 
 double roundTo(double value, int decimals)
 {
     if (!std::isfinite(value))
         return value;
-    return std::strtod(fixedText(value, decimals).c_str(), nullptr);
+    const std::string text = fixedText(value, decimals);
+    double result = value;
+    std::from_chars(text.data(), text.data() + text.size(), result);  // locale-independent, unlike strtod
+    return result;
 }
 
 }  // namespace wavelore

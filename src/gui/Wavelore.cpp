@@ -8,8 +8,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
-#include <QGroupBox>
-#include <QHBoxLayout>
 #include <QMessageBox>
 #include <QVBoxLayout>
 
@@ -69,24 +67,7 @@ Wavelore::Wavelore(QWidget *parent)
     logger().debug("Building user interface");
     updateTitle();
 
-    auto *layout = new QHBoxLayout(this);
-    auto *left = new QVBoxLayout;
-    layout->addLayout(left);
-    layout->addStretch(1);
-    left->addStretch(1);
-
-    auto *referenceBox = new QGroupBox(QStringLiteral("Sweep reference"), this);
-    auto *referenceLayout = new QVBoxLayout(referenceBox);
-    btnSetReference = new QPushButton(QStringLiteral("Set current as reference"), referenceBox);
-    btnResetReference = new QPushButton(QStringLiteral("Reset reference"), referenceBox);
-    btnResetReference->setEnabled(false);
-    referenceLayout->addWidget(btnSetReference);
-    referenceLayout->addWidget(btnResetReference);
-    left->addWidget(referenceBox);
-    connect(btnSetReference, &QPushButton::clicked, this, [this] { setReference(); });
-    connect(btnResetReference, &QPushButton::clicked, this, &Wavelore::resetReference);
-
-    restoreGeometryFromSettings();
+    buildLayout();
     logger().debug("Finished building interface");
 }
 
@@ -110,10 +91,10 @@ void Wavelore::loadIcon()
     setWindowIcon(icon);
 }
 
-void Wavelore::restoreGeometryFromSettings()
+QSize Wavelore::storedWindowSize()
 {
-    resize(readPositiveInt(settings, KEY_WINDOW_WIDTH, DEFAULT_WIDTH),
-           readPositiveInt(settings, KEY_WINDOW_HEIGHT, DEFAULT_HEIGHT));
+    return {readPositiveInt(settings, KEY_WINDOW_WIDTH, DEFAULT_WIDTH),
+            readPositiveInt(settings, KEY_WINDOW_HEIGHT, DEFAULT_HEIGHT)};
 }
 
 void Wavelore::saveData(DataList s11, DataList s21, std::optional<QString> source)
@@ -209,6 +190,7 @@ void Wavelore::closeEvent(QCloseEvent *event)
 {
     settings.setValue(KEY_WINDOW_HEIGHT, height());
     settings.setValue(KEY_WINDOW_WIDTH, width());
+    settings.setValue(KEY_SPLITTER_SIZES, splitter->saveState());
     settings.sync();
     bands.saveSettings();
     if (settings.status() != QSettings::NoError)

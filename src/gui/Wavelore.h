@@ -8,7 +8,11 @@
 #include <QIcon>
 #include <QSettings>
 #include <QThreadPool>
+#include <QFrame>
+#include <QGridLayout>
 #include <QPushButton>
+#include <QSplitter>
+#include <QVBoxLayout>
 #include <QWidget>
 
 #include <atomic>
@@ -25,6 +29,7 @@ class Wavelore : public QWidget {
 public:
     static constexpr auto KEY_WINDOW_WIDTH = "WindowWidth";
     static constexpr auto KEY_WINDOW_HEIGHT = "WindowHeight";
+    static constexpr auto KEY_SPLITTER_SIZES = "SplitterSizes";
     static constexpr int DEFAULT_WIDTH = 1350;
     static constexpr int DEFAULT_HEIGHT = 950;
     static constexpr int CLOSE_WAIT_MS = 2500;
@@ -55,8 +60,18 @@ public:
     void resetReference();
     bool hasReference() const { return hasReference_; }
 
+    // Layout: a scroll area holding the left column of panels and the splitter with the
+    // marker column and the chart grid.
+    QVBoxLayout *left_column = nullptr;
+    QSplitter *splitter = nullptr;
+    QFrame *marker_frame = nullptr;
+    QVBoxLayout *marker_column = nullptr;
+    QVBoxLayout *marker_data_layout = nullptr;
+    QGridLayout *charts_layout = nullptr;
     QPushButton *btnSetReference = nullptr;
     QPushButton *btnResetReference = nullptr;
+
+    QSize sizeHint() const override { return {1100, 950}; }
     void updateTitle();
     void showError(const QString &text);
 
@@ -78,7 +93,8 @@ protected:
 
 private:
     void loadIcon();
-    void restoreGeometryFromSettings();
+    void buildLayout();
+    QSize storedWindowSize();
 
     mutable std::mutex dataLock;
     SharedData data11_;

@@ -165,3 +165,34 @@ TEST_F(WaveloreState, IconIsFound)
     EXPECT_FALSE(w.icon.isNull());
     EXPECT_FALSE(w.windowIcon().isNull());
 }
+
+TEST_F(WaveloreState, SplitterStateIsKeptAndADamagedOneIgnored)
+{
+    {
+        Wavelore w;
+        w.exitProcess = [](int) {};
+        w.show();
+        w.splitter->setSizes({100, 900});
+        w.close();
+    }
+    {
+        QSettings stored(QSettings::IniFormat, QSettings::UserScope, "Wavelore", "Wavelore");
+        EXPECT_TRUE(stored.value("SplitterSizes").isValid());
+    }
+    {
+        Wavelore w;
+        w.show();
+        const auto sizes = w.splitter->sizes();
+        EXPECT_LT(sizes.value(0) * 4, sizes.value(1));  // the narrow marker column came back
+    }
+    QSettings(QSettings::IniFormat, QSettings::UserScope, "Wavelore", "Wavelore").remove("SplitterSizes");
+    Wavelore fresh;
+    fresh.show();
+    QSettings(QSettings::IniFormat, QSettings::UserScope, "Wavelore", "Wavelore").setValue("SplitterSizes", "garbage");
+    test::LogCapture capture;
+    Wavelore damaged;
+    damaged.show();
+    EXPECT_EQ(damaged.splitter->sizes(), fresh.splitter->sizes());
+    EXPECT_FALSE(capture.contains(log::Level::Error, ""));
+    EXPECT_FALSE(capture.contains(log::Level::Warning, "Splitter"));
+}

@@ -84,6 +84,7 @@ Wavelore::Wavelore(QWidget *parent)
     referenceLayout->addWidget(btnSetReference);
     referenceLayout->addWidget(btnResetReference);
     left->addWidget(referenceBox);
+    buildFileCommands(left);
     connect(btnSetReference, &QPushButton::clicked, this, [this] { setReference(); });
     connect(btnResetReference, &QPushButton::clicked, this, &Wavelore::resetReference);
 

@@ -2,6 +2,7 @@
 // The main window: owner of all state that more than one window needs.
 
 #include "core/RFTools.h"
+#include "gui/FileDialogs.h"
 
 #include <QIcon>
 #include <QSettings>
@@ -63,6 +64,20 @@ public:
 
     // The name the current sweep gives to saved data; the sweep definition supplies it.
     std::function<QString()> sweepName;
+
+    // File commands (WaveloreFiles.cpp): Touchstone files as sweep or reference, and the
+    // export of the sweep with 1 (S1P) or 4 (S2P) parameters. The dialogs only pick the
+    // path; the ...From/...To functions do the work.
+    FileDialogs fileDialogs = FileDialogs::standard();
+    QWidget *filesWindow = nullptr;  // the "Files" window
+    QPushButton *btnFiles = nullptr;
+    void loadSweepFile();
+    void loadReferenceFile();
+    void exportFile(int nr_params);
+    void loadSweepFileFrom(const QString &path);
+    void loadReferenceFileFrom(const QString &path);
+    void exportFileTo(int nr_params, const QString &path);
+    void buildFileCommands(QLayout *column);  // once, by the constructor
 
 public slots:
     void dataUpdated();

@@ -33,9 +33,18 @@ ProgramRun runToEnd(const QStringList &args, const QString &home)
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
 }
 
-// Starts the program, waits for the main window's "Settings: " line, then ends it.
-ProgramRun runUntilWindow(const QStringList &args, const QString &home)
+qsizetype builtCount(const QString &debugFile)
 {
+    QFile log(debugFile);
+    return log.open(QIODevice::ReadOnly) ? log.readAll().count("Finished building interface") : 0;
+}
+
+// Starts the program, waits for the main window's "Settings: " line (and, given a debug
+// file, for the window to be built: the line comes before the constructor's log
+// records), then ends it.
+ProgramRun runUntilWindow(const QStringList &args, const QString &home, const QString &debugFile = {})
+{
+    const qsizetype builtBefore = debugFile.isEmpty() ? 0 : builtCount(debugFile);
     QProcess p;
     p.setProcessEnvironment(isolatedEnvironment(home));
     p.start(WAVELORE_BINARY, args);
@@ -44,6 +53,8 @@ ProgramRun runUntilWindow(const QStringList &args, const QString &home)
         p.waitForReadyRead(100);
         out += p.readAllStandardOutput();
     }
+    for (int i = 0; i < 200 && !debugFile.isEmpty() && builtCount(debugFile) == builtBefore; ++i)
+        p.waitForFinished(50);
     p.terminate();
     p.waitForFinished(5000);
     out += p.readAllStandardOutput();
@@ -88,11 +99,11 @@ TEST(CommandLine, DebugFileIsAppendedAndConsoleStaysQuietWithoutDebug)
 {
     QTemporaryDir home;
     const QString logFile = home.path() + "/f.log";
-    const ProgramRun first = runUntilWindow({"-D", logFile}, home.path());
+    const ProgramRun first = runUntilWindow({"-D", logFile}, home.path(), logFile);
     EXPECT_TRUE(first.out.startsWith("Wavelore 0.3.8\n")) << first.out.toStdString();
     EXPECT_TRUE(first.out.contains("\n\nSettings: ")) << first.out.toStdString();
     EXPECT_FALSE(first.err.contains("Startup..."));
-    runUntilWindow({"--debug-file", logFile}, home.path());
+    runUntilWindow({"--debug-file", logFile}, home.path(), logFile);
 
     QFile f(logFile);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));

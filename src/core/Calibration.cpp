@@ -36,10 +36,13 @@ bool isFinite(Complex z) { return std::isfinite(z.real()) && std::isfinite(z.ima
 
 void appendNumbers(std::string &out, const Datapoint &dp)
 {
-    out += ' ';
-    out += decimalText(dp.re);
-    out += ' ';
-    out += decimalText(dp.im);
+    char text[2 * TEXT_MAX + 2];
+    char *end = text;
+    *end++ = ' ';
+    end = writeDecimalText(end, dp.re);
+    *end++ = ' ';
+    end = writeDecimalText(end, dp.im);
+    out.append(text, end);
 }
 
 // ---- The data-line pattern of the calibration file ----

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <numbers>
 #include <stdexcept>
@@ -38,17 +39,48 @@ std::string_view withoutPlus(std::string_view token)
     return token;
 }
 
-bool toNumber(std::string_view token, double &out) { return text::toDouble(withoutPlus(token), out); }
+// The data lines are the hot path of a million-line file: each number is read in
+// place where it starts, with no separate pass to split the line into tokens.
 
-// The token in the file's unit, as whole hertz (an exact half to even).
-bool toHertz(std::string_view token, std::int64_t factor, std::int64_t &out)
+// Where a token ends: blanks or an inline comment.
+bool endsToken(const char *p, const char *end) { return p == end || text::isSpace(*p) || *p == '!'; }
+
+const char *skipToken(const char *p, const char *end)
 {
-    token = withoutPlus(token);
+    while (!endsToken(p, end))
+        ++p;
+    return p;
+}
+
+const char *skipPlus(const char *p, const char *end)
+{
+    return (p + 1 < end && *p == '+' && p[1] != '+' && p[1] != '-') ? p + 1 : p;
+}
+
+// The number of the token at p; p moves past the token, also when it is not a number.
+bool scanNumber(const char *&p, const char *end, double &out)
+{
+    const auto res = std::from_chars(skipPlus(p, end), end, out);
+    if (res.ec == std::errc() && endsToken(res.ptr, end)) {
+        p = res.ptr;
+        return true;
+    }
+    p = skipToken(p, end);
+    return false;
+}
+
+// The token at p in the file's unit, as whole hertz (an exact half to even).
+bool scanHertz(const char *&p, const char *end, std::int64_t factor, std::int64_t &out)
+{
+    const char *start = skipPlus(p, end);
     std::int64_t whole = 0;
-    if (text::toInt64(token, whole))
+    const auto res = std::from_chars(start, end, whole);
+    if (res.ec == std::errc() && endsToken(res.ptr, end)) {
+        p = res.ptr;
         return !__builtin_mul_overflow(whole, factor, &out);
+    }
     double value = 0;
-    if (!text::toDouble(token, value))
+    if (!scanNumber(p, end, value))
         return false;
     const double hertz = std::nearbyint(value * static_cast<double>(factor));
     if (!(std::abs(hertz) < 9.2e18))  // also false for not-a-number
@@ -75,10 +107,10 @@ Complex toComplex(Format format, double a, double b)
     return {a * std::cos(b * DEGREE), a * std::sin(b * DEGREE)};
 }
 
-void appendNumber(std::string &out, double value)
+char *writeNumber(char *out, double value)
 {
-    out += ' ';
-    out += decimalText(value);
+    *out++ = ' ';
+    return writeDecimalText(out, value);
 }
 
 }  // namespace
@@ -286,8 +318,7 @@ void Touchstone::parse(std::string_view text, bool &unordered)
     std::size_t valueCount = 0;  // fixed by the first line that carries values
     bool countFixed = false;
 
-    constexpr std::size_t MAX_TOKENS = 1 + 2 * MAX_PAIRS;
-    std::array<std::string_view, MAX_TOKENS> tokens;
+    std::array<double, 2 * MAX_PAIRS> numbers;
     std::array<Complex, MAX_PAIRS> pairs;
     while (lines.next(line)) {
         line = text::trimmed(line);
@@ -298,17 +329,26 @@ void Touchstone::parse(std::string_view text, bool &unordered)
             comments.append(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
             continue;
         }
-        const std::string_view data = line.substr(0, line.find('!'));
-        std::size_t count = 0;
-        std::size_t pos = 0;
-        for (auto token = text::nextToken(data, pos); !token.empty(); token = text::nextToken(data, pos)) {
-            if (count < MAX_TOKENS)
-                tokens[count] = token;
-            ++count;
+        // Scan the whole line first; its problems are reported in a fixed order below.
+        const char *p = line.data();
+        const char *const end = p + line.size();
+        std::int64_t freq = 0;
+        const bool freqValid = scanHertz(p, end, factor, freq);
+        std::size_t values = 0;
+        bool numbersValid = true;
+        for (;;) {
+            while (p < end && text::isSpace(*p))
+                ++p;
+            if (p == end || *p == '!')
+                break;
+            double number = 0;
+            numbersValid &= scanNumber(p, end, number);
+            if (values < numbers.size())
+                numbers[values] = number;
+            ++values;
         }
 
-        std::int64_t freq = 0;
-        if (!toHertz(tokens[0], factor, freq))
+        if (!freqValid)
             throw ValueError("Illegal frequency in line: " + text::excerpt(line));
         if (freq <= previous) {
             logger().warning("Frequency not ascending: %s", text::excerpt(line));
@@ -316,7 +356,6 @@ void Touchstone::parse(std::string_view text, bool &unordered)
         }
         previous = freq;
 
-        const std::size_t values = count - 1;
         if (values == 0)
             continue;
         if (!countFixed) {
@@ -324,19 +363,23 @@ void Touchstone::parse(std::string_view text, bool &unordered)
                 throw ValueError("Data values aren't pairs: " + text::excerpt(line));
             valueCount = values;
             countFixed = true;
+            if (values <= numbers.size()) {
+                // Room for as many more lines like this one as the rest of the text holds.
+                const auto rest = static_cast<std::size_t>(text.data() + text.size() - end);
+                for (std::size_t k = 0; k < values / 2; ++k)
+                    sdata_[k].reserve(sdata_[k].size() + 1 + rest / (line.size() + 1));
+            }
         } else if (values != valueCount) {
             throw ValueError("Inconsistent number of pairs: " + text::excerpt(line));
         }
-        if (values > 2 * MAX_PAIRS)
+        if (values > numbers.size())
             throw ValueError("More than four pairs of values: " + text::excerpt(line));
+        if (!numbersValid)
+            throw ValueError("Illegal number in line: " + text::excerpt(line));
 
         const std::size_t pairCount = values / 2;
-        for (std::size_t k = 0; k < pairCount; ++k) {
-            double a = 0, b = 0;
-            if (!toNumber(tokens[1 + 2 * k], a) || !toNumber(tokens[2 + 2 * k], b))
-                throw ValueError("Illegal number in line: " + text::excerpt(line));
-            pairs[k] = toComplex(format, a, b);
-        }
+        for (std::size_t k = 0; k < pairCount; ++k)
+            pairs[k] = toComplex(format, numbers[2 * k], numbers[2 * k + 1]);
         // The whole line is valid: only now does it reach the lists, so they stay in step.
         for (std::size_t k = 0; k < pairCount; ++k)
             sdata_[k].push_back({freq, pairs[k].real(), pairs[k].imag()});
@@ -359,19 +402,22 @@ std::string Touchstone::saves(int nr_params) const
     }
 
     std::string out;
-    out.reserve(16 + s11.size() * (12 + lists * 44));
+    out.reserve(16 + s11.size() * (12 + lists * 40));
     out += "# HZ S RI R 50\n";
+    // Each line is made in a buffer and appended whole.
+    char line[TEXT_MAX * (1 + 2 * MAX_PAIRS) + 2 * MAX_PAIRS + 2];
     for (std::size_t i = 0; i < s11.size(); ++i) {
-        out += wholeText(s11[i].freq);
+        char *end = writeWholeText(line, s11[i].freq);
         for (std::size_t k = 0; k < lists; ++k) {
             if (placeholder_[k]) {
-                out += " 0 0";
+                end = std::copy_n(" 0 0", 4, end);
                 continue;
             }
-            appendNumber(out, sdata_[k][i].re);
-            appendNumber(out, sdata_[k][i].im);
+            end = writeNumber(end, sdata_[k][i].re);
+            end = writeNumber(end, sdata_[k][i].im);
         }
-        out += '\n';
+        *end++ = '\n';
+        out.append(line, end);
     }
     return out;
 }

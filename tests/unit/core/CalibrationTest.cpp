@@ -1,5 +1,6 @@
 #include "core/Calibration.h"
 #include "core/Errors.h"
+#include "support/ErrorText.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -56,6 +57,16 @@ void measureStandards(Calibration &cal, const std::vector<std::int64_t> &freqs, 
             cal.dataset.insert(Standard::Through, point(f, box.through(cal.gamma_through(hz))));
             cal.dataset.insert(Standard::Isolation, point(f, box.e30));
         }
+    }
+}
+
+// The same short, open and load readings at every frequency.
+void insertOnePort(Calibration &cal, std::initializer_list<std::int64_t> freqs, Complex s, Complex o, Complex l)
+{
+    for (std::int64_t f : freqs) {
+        cal.dataset.insert(Standard::Short, point(f, s));
+        cal.dataset.insert(Standard::Open, point(f, o));
+        cal.dataset.insert(Standard::Load, point(f, l));
     }
 }
 
@@ -225,11 +236,7 @@ TEST(CalibrationCorrection, ModelsChangeTheResult)
 TEST(CalibrationCorrection, PerfectInstrumentAndIdealReduction)
 {
     Calibration cal;
-    for (std::int64_t f : {1000000, 2000000}) {
-        cal.dataset.insert(Standard::Short, point(f, IDEAL_SHORT));
-        cal.dataset.insert(Standard::Open, point(f, IDEAL_OPEN));
-        cal.dataset.insert(Standard::Load, point(f, IDEAL_LOAD));
-    }
+    insertOnePort(cal, {1000000, 2000000}, IDEAL_SHORT, IDEAL_OPEN, IDEAL_LOAD);
     cal.calc_corrections();
     const ErrorTerms &t = cal.dataset.get(1000000).terms;
     expectNear(t.e00, 0.0, 1e-15, "e00");
@@ -241,11 +248,7 @@ TEST(CalibrationCorrection, PerfectInstrumentAndIdealReduction)
     // With ideal standards the general formulas reduce to the short ones.
     const Complex m1(-0.8, 0.1), m2(0.9, 0.2), m3(0.05, -0.02);
     Calibration other;
-    for (std::int64_t f : {1, 2}) {
-        other.dataset.insert(Standard::Short, point(f, m1));
-        other.dataset.insert(Standard::Open, point(f, m2));
-        other.dataset.insert(Standard::Load, point(f, m3));
-    }
+    insertOnePort(other, {1, 2}, m1, m2, m3);
     other.calc_corrections();
     const ErrorTerms &u = other.dataset.get(1).terms;
     expectNear(u.e00, m3, 1e-15, "e00");
@@ -277,13 +280,8 @@ TEST(CalibrationCorrection, FailuresAreReportedWithTheirTexts)
 {
     test::LogCapture capture;
     Calibration cal;
-    try {
-        cal.calc_corrections();
-        ADD_FAILURE() << "calculated an empty set";
-    } catch (const ValueError &e) {
-        EXPECT_STREQ(e.what(), "All of short, open and load calibration stepsmust be completed for calibration to "
-                               "be applied.");
-    }
+    EXPECT_EQ(test::errorText<ValueError>([&] { cal.calc_corrections(); }),
+              "All of short, open and load calibration stepsmust be completed for calibration to be applied.");
     EXPECT_TRUE(capture.contains(Level::Warning, "Tried to calibrate from insufficient data."));
 
     // Identical open and short at the second frequency handled.
@@ -294,12 +292,8 @@ TEST(CalibrationCorrection, FailuresAreReportedWithTheirTexts)
         cal.dataset.insert(Standard::Load, point(f, Complex(0.01, 0.0)));
     }
     cal.isCalculated = true;
-    try {
-        cal.calc_corrections();
-        ADD_FAILURE() << "divided by zero";
-    } catch (const ValueError &e) {
-        EXPECT_STREQ(e.what(), "Two of short, open and load returned the same values at frequency 1000000Hz.");
-    }
+    EXPECT_EQ(test::errorText<ValueError>([&] { cal.calc_corrections(); }),
+              "Two of short, open and load returned the same values at frequency 1000000Hz.");
     EXPECT_FALSE(cal.isCalculated);
     EXPECT_TRUE(capture.contains(Level::Error, "Division error - did you use the same measurement for two of short, "
                                                "open and load?"));
@@ -309,9 +303,7 @@ TEST(CalibrationCorrection, FailuresAreReportedWithTheirTexts)
 
     // One frequency cannot be interpolated.
     Calibration single;
-    single.dataset.insert(Standard::Short, point(1000, -1.0));
-    single.dataset.insert(Standard::Open, point(1000, 1.0));
-    single.dataset.insert(Standard::Load, point(1000, 0.0));
+    insertOnePort(single, {1000}, -1.0, 1.0, 0.0);
     single.isCalculated = true;
     EXPECT_THROW(single.calc_corrections(), ValueError);
     EXPECT_FALSE(single.isCalculated);
@@ -322,12 +314,8 @@ TEST(CalibrationCorrection, FailuresAreReportedWithTheirTexts)
     pole.useIdealLoad = false;
     pole.loadR = -50.0;
     pole.loadL = 0.0;
-    try {
-        pole.calc_corrections();
-        ADD_FAILURE() << "calculated with a pole";
-    } catch (const ValueError &e) {
-        EXPECT_STREQ(e.what(), "The load standard's model has no finite value at frequency 1000Hz.");
-    }
+    EXPECT_EQ(test::errorText<ValueError>([&] { pole.calc_corrections(); }),
+              "The load standard's model has no finite value at frequency 1000Hz.");
     EXPECT_FALSE(pole.isCalculated);
 }
 
@@ -521,11 +509,7 @@ TEST(CalibrationFile, FailuresLeaveTheCalibrationAndFilesAlone)
     QTemporaryDir dir;
     Calibration cal;
     cal.notes = {"mine"};
-    for (std::int64_t f : {1, 2}) {
-        cal.dataset.insert(Standard::Short, point(f, -1.0));
-        cal.dataset.insert(Standard::Open, point(f, 1.0));
-        cal.dataset.insert(Standard::Load, point(f, 0.0));
-    }
+    insertOnePort(cal, {1, 2}, -1.0, 1.0, 0.0);
     EXPECT_THROW(cal.load(dir.filePath("missing.cal")), IoError);
     EXPECT_THROW(cal.load(dir.path()), IoError);
     EXPECT_EQ(cal.size(), 2u);
@@ -536,12 +520,7 @@ TEST(CalibrationFile, FailuresLeaveTheCalibrationAndFilesAlone)
     writeFile(path, "old\n");
     Calibration incomplete;
     incomplete.dataset.insert(Standard::Short, point(1, -1.0));
-    try {
-        incomplete.save(path);
-        ADD_FAILURE() << "saved";
-    } catch (const ValueError &e) {
-        EXPECT_STREQ(e.what(), "Not a valid 1-Port calibration");
-    }
+    EXPECT_EQ(test::errorText<ValueError>([&] { incomplete.save(path); }), "Not a valid 1-Port calibration");
     EXPECT_EQ(readFile(path), "old\n");
     EXPECT_THROW(cal.save(dir.filePath("no/dir/x.cal")), IoError);
 

@@ -1,5 +1,6 @@
 #include "core/Errors.h"
 #include "core/Touchstone.h"
+#include "support/ErrorText.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -104,12 +105,7 @@ TEST(TouchstoneOptions, RejectsMalformedLinesWithoutChangingAnything)
     };
     for (const auto &c : cases) {
         Options o("mhz", "z", "db", 75);
-        try {
-            o.parse(c.line);
-            ADD_FAILURE() << "accepted: " << c.line;
-        } catch (const ValueError &e) {
-            EXPECT_EQ(std::string(e.what()), c.message);
-        }
+        EXPECT_EQ(test::errorText<ValueError>([&] { o.parse(c.line); }), c.message);
         EXPECT_EQ(o.text(), "# MHZ Z DB R 75") << c.line;
     }
 }
@@ -365,12 +361,7 @@ TEST(TouchstoneWrite, MismatchedFrequenciesAreRefusedBeforeAnythingIsWritten)
     shifted.setS12data({{1, 0, 0}, {3, 0, 0}});
     shifted.setS22data({{1, 0, 0}, {2, 0, 0}});
     for (const Touchstone *t : {&shorter, &shifted}) {
-        try {
-            t->save(4);
-            ADD_FAILURE() << "saved";
-        } catch (const ValueError &e) {
-            EXPECT_STREQ(e.what(), "Frequencies of sdata not correlated");
-        }
+        EXPECT_EQ(test::errorText<ValueError>([&] { t->save(4); }), "Frequencies of sdata not correlated");
         EXPECT_EQ(readFile(path), "previous content\n");
     }
     // One port needs no other list; a longer S21 is cut to the S11 frequencies.

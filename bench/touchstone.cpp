@@ -2,8 +2,8 @@
 // std::from_chars parse of the same text: the floor that any reader of it stands on.
 // Both readers take the file into memory the same way (readWholeFile), and each is
 // also measured on the text already in memory.
-#include "core/FileIO.h"
 #include "core/Touchstone.h"
+#include "core/FileIO.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -53,8 +53,8 @@ void setLineRate(benchmark::State &state)
 {
     state.counters["lines/s"] =
         benchmark::Counter(static_cast<double>(LINES * state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["MB/s"] = benchmark::Counter(static_cast<double>(sample().text.size() * state.iterations()) / 1e6,
-                                                benchmark::Counter::kIsRate);
+    state.counters["MB/s"] = benchmark::Counter(
+        static_cast<double>(sample().text.size() * state.iterations()) / 1e6, benchmark::Counter::kIsRate);
 }
 
 // Every number of the data lines through std::from_chars and nothing else.
@@ -62,7 +62,8 @@ double bareParse(const QByteArray &bytes)
 {
     const char *p = bytes.constData();
     const char *end = p + bytes.size();
-    p = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))) + 1;  // option line
+    p = static_cast<const char *>(std::memchr(p, '\n', static_cast<std::size_t>(end - p))) +
+        1;  // option line
     double sum = 0;
     while (p < end) {
         while (p < end && (*p == ' ' || *p == '\n'))

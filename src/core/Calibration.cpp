@@ -18,7 +18,10 @@ namespace wavelore {
 
 namespace {
 
-const log::Logger &logger() { return log::getLogger("Calibration"); }
+const log::Logger &logger()
+{
+    return log::getLogger("Calibration");
+}
 
 constexpr double TWO_PI = 2.0 * std::numbers::pi;
 constexpr double REFERENCE_OHMS = 50.0;
@@ -30,9 +33,15 @@ Complex reflectionOf(Complex z)
 }
 
 // The turn of a one-way offset delay travelled there and back.
-Complex offsetDelay(double f, double length) { return std::exp(Complex(0.0, -TWO_PI * 2.0 * f * length)); }
+Complex offsetDelay(double f, double length)
+{
+    return std::exp(Complex(0.0, -TWO_PI * 2.0 * f * length));
+}
 
-bool isFinite(Complex z) { return std::isfinite(z.real()) && std::isfinite(z.imag()); }
+bool isFinite(Complex z)
+{
+    return std::isfinite(z.real()) && std::isfinite(z.imag());
+}
 
 void appendNumbers(std::string &out, const Datapoint &dp)
 {
@@ -50,7 +59,10 @@ void appendNumbers(std::string &out, const Datapoint &dp)
 // exactly one blank and four more numbers; a number is a run of "-0123456789Ee.".
 // Text after the matched part is ignored.
 
-bool isNumberChar(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '.' || c == 'E' || c == 'e'; }
+bool isNumberChar(char c)
+{
+    return (c >= '0' && c <= '9') || c == '-' || c == '.' || c == 'E' || c == 'e';
+}
 
 // The run of number characters at pos (empty when none); pos moves past it.
 std::string_view numberRun(std::string_view line, std::size_t &pos)
@@ -148,7 +160,10 @@ std::string CalData::text() const
 
 // ---- CalDataSet -------------------------------------------------------------------
 
-void CalDataSet::insert(std::string_view name, const Datapoint &dp) { insert(standardNamed(name), dp); }
+void CalDataSet::insert(std::string_view name, const Datapoint &dp)
+{
+    insert(standardNamed(name), dp);
+}
 
 void CalDataSet::insert(Standard standard, const Datapoint &dp)
 {
@@ -203,27 +218,30 @@ std::vector<const CalData *> CalDataSet::values() const
     return out;
 }
 
-std::size_t CalDataSet::size_of(std::string_view name) const { return size_of(standardNamed(name)); }
+std::size_t CalDataSet::size_of(std::string_view name) const
+{
+    return size_of(standardNamed(name));
+}
 
 std::size_t CalDataSet::size_of(Standard standard) const
 {
-    return static_cast<std::size_t>(std::count_if(records_.begin(), records_.end(),
-                                                  [standard](const auto &r) { return r.second.has(standard); }));
+    return static_cast<std::size_t>(std::count_if(
+        records_.begin(), records_.end(), [standard](const auto &r) { return r.second.has(standard); }));
 }
 
 bool CalDataSet::complete1port() const
 {
     return !records_.empty() && std::all_of(records_.begin(), records_.end(), [](const auto &r) {
-               return r.second.has(Standard::Short) && r.second.has(Standard::Open) && r.second.has(Standard::Load);
-           });
+        return r.second.has(Standard::Short) && r.second.has(Standard::Open) && r.second.has(Standard::Load);
+    });
 }
 
 bool CalDataSet::complete2port() const
 {
     return !records_.empty() && std::all_of(records_.begin(), records_.end(), [](const auto &r) {
-               return std::all_of(r.second.standards.begin(), r.second.standards.end(),
-                                  [](const auto &s) { return s.has_value(); });
-           });
+        return std::all_of(r.second.standards.begin(), r.second.standards.end(),
+                           [](const auto &s) { return s.has_value(); });
+    });
 }
 
 // ---- Calibration ------------------------------------------------------------------
@@ -274,7 +292,8 @@ void Calibration::calc_corrections()
 {
     if (!isValid1Port()) {
         logger().warning("Tried to calibrate from insufficient data.");
-        throw ValueError("All of short, open and load calibration stepsmust be completed for calibration to be applied.");
+        throw ValueError(
+            "All of short, open and load calibration stepsmust be completed for calibration to be applied.");
     }
     logger().debug("Calculating calibration for %d points.", static_cast<int>(size()));
     const bool twoPort = isValid2Port();
@@ -283,28 +302,33 @@ void Calibration::calc_corrections()
         const double f = static_cast<double>(freq);
         const Complex g1 = gamma_short(f), g2 = gamma_open(f), g3 = gamma_load(f);
         // A model with a pole here (a load of -50 ohm, say) has no value to calibrate against.
-        const std::array<std::pair<const char *, Complex>, 3> models{{{"short", g1}, {"open", g2}, {"load", g3}}};
+        const std::array<std::pair<const char *, Complex>, 3> models{
+            {{"short", g1}, {"open", g2}, {"load", g3}}};
         for (const auto &[name, gamma] : models) {
             if (!isFinite(gamma)) {
                 isCalculated = false;
-                throw ValueError("The " + std::string(name) + " standard's model has no finite value at frequency " +
-                                 wholeText(freq) + "Hz.");
+                throw ValueError("The " + std::string(name) +
+                                 " standard's model has no finite value at frequency " + wholeText(freq) +
+                                 "Hz.");
             }
         }
         const Complex m1 = (*record)[Standard::Short]->z();
         const Complex m2 = (*record)[Standard::Open]->z();
         const Complex m3 = (*record)[Standard::Load]->z();
 
-        const Complex denominator = g1 * (g2 - g3) * m1 + g2 * g3 * m2 - g2 * g3 * m3 - (g2 * m2 - g3 * m3) * g1;
+        const Complex denominator =
+            g1 * (g2 - g3) * m1 + g2 * g3 * m2 - g2 * g3 * m3 - (g2 * m2 - g3 * m3) * g1;
         if (denominator == Complex(0.0, 0.0)) {
             isCalculated = false;
-            logger().error("Division error - did you use the same measurement for two of short, open and load?");
-            throw ValueError("Two of short, open and load returned the same values at frequency " + wholeText(freq) +
-                             "Hz.");
+            logger().error(
+                "Division error - did you use the same measurement for two of short, open and load?");
+            throw ValueError("Two of short, open and load returned the same values at frequency " +
+                             wholeText(freq) + "Hz.");
         }
         ErrorTerms &terms = record->terms;
-        terms.e00 = -((g2 * m3 - g3 * m3) * g1 * m2 - (g2 * g3 * m2 - g2 * g3 * m3 - (g3 * m2 - g2 * m3) * g1) * m1) /
-                    denominator;
+        terms.e00 =
+            -((g2 * m3 - g3 * m3) * g1 * m2 - (g2 * g3 * m2 - g2 * g3 * m3 - (g3 * m2 - g2 * m3) * g1) * m1) /
+            denominator;
         terms.e11 = ((g2 - g3) * m1 - g1 * (m2 - m3) + g3 * m2 - g2 * m3) / denominator;
         terms.delta_e = -((g1 * (m2 - m3) - g2 * m2 + g3 * m3) * m1 + (g2 * m3 - g3 * m3) * m2) / denominator;
 
@@ -312,11 +336,12 @@ void Calibration::calc_corrections()
             const Complex through = gamma_through(f);
             if (!isFinite(through)) {
                 isCalculated = false;
-                throw ValueError("The through standard's model has no finite value at frequency " + wholeText(freq) +
-                                 "Hz.");
+                throw ValueError("The through standard's model has no finite value at frequency " +
+                                 wholeText(freq) + "Hz.");
             }
             terms.e30 = (*record)[Standard::Isolation]->z();
-            terms.e10e32 = ((*record)[Standard::Through]->z() / through - terms.e30) * (1.0 - terms.e11 * terms.e11);
+            terms.e10e32 =
+                ((*record)[Standard::Through]->z() / through - terms.e30) * (1.0 - terms.e11 * terms.e11);
         }
     }
     try {
@@ -342,8 +367,9 @@ void Calibration::gen_interpolation()
     }
     if (freqs.size() < 2) {
         interp = {};
-        throw ValueError("A calibration needs at least two frequencies to interpolate between; this one has " +
-                         wholeText(static_cast<std::int64_t>(freqs.size())) + ".");
+        throw ValueError(
+            "A calibration needs at least two frequencies to interpolate between; this one has " +
+            wholeText(static_cast<std::int64_t>(freqs.size())) + ".");
     }
     interp = LinearInterpolator<ErrorTerms>(std::move(freqs), std::move(terms));
 }
@@ -434,7 +460,8 @@ void Calibration::load(const QString &filename)
 Datapoint correct_delay(const Datapoint &dp, double delay, bool reflect)
 {
     const double k = reflect ? 2.0 : 1.0;
-    const Complex turned = dp.z() * std::exp(Complex(0.0, -TWO_PI * static_cast<double>(dp.freq) * delay * k));
+    const Complex turned =
+        dp.z() * std::exp(Complex(0.0, -TWO_PI * static_cast<double>(dp.freq) * delay * k));
     return {dp.freq, turned.real(), turned.imag()};
 }
 

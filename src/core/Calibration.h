@@ -59,7 +59,10 @@ struct CalData {
     ErrorTerms terms;
 
     std::optional<Datapoint> &operator[](Standard s) { return standards[static_cast<std::size_t>(s)]; }
-    const std::optional<Datapoint> &operator[](Standard s) const { return standards[static_cast<std::size_t>(s)]; }
+    const std::optional<Datapoint> &operator[](Standard s) const
+    {
+        return standards[static_cast<std::size_t>(s)];
+    }
     bool has(Standard s) const { return (*this)[s].has_value(); }
 
     // Its line in the calibration file (frequency, short, open, load, and through and
@@ -107,7 +110,7 @@ public:
     // before it clears that standard's ideal flag.
     bool useIdealShort = true;
     double shortL0 = 0, shortL1 = 0, shortL2 = 0, shortL3 = 0;  // H, H/Hz, H/Hz², H/Hz³
-    double shortLength = 0;                                      // s, one way
+    double shortLength = 0;                                     // s, one way
     bool useIdealOpen = true;
     double openC0 = 0, openC1 = 0, openC2 = 0, openC3 = 0;  // F, F/Hz, F/Hz², F/Hz³
     double openLength = 0;

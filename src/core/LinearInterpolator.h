@@ -25,7 +25,8 @@ public:
         if (freqs_.size() != values_.size())
             throw ValueError("Interpolation needs one value per frequency");
         if (freqs_.size() < 2)
-            throw ValueError("Interpolation needs at least two frequencies, got " + std::to_string(freqs_.size()));
+            throw ValueError("Interpolation needs at least two frequencies, got " +
+                             std::to_string(freqs_.size()));
     }
 
     bool empty() const { return freqs_.empty(); }
@@ -39,7 +40,8 @@ public:
         // freqs_[i] <= freq < freqs_[i + 1], so the span is never zero.
         const auto upper = std::upper_bound(freqs_.begin(), freqs_.end(), freq);
         const std::size_t i = static_cast<std::size_t>(upper - freqs_.begin()) - 1;
-        const double t = static_cast<double>(freq - freqs_[i]) / static_cast<double>(freqs_[i + 1] - freqs_[i]);
+        const double t =
+            static_cast<double>(freq - freqs_[i]) / static_cast<double>(freqs_[i + 1] - freqs_[i]);
         return values_[i] + (values_[i + 1] - values_[i]) * t;
     }
 

@@ -16,7 +16,10 @@ std::string wholeText(std::int64_t value)
     return std::string(buf, writeWholeText(buf, value));
 }
 
-char *writeWholeText(char *out, std::int64_t value) { return std::to_chars(out, out + TEXT_MAX, value).ptr; }
+char *writeWholeText(char *out, std::int64_t value)
+{
+    return std::to_chars(out, out + TEXT_MAX, value).ptr;
+}
 
 std::string decimalText(double value)
 {

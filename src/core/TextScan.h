@@ -11,7 +11,10 @@
 
 namespace wavelore::text {
 
-inline constexpr bool isSpace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+inline constexpr bool isSpace(char c)
+{
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
 
 inline std::string_view trimmed(std::string_view s)
 {

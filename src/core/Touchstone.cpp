@@ -17,7 +17,10 @@ namespace wavelore {
 
 namespace {
 
-const log::Logger &logger() { return log::getLogger("Touchstone"); }
+const log::Logger &logger()
+{
+    return log::getLogger("Touchstone");
+}
 
 constexpr std::array<std::string_view, 4> UNITS{"ghz", "mhz", "khz", "hz"};
 constexpr std::array<std::int64_t, 4> FACTORS{1000000000, 1000000, 1000, 1};
@@ -43,7 +46,10 @@ std::string_view withoutPlus(std::string_view token)
 // place where it starts, with no separate pass to split the line into tokens.
 
 // Where a token ends: blanks or an inline comment.
-bool endsToken(const char *p, const char *end) { return p == end || text::isSpace(*p) || *p == '!'; }
+bool endsToken(const char *p, const char *end)
+{
+    return p == end || text::isSpace(*p) || *p == '!';
+}
 
 const char *skipToken(const char *p, const char *end)
 {
@@ -118,7 +124,8 @@ char *writeNumber(char *out, double value)
 // ---- Options ----------------------------------------------------------------------
 
 Options::Options(std::string unit_, std::string parameter_, std::string format_, int resistance_)
-    : unit(std::move(unit_)), parameter(std::move(parameter_)), format(std::move(format_)), resistance(resistance_)
+    : unit(std::move(unit_)), parameter(std::move(parameter_)), format(std::move(format_)),
+      resistance(resistance_)
 {
     if (!oneOf(UNITS, unit) || !oneOf(PARAMETERS, parameter) || !oneOf(FORMATS, format) || resistance <= 0)
         throw std::invalid_argument("Illegal options: " + text());
@@ -198,7 +205,10 @@ std::size_t Touchstone::indexOf(std::string_view name)
     return static_cast<std::size_t>(it - FIELD_ORDER.begin());
 }
 
-const DataList &Touchstone::s(std::string_view name) const { return sdata_[indexOf(name)]; }
+const DataList &Touchstone::s(std::string_view name) const
+{
+    return sdata_[indexOf(name)];
+}
 
 void Touchstone::setList(std::size_t index, DataList data)
 {
@@ -389,7 +399,8 @@ void Touchstone::parse(std::string_view text, bool &unordered)
 std::string Touchstone::saves(int nr_params) const
 {
     if (nr_params != 1 && nr_params != 4)
-        throw std::invalid_argument("A Touchstone file holds 1 or 4 S-parameters, not " + wholeText(nr_params));
+        throw std::invalid_argument("A Touchstone file holds 1 or 4 S-parameters, not " +
+                                    wholeText(nr_params));
     const DataList &s11 = sdata_[0];
     const std::size_t lists = nr_params == 1 ? 1 : 4;
     for (std::size_t k = 1; k < lists; ++k) {

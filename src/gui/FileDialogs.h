@@ -15,7 +15,8 @@ struct FileDialogs {
     // The chosen file, or an empty text when nothing was chosen.
     std::function<QString(QWidget *parent, const QString &filter)> openFile;
     // std::nullopt when cancelled, else the chosen name (which may be empty).
-    std::function<std::optional<QString>(QWidget *parent, const QString &filter, const QString &defaultSuffix)>
+    std::function<std::optional<QString>(QWidget *parent, const QString &filter,
+                                         const QString &defaultSuffix)>
         saveFile;
     std::function<void(QWidget *parent, const QString &title, const QString &text)> warning;
 

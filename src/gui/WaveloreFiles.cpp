@@ -11,7 +11,10 @@
 namespace wavelore {
 
 namespace {
-const log::Logger &logger() { return log::getLogger("Wavelore"); }
+const log::Logger &logger()
+{
+    return log::getLogger("Wavelore");
+}
 
 const QString OPEN_FILTER = QStringLiteral("Touchstone Files (*.s1p *.s2p);;All files (*.*)");
 const QString S1P_FILTER = QStringLiteral("Touchstone 1-Port Files (*.s1p);;All files (*.*)");
@@ -71,7 +74,8 @@ void Wavelore::exportFile(int nr_params)
     {
         const auto [s11, s21] = currentData();
         if (s11->empty()) {
-            fileDialogs.warning(this, QStringLiteral("No data to save"), QStringLiteral("There is no data to save."));
+            fileDialogs.warning(this, QStringLiteral("No data to save"),
+                                QStringLiteral("There is no data to save."));
             return;
         }
         if (nr_params > 2 && s21->empty()) {

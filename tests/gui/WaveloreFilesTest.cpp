@@ -100,13 +100,17 @@ TEST_F(WaveloreFiles, LoadReferenceReplacesTheReferenceOnly)
     EXPECT_EQ(w->referenceS21data()->at(0), (Datapoint{10, 0.1, 0.2}));
     EXPECT_EQ(w->currentData().first->size(), 1u);
     EXPECT_TRUE(w->btnResetReference->isEnabled());
-    EXPECT_EQ(w->windowTitle(), TITLE + QString("(Sweep: run @ 1 points, Reference: %1 @ 2 points)").arg(openAnswer));
+    EXPECT_EQ(w->windowTitle(),
+              TITLE + QString("(Sweep: run @ 1 points, Reference: %1 @ 2 points)").arg(openAnswer));
 
-    openAnswer = write("junk.s1p", QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10));
+    openAnswer = write("junk.s1p", QByteArray("\x7f"
+                                              "ELF\x02\x01\x01\0\0\0",
+                                              10));
     w->loadReferenceFile();
     EXPECT_TRUE(w->referenceS11data()->empty());
     EXPECT_TRUE(w->btnResetReference->isEnabled());
-    EXPECT_EQ(w->windowTitle(), TITLE + QString("(Sweep: run @ 1 points, Reference: %1 @ 0 points)").arg(openAnswer));
+    EXPECT_EQ(w->windowTitle(),
+              TITLE + QString("(Sweep: run @ 1 points, Reference: %1 @ 0 points)").arg(openAnswer));
 }
 
 TEST_F(WaveloreFiles, CancellingAnOpenDialogChangesNothing)
@@ -125,7 +129,8 @@ TEST_F(WaveloreFiles, CancellingAnOpenDialogChangesNothing)
 
 TEST_F(WaveloreFiles, ExportWritesOneAndTwoPortFiles)
 {
-    w->saveData({{1000, 0.5, -0.25}, {2000, 0.125, 1e-05}}, {{1000, 0.1, 0.0}, {2000, -0.5, 0.5}}, QString("run"));
+    w->saveData({{1000, 0.5, -0.25}, {2000, 0.125, 1e-05}}, {{1000, 0.1, 0.0}, {2000, -0.5, 0.5}},
+                QString("run"));
     saveAnswer = dir.filePath("out.s1p");
     w->exportFile(1);
     saveAnswer = dir.filePath("out.s2p");

@@ -37,11 +37,20 @@ ErrorBox randomBox(std::mt19937_64 &random)
     return {small(), small(), near1(), small() * 0.01, near1()};
 }
 
-Datapoint point(std::int64_t f, Complex z) { return {f, z.real(), z.imag()}; }
+Datapoint point(std::int64_t f, Complex z)
+{
+    return {f, z.real(), z.imag()};
+}
 
 // The device under test: a series RC seen at the port, a resonator seen through the ports.
-Complex deviceS11(double f) { return reflection_coefficient(Complex(20.0, -1.0 / (2 * PI * f * 10e-12))); }
-Complex deviceS21(double f) { return 0.8 / (1.0 + J * (f / 100e6 - 100e6 / f)); }
+Complex deviceS11(double f)
+{
+    return reflection_coefficient(Complex(20.0, -1.0 / (2 * PI * f * 10e-12)));
+}
+Complex deviceS21(double f)
+{
+    return 0.8 / (1.0 + J * (f / 100e6 - 100e6 / f));
+}
 
 // Measures every standard through the box at each frequency with the calibration's own
 // models of the standards.
@@ -61,7 +70,8 @@ void measureStandards(Calibration &cal, const std::vector<std::int64_t> &freqs, 
 }
 
 // The same short, open and load readings at every frequency.
-void insertOnePort(Calibration &cal, std::initializer_list<std::int64_t> freqs, Complex s, Complex o, Complex l)
+void insertOnePort(Calibration &cal, std::initializer_list<std::int64_t> freqs, Complex s, Complex o,
+                   Complex l)
 {
     for (std::int64_t f : freqs) {
         cal.dataset.insert(Standard::Short, point(f, s));
@@ -95,10 +105,12 @@ void setNonIdealModels(Calibration &cal)
     const double c = 1.0 / (50.0 * 2 * PI * F);
     const double quarterTurn = 1.0 / (8 * F);
     cal.useIdealShort = false;
-    cal.shortL0 = l / 4, cal.shortL1 = l / 4 / F, cal.shortL2 = l / 4 / (F * F), cal.shortL3 = l / 4 / (F * F * F);
+    cal.shortL0 = l / 4, cal.shortL1 = l / 4 / F, cal.shortL2 = l / 4 / (F * F),
+    cal.shortL3 = l / 4 / (F * F * F);
     cal.shortLength = quarterTurn;
     cal.useIdealOpen = false;
-    cal.openC0 = c / 4, cal.openC1 = c / 4 / F, cal.openC2 = c / 4 / (F * F), cal.openC3 = c / 4 / (F * F * F);
+    cal.openC0 = c / 4, cal.openC1 = c / 4 / F, cal.openC2 = c / 4 / (F * F),
+    cal.openC3 = c / 4 / (F * F * F);
     cal.openLength = quarterTurn;
     cal.useIdealLoad = false;
     cal.loadR = 50.0, cal.loadL = l, cal.loadLength = quarterTurn;
@@ -209,7 +221,8 @@ TEST(CalibrationCorrection, ErrorBoxIsRemovedAtCalibrationFrequencies)
             expectNear(s11.z(), deviceS11(hz), 1e-9, at);
             expectNear(cal.correct21(point(f, box.transmit(deviceS21(hz)))).z(), deviceS21(hz), 1e-9, at);
             // The standards themselves come back as their models.
-            expectNear(cal.correct11(*cal.dataset.get(f)[Standard::Short]).z(), cal.gamma_short(hz), 1e-9, at);
+            expectNear(cal.correct11(*cal.dataset.get(f)[Standard::Short]).z(), cal.gamma_short(hz), 1e-9,
+                       at);
             expectNear(cal.correct11(*cal.dataset.get(f)[Standard::Open]).z(), cal.gamma_open(hz), 1e-9, at);
             expectNear(cal.correct11(*cal.dataset.get(f)[Standard::Load]).z(), cal.gamma_load(hz), 1e-9, at);
         }
@@ -272,16 +285,17 @@ TEST(CalibrationCorrection, TermsAreInterpolatedLinearlyAndHeldAtTheEnds)
     expectNear(cal.correct11(point(1500000, m)).z(), corrected(quarter), 1e-14, "between");
     expectNear(cal.correct11(point(10, m)).z(), corrected(a), 1e-14, "below");
     expectNear(cal.correct11(point(9000000, m)).z(), corrected(b), 1e-14, "above");
-    expectNear(cal.correct21(point(2000000, m)).z(), (m - (a.e30 + b.e30) * 0.5) / ((a.e10e32 + b.e10e32) * 0.5),
-               1e-14, "S21 between");
+    expectNear(cal.correct21(point(2000000, m)).z(),
+               (m - (a.e30 + b.e30) * 0.5) / ((a.e10e32 + b.e10e32) * 0.5), 1e-14, "S21 between");
 }
 
 TEST(CalibrationCorrection, FailuresAreReportedWithTheirTexts)
 {
     test::LogCapture capture;
     Calibration cal;
-    EXPECT_EQ(test::errorText<ValueError>([&] { cal.calc_corrections(); }),
-              "All of short, open and load calibration stepsmust be completed for calibration to be applied.");
+    EXPECT_EQ(
+        test::errorText<ValueError>([&] { cal.calc_corrections(); }),
+        "All of short, open and load calibration stepsmust be completed for calibration to be applied.");
     EXPECT_TRUE(capture.contains(Level::Warning, "Tried to calibrate from insufficient data."));
 
     // Identical open and short at the second frequency handled.
@@ -295,8 +309,9 @@ TEST(CalibrationCorrection, FailuresAreReportedWithTheirTexts)
     EXPECT_EQ(test::errorText<ValueError>([&] { cal.calc_corrections(); }),
               "Two of short, open and load returned the same values at frequency 1000000Hz.");
     EXPECT_FALSE(cal.isCalculated);
-    EXPECT_TRUE(capture.contains(Level::Error, "Division error - did you use the same measurement for two of short, "
-                                               "open and load?"));
+    EXPECT_TRUE(capture.contains(Level::Error,
+                                 "Division error - did you use the same measurement for two of short, "
+                                 "open and load?"));
     EXPECT_NE(cal.dataset.get(5000000).terms.e00, Complex());  // handled before the failure
     EXPECT_EQ(cal.dataset.get(3000000).terms.e00, Complex());  // never reached
     EXPECT_THROW(cal.correct11(point(1000000, 0.5)), ValueError);
@@ -353,9 +368,12 @@ TEST(CalibrationCorrection, ElectricalDelay)
         bool reflect;
         Complex in, out;
     } cases[] = {
-        {500000000, 1e-9, true, 1.0, 1.0},   {500000000, 1e-9, false, 1.0, -1.0},
-        {250000000, 1e-9, true, 1.0, -1.0},  {250000000, 1e-9, false, 1.0, -J},
-        {250000000, -1e-9, false, 1.0, J},   {250000000, 1e-9, false, Complex(0, 0.5), 0.5},
+        {500000000, 1e-9, true, 1.0, 1.0},
+        {500000000, 1e-9, false, 1.0, -1.0},
+        {250000000, 1e-9, true, 1.0, -1.0},
+        {250000000, 1e-9, false, 1.0, -J},
+        {250000000, -1e-9, false, 1.0, J},
+        {250000000, 1e-9, false, Complex(0, 0.5), 0.5},
         {0, 1e-9, true, Complex(0.3, 0.1), Complex(0.3, 0.1)},
     };
     for (const auto &c : cases) {
@@ -402,8 +420,8 @@ TEST(CalibrationFile, RoundTripsValuesAndNotesExactly)
         for (int s = 0; s < 5; ++s) {
             const bool twoPort = (f / 12345677) % 3 != 0;
             if (s < 3 || twoPort)
-                cal.dataset.insert(static_cast<Standard>(s), {f, u(random) * std::pow(10.0, -20 * std::abs(u(random))),
-                                                              u(random)});
+                cal.dataset.insert(static_cast<Standard>(s),
+                                   {f, u(random) * std::pow(10.0, -20 * std::abs(u(random))), u(random)});
         }
     }
     QTemporaryDir dir;
@@ -426,7 +444,8 @@ TEST(CalibrationFile, RoundTripsValuesAndNotesExactly)
 
 TEST(CalibrationFile, ReaderAcceptsOnlyTheStrictDataLine)
 {
-    const std::string header = "# Hz ShortR ShortI OpenR OpenI LoadR LoadI ThroughR ThroughI IsolationR IsolationI";
+    const std::string header =
+        "# Hz ShortR ShortI OpenR OpenI LoadR LoadI ThroughR ThroughI IsolationR IsolationI";
     const struct {
         const char *line;
         int standards;  // 0: refused
@@ -454,7 +473,8 @@ TEST(CalibrationFile, ReaderAcceptsOnlyTheStrictDataLine)
     QTemporaryDir dir;
     const QString path = dir.filePath("lines.cal");
     for (const auto &c : cases) {
-        writeFile(path, QByteArray::fromStdString("# Calibration data for Wavelore\n" + header + "\n" + c.line + "\n"));
+        writeFile(path, QByteArray::fromStdString("# Calibration data for Wavelore\n" + header + "\n" +
+                                                  c.line + "\n"));
         test::LogCapture capture;
         Calibration cal;
         cal.load(path);
@@ -494,7 +514,8 @@ TEST(CalibrationFile, ReaderSkipsWhatComesBeforeTheHeaderAndKeepsNotes)
     cal.load(path);
     EXPECT_EQ(cal.notes, QStringList({" hand-edited", "kept"}));
     EXPECT_EQ(cal.dataset.frequencies(), (std::vector<std::int64_t>{200, 300}));
-    EXPECT_TRUE(capture.contains(Level::Warning, "Warning: Read line without having read header: 100 1 2 3 4 5 6"));
+    EXPECT_TRUE(
+        capture.contains(Level::Warning, "Warning: Read line without having read header: 100 1 2 3 4 5 6"));
     EXPECT_TRUE(capture.contains(Level::Warning, "Illegal data in cal file. Line 7"));
     EXPECT_EQ(capture.records().front().name, "Wavelore.Calibration");
 

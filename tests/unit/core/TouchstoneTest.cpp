@@ -1,5 +1,5 @@
-#include "core/Errors.h"
 #include "core/Touchstone.h"
+#include "core/Errors.h"
 #include "support/ErrorText.h"
 #include "support/TestEnvironment.h"
 
@@ -173,9 +173,10 @@ TEST(TouchstoneRead, EveryUnitAndFormatGivesTheSameValues)
                    "1500 0.5 -53.13010235415598 0.5 0 0.5 90 0.1 180 ! inline note\n"
                    "\n"
                    "  2500\t1.0 126.86989764584402 0.25 -90 0.25 -90 1 90  \n"},
-        {"MHZ DB", "# MHZ S DB R 50\n! comment after the header\n"
-                   "1.5 -6.020599913279624 -53.13010235415598 -6.020599913279624 0 -6.020599913279624 90 -20 180\n"
-                   "2.5 0 126.86989764584402 -12.041199826559248 -90 -12.041199826559248 -90 0 90\n"},
+        {"MHZ DB",
+         "# MHZ S DB R 50\n! comment after the header\n"
+         "1.5 -6.020599913279624 -53.13010235415598 -6.020599913279624 0 -6.020599913279624 90 -20 180\n"
+         "2.5 0 126.86989764584402 -12.041199826559248 -90 -12.041199826559248 -90 0 90\n"},
         {"GHZ RI", "# GHZ RI\n0.0015 0.3 -0.4 0.5 0 0 0.5 -0.1 0\n0.0025 -0.6 0.8 0 -0.25 0 -0.25 0 1"},
     };
     const Complex expected[2][4] = {{{0.3, -0.4}, {0.5, 0}, {0, 0.5}, {-0.1, 0}},
@@ -253,7 +254,8 @@ TEST(TouchstoneRead, ParseErrorsAreLoggedAndKeepEarlierLines)
         {"3-port file", "# HZ RI\n1 1 2 3 4 5 6 7 8 9 10\n", 0, 0, "More than four pairs of values: 1 1 2"},
         {"junk value", "# HZ RI\n1 0.1 0.2 0.3 0.4\n2 0.1 0.2 0.3 x0.4\n3 0 0 0 0\n", 1, 1,
          "Illegal number in line: 2 0.1 0.2 0.3 x0.4"},
-        {"junk frequency", "# HZ RI\n1 0.1 0.2\nabc 0.1 0.2\n", 1, 0, "Illegal frequency in line: abc 0.1 0.2"},
+        {"junk frequency", "# HZ RI\n1 0.1 0.2\nabc 0.1 0.2\n", 1, 0,
+         "Illegal frequency in line: abc 0.1 0.2"},
         {"frequency overflow", "# GHZ RI\n1e300 0 0\n", 0, 0, "Illegal frequency in line: 1e300 0 0"},
         {"blank before options", "\n# HZ S RI R 50\n1 0 0\n", 0, 0, "Not an option line: "},
         {"no option line", "! only a comment\n", 0, 0, "Not an option line: "},
@@ -316,7 +318,8 @@ TEST(TouchstoneRead, LoadReadsFilesAndLogsFilesItCannotOpen)
         Touchstone t(bad);
         t.load();
         EXPECT_TRUE(t.s11data().empty());
-        EXPECT_TRUE(capture.contains(Level::Error, "Failed to open " + bad.toStdString() + ": ")) << capture.text();
+        EXPECT_TRUE(capture.contains(Level::Error, "Failed to open " + bad.toStdString() + ": "))
+            << capture.text();
     }
 }
 
@@ -341,7 +344,8 @@ TEST(TouchstoneWrite, NumbersUseTheShortestRoundTripText)
 {
     Touchstone t;
     t.setS11data({{1, 0.00001, 1e16}, {2, 0.0001, 123.456}, {3, -2.5e-07, 1.0}, {12345678901, 0.1, -0.0}});
-    EXPECT_EQ(t.saves(), "# HZ S RI R 50\n1 1e-05 1e+16\n2 0.0001 123.456\n3 -2.5e-07 1.0\n12345678901 0.1 -0.0\n");
+    EXPECT_EQ(t.saves(),
+              "# HZ S RI R 50\n1 1e-05 1e+16\n2 0.0001 123.456\n3 -2.5e-07 1.0\n12345678901 0.1 -0.0\n");
     EXPECT_EQ(Touchstone().saves(), "# HZ S RI R 50\n");
 }
 

@@ -76,7 +76,7 @@ std::string_view numberRun(std::string_view line, std::size_t &pos)
 bool skipBlanks(std::string_view line, std::size_t &pos)
 {
     const std::size_t begin = pos;
-    while (pos < line.size() && text::isSpace(line[pos]))
+    while (pos < line.size() && scan::isSpace(line[pos]))
         ++pos;
     return pos > begin;
 }
@@ -112,21 +112,21 @@ std::optional<CalLine> parseCalLine(std::string_view line)
     if (!readNumbers(line, pos, numbers.data(), 6))
         return std::nullopt;
     bool twoPort = false;
-    if (pos + 1 < line.size() && text::isSpace(line[pos]) && isNumberChar(line[pos + 1])) {
+    if (pos + 1 < line.size() && scan::isSpace(line[pos]) && isNumberChar(line[pos + 1])) {
         std::size_t optionalPos = pos + 1;
         twoPort = readNumbers(line, optionalPos, numbers.data() + 6, 4);
     }
 
     CalLine parsed;
     parsed.twoPort = twoPort;
-    if (!text::toInt64(freqText, parsed.freq))
+    if (!scan::toInt64(freqText, parsed.freq))
         return std::nullopt;
     const int count = twoPort ? 10 : 6;
     for (int i = 0; i < count; i += 2) {
         Datapoint &dp = parsed.values[static_cast<std::size_t>(i / 2)];
         dp.freq = parsed.freq;
-        if (!text::toDouble(numbers[static_cast<std::size_t>(i)], dp.re) ||
-            !text::toDouble(numbers[static_cast<std::size_t>(i + 1)], dp.im))
+        if (!scan::toDouble(numbers[static_cast<std::size_t>(i)], dp.re) ||
+            !scan::toDouble(numbers[static_cast<std::size_t>(i + 1)], dp.im))
             return std::nullopt;
     }
     return parsed;
@@ -427,11 +427,11 @@ void Calibration::load(const QString &filename)
     dataset = CalDataSet();
     notes.clear();
 
-    text::LineSplitter lines(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    scan::LineSplitter lines(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     std::string_view raw;
     bool headerSeen = false;
     for (int index = 0; lines.next(raw); ++index) {
-        const std::string_view line = text::trimmed(raw);
+        const std::string_view line = scan::trimmed(raw);
         if (line.starts_with('!')) {
             const std::string_view note = line.size() > 2 ? line.substr(2) : std::string_view();
             notes.append(QString::fromUtf8(note.data(), static_cast<qsizetype>(note.size())));
@@ -443,7 +443,7 @@ void Calibration::load(const QString &filename)
             continue;
         }
         if (!headerSeen) {
-            logger().warning("Warning: Read line without having read header: %s", text::excerpt(line));
+            logger().warning("Warning: Read line without having read header: %s", scan::excerpt(line));
             continue;
         }
         const auto parsed = parseCalLine(line);

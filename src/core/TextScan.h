@@ -9,7 +9,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace wavelore::text {
+namespace wavelore::scan {
 
 inline constexpr bool isSpace(char c)
 {
@@ -99,4 +99,4 @@ inline bool toInt64(std::string_view token, std::int64_t &out)
     return res.ec == std::errc() && res.ptr == end;
 }
 
-}  // namespace wavelore::text
+}  // namespace wavelore::scan

@@ -34,21 +34,13 @@ bool oneOf(const std::array<std::string_view, N> &set, std::string_view value)
     return std::find(set.begin(), set.end(), value) != set.end();
 }
 
-// Other writers may put a plus sign in front of a number.
-std::string_view withoutPlus(std::string_view token)
-{
-    if (token.size() > 1 && token[0] == '+' && token[1] != '+' && token[1] != '-')
-        token.remove_prefix(1);
-    return token;
-}
-
 // The data lines are the hot path of a million-line file: each number is read in
 // place where it starts, with no separate pass to split the line into tokens.
 
 // Where a token ends: blanks or an inline comment.
 bool endsToken(const char *p, const char *end)
 {
-    return p == end || text::isSpace(*p) || *p == '!';
+    return p == end || scan::isSpace(*p) || *p == '!';
 }
 
 const char *skipToken(const char *p, const char *end)
@@ -58,9 +50,16 @@ const char *skipToken(const char *p, const char *end)
     return p;
 }
 
+// Other writers may put a plus sign in front of a number.
 const char *skipPlus(const char *p, const char *end)
 {
     return (p + 1 < end && *p == '+' && p[1] != '+' && p[1] != '-') ? p + 1 : p;
+}
+
+std::string_view withoutPlus(std::string_view token)
+{
+    const char *end = token.data() + token.size();
+    return {skipPlus(token.data(), end), end};
 }
 
 // The number of the token at p; p moves past the token, also when it is not a number.
@@ -140,7 +139,7 @@ std::int64_t Options::factor() const
 void Options::parse(std::string_view line)
 {
     if (line.empty() || line.front() != '#')
-        throw ValueError("Not an option line: " + text::excerpt(line));
+        throw ValueError("Not an option line: " + scan::excerpt(line));
     // An inline comment may follow the options, as on any other line.
     std::string body(line.substr(1, line.find('!', 1) - 1));
     for (char &c : body)
@@ -149,7 +148,7 @@ void Options::parse(std::string_view line)
     Options parsed = *this;
     bool haveUnit = false, haveParameter = false, haveFormat = false, haveResistance = false;
     std::size_t pos = 0;
-    for (auto token = text::nextToken(body, pos); !token.empty(); token = text::nextToken(body, pos)) {
+    for (auto token = scan::nextToken(body, pos); !token.empty(); token = scan::nextToken(body, pos)) {
         if (!haveUnit && oneOf(UNITS, token)) {
             parsed.unit = token;
             haveUnit = true;
@@ -161,25 +160,25 @@ void Options::parse(std::string_view line)
             haveFormat = true;
         } else if (!haveResistance && token == "r") {
             haveResistance = true;
-            const std::string_view value = withoutPlus(text::nextToken(body, pos));
+            const std::string_view value = withoutPlus(scan::nextToken(body, pos));
             if (value.empty())
-                throw ValueError("Missing resistance: " + text::excerpt(line));
+                throw ValueError("Missing resistance: " + scan::excerpt(line));
             std::int64_t whole = 0;
             double number = 0;
-            if (text::toInt64(value, whole)) {
+            if (scan::toInt64(value, whole)) {
                 number = static_cast<double>(whole);
-            } else if (text::toDouble(value, number) && std::isfinite(number)) {
+            } else if (scan::toDouble(value, number) && std::isfinite(number)) {
                 logger().warning("Non integer resistance value: %s", std::string(value));
                 number = std::trunc(number);
             } else {
-                throw ValueError("Illegal resistance: " + text::excerpt(line));
+                throw ValueError("Illegal resistance: " + scan::excerpt(line));
             }
             // Zero or negative ohms would break every later use of the reference.
             if (!(number >= 1 && number <= 2147483647.0))
-                throw ValueError("Resistance must be a positive integer: " + text::excerpt(line));
+                throw ValueError("Resistance must be a positive integer: " + scan::excerpt(line));
             parsed.resistance = static_cast<int>(number);
         } else {
-            throw ValueError("Illegal option line: " + text::excerpt(line));
+            throw ValueError("Illegal option line: " + scan::excerpt(line));
         }
     }
     *this = std::move(parsed);
@@ -304,14 +303,14 @@ void Touchstone::parse(std::string_view text, bool &unordered)
     // Editors on some systems put a byte order mark in front of a plain text.
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
-    text::LineSplitter lines(text);
+    scan::LineSplitter lines(text);
     std::string_view line;
 
     bool haveOptionLine = false;
     while (lines.next(line)) {
-        line = text::trimmed(line);
+        line = scan::trimmed(line);
         if (line.starts_with('!')) {
-            logger().info("%s", text::excerpt(line));
+            logger().info("%s", scan::excerpt(line));
             comments.append(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
             continue;
         }
@@ -331,11 +330,11 @@ void Touchstone::parse(std::string_view text, bool &unordered)
     std::array<double, 2 * MAX_PAIRS> numbers;
     std::array<Complex, MAX_PAIRS> pairs;
     while (lines.next(line)) {
-        line = text::trimmed(line);
+        line = scan::trimmed(line);
         if (line.empty())
             continue;
         if (line.front() == '!') {
-            logger().warning("Comment after header: %s", text::excerpt(line));
+            logger().warning("Comment after header: %s", scan::excerpt(line));
             comments.append(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
             continue;
         }
@@ -347,7 +346,7 @@ void Touchstone::parse(std::string_view text, bool &unordered)
         std::size_t values = 0;
         bool numbersValid = true;
         for (;;) {
-            while (p < end && text::isSpace(*p))
+            while (p < end && scan::isSpace(*p))
                 ++p;
             if (p == end || *p == '!')
                 break;
@@ -359,9 +358,9 @@ void Touchstone::parse(std::string_view text, bool &unordered)
         }
 
         if (!freqValid)
-            throw ValueError("Illegal frequency in line: " + text::excerpt(line));
+            throw ValueError("Illegal frequency in line: " + scan::excerpt(line));
         if (freq <= previous) {
-            logger().warning("Frequency not ascending: %s", text::excerpt(line));
+            logger().warning("Frequency not ascending: %s", scan::excerpt(line));
             unordered = true;
         }
         previous = freq;
@@ -370,7 +369,7 @@ void Touchstone::parse(std::string_view text, bool &unordered)
             continue;
         if (!countFixed) {
             if (values % 2 != 0)
-                throw ValueError("Data values aren't pairs: " + text::excerpt(line));
+                throw ValueError("Data values aren't pairs: " + scan::excerpt(line));
             valueCount = values;
             countFixed = true;
             if (values <= numbers.size()) {
@@ -380,12 +379,12 @@ void Touchstone::parse(std::string_view text, bool &unordered)
                     sdata_[k].reserve(sdata_[k].size() + 1 + rest / (line.size() + 1));
             }
         } else if (values != valueCount) {
-            throw ValueError("Inconsistent number of pairs: " + text::excerpt(line));
+            throw ValueError("Inconsistent number of pairs: " + scan::excerpt(line));
         }
         if (values > numbers.size())
-            throw ValueError("More than four pairs of values: " + text::excerpt(line));
+            throw ValueError("More than four pairs of values: " + scan::excerpt(line));
         if (!numbersValid)
-            throw ValueError("Illegal number in line: " + text::excerpt(line));
+            throw ValueError("Illegal number in line: " + scan::excerpt(line));
 
         const std::size_t pairCount = values / 2;
         for (std::size_t k = 0; k < pairCount; ++k)

@@ -5,69 +5,92 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 namespace wavelore {
 
 std::string wholeText(std::int64_t value)
 {
-    char buf[24];
-    auto res = std::to_chars(buf, buf + sizeof buf, value);
-    return std::string(buf, res.ptr);
+    char buf[TEXT_MAX];
+    return std::string(buf, writeWholeText(buf, value));
+}
+
+char *writeWholeText(char *out, std::int64_t value)
+{
+    return std::to_chars(out, out + TEXT_MAX, value).ptr;
 }
 
 std::string decimalText(double value)
 {
+    char buf[TEXT_MAX];
+    return std::string(buf, writeDecimalText(buf, value));
+}
+
+char *writeDecimalText(char *out, double value)
+{
+    auto put = [&out](const char *from, int n) {
+        std::memcpy(out, from, static_cast<std::size_t>(n));
+        out += n;
+        return out;
+    };
     if (std::isnan(value))
-        return "nan";
+        return put("nan", 3);
     if (std::isinf(value))
-        return value < 0 ? "-inf" : "inf";
+        return value < 0 ? put("-inf", 4) : put("inf", 3);
     if (value == 0.0)
-        return std::signbit(value) ? "-0.0" : "0.0";
+        return std::signbit(value) ? put("-0.0", 4) : put("0.0", 3);
 
-    // Shortest round-trip digits in scientific form: [-]d[.ddd]e[+-]xx
-    char buf[64];
-    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific);
-    std::string_view sci(buf, res.ptr - buf);
-    const auto ePos = sci.find('e');
-    std::string_view mantissa = sci.substr(0, ePos);
-    const int exponent = std::atoi(std::string(sci.substr(ePos + 1)).c_str());
-
-    std::string out;
-    if (mantissa.front() == '-') {
-        out += '-';
-        mantissa.remove_prefix(1);
+    // Shortest round-trip digits in scientific form: [-]d[.ddd]e(+|-)xx[x]
+    char sci[40];
+    const auto res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
+    const char *p = sci;
+    if (*p == '-') {
+        *out++ = '-';
+        ++p;
     }
-    std::string digits;
-    for (char c : mantissa)
-        if (c != '.')
-            digits += c;
+    char digits[24];
+    int count = 0;
+    for (; *p != 'e'; ++p)
+        if (*p != '.')
+            digits[count++] = *p;
+    ++p;
+    const bool negative = *p++ == '-';
+    int exponent = 0;
+    for (; p < res.ptr; ++p)
+        exponent = exponent * 10 + (*p - '0');
+    if (negative)
+        exponent = -exponent;
 
     if (exponent >= -4 && exponent < 16) {
         const int pointPos = exponent + 1;  // digits before the decimal point
         if (pointPos <= 0) {
-            out += "0.";
-            out.append(static_cast<std::size_t>(-pointPos), '0');
-            out += digits;
-        } else if (pointPos >= static_cast<int>(digits.size())) {
-            out += digits;
-            out.append(static_cast<std::size_t>(pointPos) - digits.size(), '0');
-            out += ".0";
+            put("0.0000", 2 - pointPos);
+            put(digits, count);
+        } else if (pointPos >= count) {
+            put(digits, count);
+            for (int i = count; i < pointPos; ++i)
+                *out++ = '0';
+            put(".0", 2);
         } else {
-            out += digits.substr(0, static_cast<std::size_t>(pointPos));
-            out += '.';
-            out += digits.substr(static_cast<std::size_t>(pointPos));
+            put(digits, pointPos);
+            *out++ = '.';
+            put(digits + pointPos, count - pointPos);
         }
-        return out;
+    } else {
+        *out++ = digits[0];
+        if (count > 1) {
+            *out++ = '.';
+            put(digits + 1, count - 1);
+        }
+        *out++ = 'e';
+        *out++ = exponent < 0 ? '-' : '+';
+        const int magnitude = exponent < 0 ? -exponent : exponent;
+        if (magnitude >= 100)
+            *out++ = static_cast<char>('0' + magnitude / 100);
+        *out++ = static_cast<char>('0' + magnitude / 10 % 10);
+        *out++ = static_cast<char>('0' + magnitude % 10);
     }
-    out += digits.substr(0, 1);
-    if (digits.size() > 1) {
-        out += '.';
-        out += digits.substr(1);
-    }
-    char exp[16];
-    std::snprintf(exp, sizeof exp, "e%c%02d", exponent < 0 ? '-' : '+', std::abs(exponent));
-    out += exp;
     return out;
 }
 

@@ -14,6 +14,12 @@ std::string wholeText(std::int64_t value);
 // Infinities and not-a-number give "inf", "-inf" and "nan".
 std::string decimalText(double value);
 
+// The same texts written into a buffer of at least TEXT_MAX characters, for writers
+// of many numbers (no string made per number); each returns the end of the text.
+inline constexpr std::size_t TEXT_MAX = 32;
+char *writeWholeText(char *out, std::int64_t value);
+char *writeDecimalText(char *out, double value);
+
 // The double nearest to value rounded to n decimals, an exact half going to the even
 // neighbour (0.125 to two decimals gives 0.12; 2.675 gives 2.67 because the double
 // lies below 2.675). Non-finite values come back unchanged.

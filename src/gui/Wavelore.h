@@ -3,6 +3,7 @@
 
 #include "core/RFTools.h"
 #include "core/Settings/Sweep.h"
+#include "gui/FileDialogs.h"
 #include "gui/Settings/Bands.h"
 
 #include <QIcon>
@@ -81,6 +82,20 @@ public:
     // The current sweep definition; the sweep task copies it at the start of every run.
     Sweep sweep;
     BandsModel bands;
+
+    // File commands (WaveloreFiles.cpp): Touchstone files as sweep or reference, and the
+    // export of the sweep with 1 (S1P) or 4 (S2P) parameters. The dialogs only pick the
+    // path; the ...From/...To functions do the work.
+    FileDialogs fileDialogs = FileDialogs::standard();
+    QWidget *filesWindow = nullptr;  // the "Files" window
+    QPushButton *btnFiles = nullptr;
+    void loadSweepFile();
+    void loadReferenceFile();
+    void exportFile(int nr_params);
+    void loadSweepFileFrom(const QString &path);
+    void loadReferenceFileFrom(const QString &path);
+    void exportFileTo(int nr_params, const QString &path);
+    void buildFileCommands(QLayout *column);  // once, by the constructor
 
 public slots:
     void dataUpdated();

@@ -55,6 +55,7 @@ void Wavelore::buildLayout()
     referenceLayout->addWidget(btnSetReference);
     referenceLayout->addWidget(btnResetReference);
     left_column->addWidget(referenceBox);
+    buildFileCommands(left_column);
     connect(btnSetReference, &QPushButton::clicked, this, [this] { setReference(); });
     connect(btnResetReference, &QPushButton::clicked, this, &Wavelore::resetReference);
 }

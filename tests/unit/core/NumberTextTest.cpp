@@ -20,6 +20,8 @@ TEST(NumberText, DecimalTextIsShortestRoundTripWithPythonStyleExponents)
         {-0.25, "-0.25"},       {0.0, "0.0"},           {-2.5e-7, "-2.5e-07"},
         {1e100, "1e+100"},      {5e-324, "5e-324"},     {1000000.0, "1000000.0"},
         {0.30000000000000004, "0.30000000000000004"},
+        {-2.2250738585072014e-308, "-2.2250738585072014e-308"},  // the longest text
+        {-1.2345678901234568e-5, "-1.2345678901234568e-05"},
         {std::numeric_limits<double>::infinity(), "inf"},
         {-std::numeric_limits<double>::infinity(), "-inf"},
     };

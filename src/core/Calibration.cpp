@@ -1,0 +1,468 @@
+#include "core/Calibration.h"
+
+#include "core/Errors.h"
+#include "core/FileIO.h"
+#include "core/Logging.h"
+#include "core/NumberText.h"
+#include "core/TextScan.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+#include <stdexcept>
+
+namespace wavelore {
+
+namespace {
+
+const log::Logger &logger()
+{
+    return log::getLogger("Calibration");
+}
+
+constexpr double TWO_PI = 2.0 * std::numbers::pi;
+constexpr double REFERENCE_OHMS = 50.0;
+
+Complex reflectionOf(Complex z)
+{
+    const Complex n = z / REFERENCE_OHMS;
+    return (n - 1.0) / (n + 1.0);
+}
+
+// The turn of a one-way offset delay travelled there and back.
+Complex offsetDelay(double f, double length)
+{
+    return std::exp(Complex(0.0, -TWO_PI * 2.0 * f * length));
+}
+
+bool isFinite(Complex z)
+{
+    return std::isfinite(z.real()) && std::isfinite(z.imag());
+}
+
+void appendNumbers(std::string &out, const Datapoint &dp)
+{
+    char text[2 * TEXT_MAX + 2];
+    char *end = text;
+    *end++ = ' ';
+    end = writeDecimalText(end, dp.re);
+    *end++ = ' ';
+    end = writeDecimalText(end, dp.im);
+    out.append(text, end);
+}
+
+// ---- The data-line pattern of the calibration file ----
+// A frequency of decimal digits, six numbers separated by runs of blanks, optionally
+// exactly one blank and four more numbers; a number is a run of "-0123456789Ee.".
+// Text after the matched part is ignored.
+
+bool isNumberChar(char c)
+{
+    return (c >= '0' && c <= '9') || c == '-' || c == '.' || c == 'E' || c == 'e';
+}
+
+// The run of number characters at pos (empty when none); pos moves past it.
+std::string_view numberRun(std::string_view line, std::size_t &pos)
+{
+    const std::size_t begin = pos;
+    while (pos < line.size() && isNumberChar(line[pos]))
+        ++pos;
+    return line.substr(begin, pos - begin);
+}
+
+bool skipBlanks(std::string_view line, std::size_t &pos)
+{
+    const std::size_t begin = pos;
+    while (pos < line.size() && scan::isSpace(line[pos]))
+        ++pos;
+    return pos > begin;
+}
+
+// n numbers separated by runs of blanks, starting at pos; the last needs nothing after it.
+bool readNumbers(std::string_view line, std::size_t &pos, std::string_view *out, int n)
+{
+    for (int i = 0; i < n; ++i) {
+        out[i] = numberRun(line, pos);
+        if (out[i].empty())
+            return false;
+        if (i + 1 < n && !skipBlanks(line, pos))
+            return false;
+    }
+    return true;
+}
+
+struct CalLine {
+    std::int64_t freq = 0;
+    std::array<Datapoint, 5> values;
+    bool twoPort = false;
+};
+
+std::optional<CalLine> parseCalLine(std::string_view line)
+{
+    std::size_t pos = 0;
+    while (pos < line.size() && line[pos] >= '0' && line[pos] <= '9')
+        ++pos;
+    const std::string_view freqText = line.substr(0, pos);
+    if (freqText.empty() || !skipBlanks(line, pos))
+        return std::nullopt;
+    std::array<std::string_view, 10> numbers;
+    if (!readNumbers(line, pos, numbers.data(), 6))
+        return std::nullopt;
+    bool twoPort = false;
+    if (pos + 1 < line.size() && scan::isSpace(line[pos]) && isNumberChar(line[pos + 1])) {
+        std::size_t optionalPos = pos + 1;
+        twoPort = readNumbers(line, optionalPos, numbers.data() + 6, 4);
+    }
+
+    CalLine parsed;
+    parsed.twoPort = twoPort;
+    if (!scan::toInt64(freqText, parsed.freq))
+        return std::nullopt;
+    const int count = twoPort ? 10 : 6;
+    for (int i = 0; i < count; i += 2) {
+        Datapoint &dp = parsed.values[static_cast<std::size_t>(i / 2)];
+        dp.freq = parsed.freq;
+        if (!scan::toDouble(numbers[static_cast<std::size_t>(i)], dp.re) ||
+            !scan::toDouble(numbers[static_cast<std::size_t>(i + 1)], dp.im))
+            return std::nullopt;
+    }
+    return parsed;
+}
+
+}  // namespace
+
+Standard standardNamed(std::string_view name)
+{
+    const auto it = std::find(CAL_NAMES.begin(), CAL_NAMES.end(), name);
+    if (it == CAL_NAMES.end())
+        throw std::invalid_argument("Not a calibration standard: " + std::string(name));
+    return static_cast<Standard>(it - CAL_NAMES.begin());
+}
+
+// ---- CalData ----------------------------------------------------------------------
+
+std::string CalData::text() const
+{
+    if (!has(Standard::Short) || !has(Standard::Open) || !has(Standard::Load))
+        throw ValueError("Calibration record at " + wholeText(freq) + " Hz lacks short, open or load");
+    std::string out = wholeText(freq);
+    for (Standard s : {Standard::Short, Standard::Open, Standard::Load})
+        appendNumbers(out, *(*this)[s]);
+    if (has(Standard::Through) && has(Standard::Isolation)) {
+        appendNumbers(out, *(*this)[Standard::Through]);
+        appendNumbers(out, *(*this)[Standard::Isolation]);
+    }
+    return out;
+}
+
+// ---- CalDataSet -------------------------------------------------------------------
+
+void CalDataSet::insert(std::string_view name, const Datapoint &dp)
+{
+    insert(standardNamed(name), dp);
+}
+
+void CalDataSet::insert(Standard standard, const Datapoint &dp)
+{
+    auto [it, created] = records_.try_emplace(dp.freq);
+    if (created)
+        order_.push_back(dp.freq);
+    it->second.freq = dp.freq;
+    it->second[standard] = dp;
+}
+
+std::vector<std::int64_t> CalDataSet::frequencies() const
+{
+    std::vector<std::int64_t> out;
+    out.reserve(records_.size());
+    for (const auto &[freq, record] : records_)
+        out.push_back(freq);
+    return out;
+}
+
+const CalData &CalDataSet::get(std::int64_t freq) const
+{
+    const auto it = records_.find(freq);
+    if (it == records_.end())
+        throw IndexError("No calibration data at " + wholeText(freq) + " Hz");
+    return it->second;
+}
+
+std::vector<std::pair<std::int64_t, CalData *>> CalDataSet::items()
+{
+    std::vector<std::pair<std::int64_t, CalData *>> out;
+    out.reserve(order_.size());
+    for (std::int64_t freq : order_)
+        out.emplace_back(freq, &records_.at(freq));
+    return out;
+}
+
+std::vector<std::pair<std::int64_t, const CalData *>> CalDataSet::items() const
+{
+    std::vector<std::pair<std::int64_t, const CalData *>> out;
+    out.reserve(order_.size());
+    for (std::int64_t freq : order_)
+        out.emplace_back(freq, &records_.at(freq));
+    return out;
+}
+
+std::vector<const CalData *> CalDataSet::values() const
+{
+    std::vector<const CalData *> out;
+    out.reserve(records_.size());
+    for (const auto &[freq, record] : records_)
+        out.push_back(&record);
+    return out;
+}
+
+std::size_t CalDataSet::size_of(std::string_view name) const
+{
+    return size_of(standardNamed(name));
+}
+
+std::size_t CalDataSet::size_of(Standard standard) const
+{
+    return static_cast<std::size_t>(std::count_if(
+        records_.begin(), records_.end(), [standard](const auto &r) { return r.second.has(standard); }));
+}
+
+bool CalDataSet::complete1port() const
+{
+    return !records_.empty() && std::all_of(records_.begin(), records_.end(), [](const auto &r) {
+        return r.second.has(Standard::Short) && r.second.has(Standard::Open) && r.second.has(Standard::Load);
+    });
+}
+
+bool CalDataSet::complete2port() const
+{
+    return !records_.empty() && std::all_of(records_.begin(), records_.end(), [](const auto &r) {
+        return std::all_of(r.second.standards.begin(), r.second.standards.end(),
+                           [](const auto &s) { return s.has_value(); });
+    });
+}
+
+// ---- Calibration ------------------------------------------------------------------
+
+void Calibration::insert(std::string_view name, const DataList &data)
+{
+    const Standard standard = standardNamed(name);
+    for (const auto &dp : data)
+        dataset.insert(standard, dp);
+}
+
+Complex Calibration::gamma_short(double f) const
+{
+    if (useIdealShort)
+        return IDEAL_SHORT;
+    const double inductance = shortL0 + shortL1 * f + shortL2 * f * f + shortL3 * f * f * f;
+    const Complex z(0.0, TWO_PI * f * inductance);
+    return reflectionOf(z) * offsetDelay(f, shortLength);
+}
+
+Complex Calibration::gamma_open(double f) const
+{
+    if (useIdealOpen)
+        return IDEAL_OPEN;
+    const double d = TWO_PI * f * (openC0 + openC1 * f + openC2 * f * f + openC3 * f * f * f);
+    if (d == 0.0)  // no capacitance (or 0 Hz): an ideal open, and no delay to turn
+        return IDEAL_OPEN;
+    const Complex z(0.0, -1.0 / d);
+    return reflectionOf(z) * offsetDelay(f, openLength);
+}
+
+Complex Calibration::gamma_load(double f) const
+{
+    if (useIdealLoad)
+        return IDEAL_LOAD;
+    const Complex z(loadR, TWO_PI * f * loadL);
+    return reflectionOf(z) * offsetDelay(f, loadLength);
+}
+
+Complex Calibration::gamma_through(double f) const
+{
+    if (useIdealThrough)
+        return IDEAL_THROUGH;
+    return std::exp(Complex(0.0, -TWO_PI * f * throughLength));
+}
+
+void Calibration::calc_corrections()
+{
+    if (!isValid1Port()) {
+        logger().warning("Tried to calibrate from insufficient data.");
+        throw ValueError(
+            "All of short, open and load calibration stepsmust be completed for calibration to be applied.");
+    }
+    logger().debug("Calculating calibration for %d points.", static_cast<int>(size()));
+    const bool twoPort = isValid2Port();
+
+    for (auto [freq, record] : dataset.items()) {
+        const double f = static_cast<double>(freq);
+        const Complex g1 = gamma_short(f), g2 = gamma_open(f), g3 = gamma_load(f);
+        // A model with a pole here (a load of -50 ohm, say) has no value to calibrate against.
+        const std::array<std::pair<const char *, Complex>, 3> models{
+            {{"short", g1}, {"open", g2}, {"load", g3}}};
+        for (const auto &[name, gamma] : models) {
+            if (!isFinite(gamma)) {
+                isCalculated = false;
+                throw ValueError("The " + std::string(name) +
+                                 " standard's model has no finite value at frequency " + wholeText(freq) +
+                                 "Hz.");
+            }
+        }
+        const Complex m1 = (*record)[Standard::Short]->z();
+        const Complex m2 = (*record)[Standard::Open]->z();
+        const Complex m3 = (*record)[Standard::Load]->z();
+
+        const Complex denominator =
+            g1 * (g2 - g3) * m1 + g2 * g3 * m2 - g2 * g3 * m3 - (g2 * m2 - g3 * m3) * g1;
+        if (denominator == Complex(0.0, 0.0)) {
+            isCalculated = false;
+            logger().error(
+                "Division error - did you use the same measurement for two of short, open and load?");
+            throw ValueError("Two of short, open and load returned the same values at frequency " +
+                             wholeText(freq) + "Hz.");
+        }
+        ErrorTerms &terms = record->terms;
+        terms.e00 =
+            -((g2 * m3 - g3 * m3) * g1 * m2 - (g2 * g3 * m2 - g2 * g3 * m3 - (g3 * m2 - g2 * m3) * g1) * m1) /
+            denominator;
+        terms.e11 = ((g2 - g3) * m1 - g1 * (m2 - m3) + g3 * m2 - g2 * m3) / denominator;
+        terms.delta_e = -((g1 * (m2 - m3) - g2 * m2 + g3 * m3) * m1 + (g2 * m3 - g3 * m3) * m2) / denominator;
+
+        if (twoPort) {
+            const Complex through = gamma_through(f);
+            if (!isFinite(through)) {
+                isCalculated = false;
+                throw ValueError("The through standard's model has no finite value at frequency " +
+                                 wholeText(freq) + "Hz.");
+            }
+            terms.e30 = (*record)[Standard::Isolation]->z();
+            terms.e10e32 =
+                ((*record)[Standard::Through]->z() / through - terms.e30) * (1.0 - terms.e11 * terms.e11);
+        }
+    }
+    try {
+        gen_interpolation();
+    } catch (const ValueError &) {
+        // The old interpolation no longer belongs to these records: never correct with it.
+        isCalculated = false;
+        throw;
+    }
+    isCalculated = true;
+    logger().debug("Calibration correctly calculated.");
+}
+
+void Calibration::gen_interpolation()
+{
+    std::vector<std::int64_t> freqs;
+    std::vector<ErrorTerms> terms;
+    freqs.reserve(dataset.size());
+    terms.reserve(dataset.size());
+    for (const CalData *record : dataset.values()) {
+        freqs.push_back(record->freq);
+        terms.push_back(record->terms);
+    }
+    if (freqs.size() < 2) {
+        interp = {};
+        throw ValueError(
+            "A calibration needs at least two frequencies to interpolate between; this one has " +
+            wholeText(static_cast<std::int64_t>(freqs.size())) + ".");
+    }
+    interp = LinearInterpolator<ErrorTerms>(std::move(freqs), std::move(terms));
+}
+
+Datapoint Calibration::correct11(const Datapoint &dp) const
+{
+    if (interp.empty())
+        throw ValueError("The calibration has not been calculated");
+    const ErrorTerms t = interp(dp.freq);
+    const Complex m = dp.z();
+    const Complex s = (m - t.e00) / (m * t.e11 - t.delta_e);
+    return {dp.freq, s.real(), s.imag()};
+}
+
+Datapoint Calibration::correct21(const Datapoint &dp) const
+{
+    if (interp.empty())
+        throw ValueError("The calibration has not been calculated");
+    const ErrorTerms t = interp(dp.freq);
+    if (t.e10e32 == Complex(0.0, 0.0))
+        return dp;
+    const Complex s = (dp.z() - t.e30) / t.e10e32;
+    return {dp.freq, s.real(), s.imag()};
+}
+
+void Calibration::save(const QString &filename) const
+{
+    if (!isValid1Port())
+        throw ValueError("Not a valid 1-Port calibration");
+    std::string out(TITLE);
+    out += '\n';
+    for (const QString &note : notes) {
+        // A line break inside a note would end the note line and turn its rest into a
+        // data line: keep each part a note of its own.
+        for (const QString &part : note.split(QRegularExpression(QStringLiteral("\r\n|\r|\n")))) {
+            out += "! ";
+            out += part.toStdString();
+            out += '\n';
+        }
+    }
+    out += HEADER;
+    out += '\n';
+    for (const CalData *record : dataset.values()) {
+        out += record->text();
+        out += '\n';
+    }
+    writeFileSafely(filename, out);
+}
+
+void Calibration::load(const QString &filename)
+{
+    // Read first: a file that cannot be read leaves the current calibration alone.
+    const QByteArray bytes = readWholeFile(filename);
+    source = QFileInfo(filename).fileName();
+    dataset = CalDataSet();
+    notes.clear();
+
+    scan::LineSplitter lines(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    std::string_view raw;
+    bool headerSeen = false;
+    for (int index = 0; lines.next(raw); ++index) {
+        const std::string_view line = scan::trimmed(raw);
+        if (line.starts_with('!')) {
+            const std::string_view note = line.size() > 2 ? line.substr(2) : std::string_view();
+            notes.append(QString::fromUtf8(note.data(), static_cast<qsizetype>(note.size())));
+            continue;
+        }
+        if (line.starts_with('#')) {
+            if (!headerSeen && line == HEADER)
+                headerSeen = true;
+            continue;
+        }
+        if (!headerSeen) {
+            logger().warning("Warning: Read line without having read header: %s", scan::excerpt(line));
+            continue;
+        }
+        const auto parsed = parseCalLine(line);
+        if (!parsed) {
+            logger().warning("Illegal data in cal file. Line %i", index);
+            continue;
+        }
+        const int count = parsed->twoPort ? 5 : 3;
+        for (int i = 0; i < count; ++i)
+            dataset.insert(static_cast<Standard>(i), parsed->values[static_cast<std::size_t>(i)]);
+    }
+}
+
+Datapoint correct_delay(const Datapoint &dp, double delay, bool reflect)
+{
+    const double k = reflect ? 2.0 : 1.0;
+    const Complex turned =
+        dp.z() * std::exp(Complex(0.0, -TWO_PI * static_cast<double>(dp.freq) * delay * k));
+    return {dp.freq, turned.real(), turned.imag()};
+}
+
+}  // namespace wavelore

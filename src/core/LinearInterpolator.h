@@ -1,0 +1,53 @@
+#pragma once
+// Piecewise-linear interpolation over frequency that holds the first and last values
+// outside the covered range: calibration terms and file traces must never be
+// extrapolated into regions nobody measured.
+
+#include "core/Errors.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace wavelore {
+
+// T needs T + T, T - T and T * double (a complex number, or a record of them).
+template <class T>
+class LinearInterpolator {
+public:
+    LinearInterpolator() = default;
+
+    // freqs ascending (equal neighbours allowed), one value per frequency, two or more.
+    LinearInterpolator(std::vector<std::int64_t> freqs, std::vector<T> values)
+        : freqs_(std::move(freqs)), values_(std::move(values))
+    {
+        if (freqs_.size() != values_.size())
+            throw ValueError("Interpolation needs one value per frequency");
+        if (freqs_.size() < 2)
+            throw ValueError("Interpolation needs at least two frequencies, got " +
+                             std::to_string(freqs_.size()));
+    }
+
+    bool empty() const { return freqs_.empty(); }
+
+    T operator()(std::int64_t freq) const
+    {
+        if (freq <= freqs_.front())
+            return values_.front();
+        if (freq >= freqs_.back())
+            return values_.back();
+        // freqs_[i] <= freq < freqs_[i + 1], so the span is never zero.
+        const auto upper = std::upper_bound(freqs_.begin(), freqs_.end(), freq);
+        const std::size_t i = static_cast<std::size_t>(upper - freqs_.begin()) - 1;
+        const double t =
+            static_cast<double>(freq - freqs_[i]) / static_cast<double>(freqs_[i + 1] - freqs_[i]);
+        return values_[i] + (values_[i + 1] - values_[i]) * t;
+    }
+
+private:
+    std::vector<std::int64_t> freqs_;
+    std::vector<T> values_;
+};
+
+}  // namespace wavelore

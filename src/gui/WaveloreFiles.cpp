@@ -1,0 +1,115 @@
+// The main window's file commands: Touchstone files loaded as the sweep or the
+// reference, and the sweep exported as a 1-port or 2-port file.
+#include "gui/Wavelore.h"
+
+#include "core/Logging.h"
+#include "core/Touchstone.h"
+#include "gui/Windows/FilesWindow.h"
+
+#include <QLayout>
+
+namespace wavelore {
+
+namespace {
+const log::Logger &logger()
+{
+    return log::getLogger("Wavelore");
+}
+
+const QString OPEN_FILTER = QStringLiteral("Touchstone Files (*.s1p *.s2p);;All files (*.*)");
+const QString S1P_FILTER = QStringLiteral("Touchstone 1-Port Files (*.s1p);;All files (*.*)");
+const QString S2P_FILTER = QStringLiteral("Touchstone 2-Port Files (*.s2p);;All files (*.*)");
+
+// A file that cannot be read or parsed gives empty or partial lists; the reader logs why.
+Touchstone readTouchstone(const QString &path)
+{
+    Touchstone file(path);
+    file.load();
+    return file;
+}
+}  // namespace
+
+void Wavelore::buildFileCommands(QLayout *column)
+{
+    filesWindow = new FilesWindow(this);
+    btnFiles = new QPushButton(QStringLiteral("Files ..."), this);
+    column->addWidget(btnFiles);
+    connect(btnFiles, &QPushButton::clicked, this, [this] {
+        filesWindow->show();
+        filesWindow->raise();
+        filesWindow->activateWindow();
+    });
+}
+
+void Wavelore::loadSweepFile()
+{
+    const QString path = fileDialogs.openFile(this, OPEN_FILTER);
+    if (!path.isEmpty())
+        loadSweepFileFrom(path);
+}
+
+void Wavelore::loadReferenceFile()
+{
+    const QString path = fileDialogs.openFile(this, OPEN_FILTER);
+    if (!path.isEmpty())
+        loadReferenceFileFrom(path);
+}
+
+void Wavelore::loadSweepFileFrom(const QString &path)
+{
+    const Touchstone file = readTouchstone(path);
+    saveData(file.s11data(), file.s21data(), path);
+    dataUpdated();
+}
+
+void Wavelore::loadReferenceFileFrom(const QString &path)
+{
+    resetReference();
+    const Touchstone file = readTouchstone(path);
+    setReference(file.s11data(), file.s21data(), path);
+}
+
+void Wavelore::exportFile(int nr_params)
+{
+    {
+        const auto [s11, s21] = currentData();
+        if (s11->empty()) {
+            fileDialogs.warning(this, QStringLiteral("No data to save"),
+                                QStringLiteral("There is no data to save."));
+            return;
+        }
+        if (nr_params > 2 && s21->empty()) {
+            fileDialogs.warning(this, QStringLiteral("No S21 data to save"),
+                                QStringLiteral("There is no S21 data to save."));
+            return;
+        }
+    }
+    const bool onePort = nr_params == 1;
+    const auto path = fileDialogs.saveFile(this, onePort ? S1P_FILTER : S2P_FILTER,
+                                           onePort ? QStringLiteral("s1p") : QStringLiteral("s2p"));
+    if (!path)
+        return;
+    if (path->isEmpty()) {
+        logger().debug("No file name selected.");
+        return;
+    }
+    exportFileTo(nr_params, *path);
+}
+
+void Wavelore::exportFileTo(int nr_params, const QString &path)
+{
+    const auto [s11, s21] = currentData();
+    Touchstone file(path);
+    file.setS11data(*s11);
+    if (nr_params > 1) {
+        file.setS21data(*s21);
+        file.fillPlaceholders();
+    }
+    try {
+        file.save(nr_params);
+    } catch (const std::exception &e) {
+        logger().exception(fmt::sprintf("Error during file export: %s", e.what()), &e);
+    }
+}
+
+}  // namespace wavelore

@@ -1,0 +1,63 @@
+#include "gui/Windows/FilesWindow.h"
+
+#include "gui/Wavelore.h"
+
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+namespace wavelore {
+
+namespace {
+constexpr int MIN_WIDTH = 200;
+constexpr int GROUP_MAX_WIDTH = 300;
+
+QGroupBox *group(const QString &title, QWidget *parent)
+{
+    auto *box = new QGroupBox(title, parent);
+    box->setMaximumWidth(GROUP_MAX_WIDTH);
+    new QVBoxLayout(box);
+    return box;
+}
+
+QPushButton *button(const QString &text, QGroupBox *box)
+{
+    auto *b = new QPushButton(text, box);
+    box->layout()->addWidget(b);
+    return b;
+}
+}  // namespace
+
+FilesWindow::FilesWindow(Wavelore *app_) : QWidget(app_, Qt::Window), app(app_)
+{
+    setWindowTitle(QStringLiteral("Files"));
+    setWindowIcon(app->icon);
+    setMinimumWidth(MIN_WIDTH);
+    auto *layout = new QVBoxLayout(this);
+
+    auto *importBox = group(QStringLiteral("Import file"), this);
+    btnLoadSweep = button(QStringLiteral("Load as sweep"), importBox);
+    btnLoadReference = button(QStringLiteral("Load reference"), importBox);
+    layout->addWidget(importBox);
+
+    auto *exportBox = group(QStringLiteral("Export file"), this);
+    btnExportS1P = button(QStringLiteral("Save 1-Port file (S1P)"), exportBox);
+    btnExportS2P = button(QStringLiteral("Save 2-Port file (S2P)"), exportBox);
+    layout->addWidget(exportBox);
+
+    connect(btnLoadSweep, &QPushButton::clicked, app, &Wavelore::loadSweepFile);
+    connect(btnLoadReference, &QPushButton::clicked, app, &Wavelore::loadReferenceFile);
+    connect(btnExportS1P, &QPushButton::clicked, app, [this] { app->exportFile(1); });
+    connect(btnExportS2P, &QPushButton::clicked, app, [this] { app->exportFile(4); });
+}
+
+void FilesWindow::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        hide();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+}  // namespace wavelore

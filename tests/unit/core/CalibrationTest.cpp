@@ -1,0 +1,555 @@
+#include "core/Calibration.h"
+#include "core/Errors.h"
+#include "support/ErrorText.h"
+#include "support/TestEnvironment.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
+#include <random>
+
+using namespace wavelore;
+using log::Level;
+
+namespace {
+
+constexpr double PI = std::numbers::pi;
+const Complex J{0.0, 1.0};
+
+// A systematic error box of a one-port reflectometer plus the transmission path.
+struct ErrorBox {
+    Complex e00, e11, e10e01, e30, e10e32;
+
+    Complex reflect(Complex gamma) const { return e00 + e10e01 * gamma / (1.0 - e11 * gamma); }
+    // The through as the correction expects it: mismatch at both ports, equal to e11.
+    Complex through(Complex gammaThrough) const { return gammaThrough * (e30 + e10e32 / (1.0 - e11 * e11)); }
+    Complex transmit(Complex s21) const { return e30 + e10e32 * s21; }
+};
+
+ErrorBox randomBox(std::mt19937_64 &random)
+{
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    auto small = [&] { return Complex(u(random), u(random)) * 0.2; };
+    auto near1 = [&] { return Complex(0.7 + 0.3 * u(random), 0.3 * u(random)); };
+    return {small(), small(), near1(), small() * 0.01, near1()};
+}
+
+Datapoint point(std::int64_t f, Complex z)
+{
+    return {f, z.real(), z.imag()};
+}
+
+// The device under test: a series RC seen at the port, a resonator seen through the ports.
+Complex deviceS11(double f)
+{
+    return reflection_coefficient(Complex(20.0, -1.0 / (2 * PI * f * 10e-12)));
+}
+Complex deviceS21(double f)
+{
+    return 0.8 / (1.0 + J * (f / 100e6 - 100e6 / f));
+}
+
+// Measures every standard through the box at each frequency with the calibration's own
+// models of the standards.
+void measureStandards(Calibration &cal, const std::vector<std::int64_t> &freqs, const ErrorBox &box,
+                      bool twoPort = true)
+{
+    for (std::int64_t f : freqs) {
+        const double hz = static_cast<double>(f);
+        cal.dataset.insert(Standard::Short, point(f, box.reflect(cal.gamma_short(hz))));
+        cal.dataset.insert(Standard::Open, point(f, box.reflect(cal.gamma_open(hz))));
+        cal.dataset.insert(Standard::Load, point(f, box.reflect(cal.gamma_load(hz))));
+        if (twoPort) {
+            cal.dataset.insert(Standard::Through, point(f, box.through(cal.gamma_through(hz))));
+            cal.dataset.insert(Standard::Isolation, point(f, box.e30));
+        }
+    }
+}
+
+// The same short, open and load readings at every frequency.
+void insertOnePort(Calibration &cal, std::initializer_list<std::int64_t> freqs, Complex s, Complex o,
+                   Complex l)
+{
+    for (std::int64_t f : freqs) {
+        cal.dataset.insert(Standard::Short, point(f, s));
+        cal.dataset.insert(Standard::Open, point(f, o));
+        cal.dataset.insert(Standard::Load, point(f, l));
+    }
+}
+
+std::vector<std::int64_t> sweepFreqs(int count)
+{
+    std::vector<std::int64_t> out;
+    for (int i = 0; i < count; ++i)
+        out.push_back(1000000 + static_cast<std::int64_t>(i) * 7000000);
+    return out;
+}
+
+void expectNear(Complex actual, Complex expected, double tolerance, const std::string &what)
+{
+    EXPECT_NEAR(actual.real(), expected.real(), tolerance) << what;
+    EXPECT_NEAR(actual.imag(), expected.imag(), tolerance) << what;
+}
+
+// Non-ideal standards whose values at F are easy to state: the short is +j50 ohm
+// (gamma j), the open -j50 ohm (gamma -j), the load 50+j50 ohm (gamma 0.2+0.4j); each
+// polynomial spreads its value over all four coefficients, and each offset turns the
+// reflection by -90 degrees there and back.
+constexpr double F = 100e6;
+void setNonIdealModels(Calibration &cal)
+{
+    const double l = 50.0 / (2 * PI * F);
+    const double c = 1.0 / (50.0 * 2 * PI * F);
+    const double quarterTurn = 1.0 / (8 * F);
+    cal.useIdealShort = false;
+    cal.shortL0 = l / 4, cal.shortL1 = l / 4 / F, cal.shortL2 = l / 4 / (F * F),
+    cal.shortL3 = l / 4 / (F * F * F);
+    cal.shortLength = quarterTurn;
+    cal.useIdealOpen = false;
+    cal.openC0 = c / 4, cal.openC1 = c / 4 / F, cal.openC2 = c / 4 / (F * F),
+    cal.openC3 = c / 4 / (F * F * F);
+    cal.openLength = quarterTurn;
+    cal.useIdealLoad = false;
+    cal.loadR = 50.0, cal.loadL = l, cal.loadLength = quarterTurn;
+    cal.useIdealThrough = false;
+    cal.throughLength = 1.0 / (4 * F);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+}  // namespace
+
+// ---- Data set ---------------------------------------------------------------------
+
+TEST(CalDataSet, KeepsRecordsByFrequencyAndKnowsWhenComplete)
+{
+    CalDataSet set;
+    EXPECT_FALSE(set.complete1port());
+    set.insert("open", {300, 1, 0});
+    set.insert("short", {100, -1, 0});
+    set.insert("short", {300, -1, 0});
+    set.insert("load", {300, 0, 0});
+    set.insert("open", {100, 1, 0});
+    EXPECT_EQ(set.frequencies(), (std::vector<std::int64_t>{100, 300}));
+    const auto items = set.items();
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].first, 300);  // first inserted
+    EXPECT_EQ(items[1].second->freq, 100);
+    EXPECT_EQ(set.values().front()->freq, 100);
+    EXPECT_EQ(set.size_of("short"), 2u);
+    EXPECT_EQ(set.size_of("load"), 1u);
+    EXPECT_FALSE(set.complete1port());
+
+    set.insert("load", {100, 0.5, 0});
+    set.insert("load", {100, 0.25, 0});  // a later measurement replaces the earlier one
+    EXPECT_EQ(set.get(100)[Standard::Load]->re, 0.25);
+    EXPECT_TRUE(set.complete1port());
+    EXPECT_FALSE(set.complete2port());
+    for (std::int64_t f : {100, 300}) {
+        set.insert("through", {f, 1, 0});
+        set.insert("isolation", {f, 0, 0});
+    }
+    EXPECT_TRUE(set.complete2port());
+    EXPECT_THROW(set.get(200), IndexError);
+    EXPECT_THROW(set.insert("thru", {1, 0, 0}), std::invalid_argument);
+    EXPECT_THROW(set.size_of("Short"), std::invalid_argument);
+}
+
+// ---- Standards --------------------------------------------------------------------
+
+TEST(CalibrationModels, IdealAndNonIdealStandards)
+{
+    Calibration cal;
+    for (double f : {0.0, 1e6, 3e9}) {
+        EXPECT_EQ(cal.gamma_short(f), IDEAL_SHORT);
+        EXPECT_EQ(cal.gamma_open(f), IDEAL_OPEN);
+        EXPECT_EQ(cal.gamma_load(f), IDEAL_LOAD);
+        EXPECT_EQ(cal.gamma_through(f), IDEAL_THROUGH);
+    }
+    setNonIdealModels(cal);
+    expectNear(cal.gamma_short(F), Complex(1, 0), 1e-12, "short: j turned by -j");
+    expectNear(cal.gamma_open(F), Complex(-1, 0), 1e-12, "open: -j turned by -j");
+    expectNear(cal.gamma_load(F), Complex(0.4, -0.2), 1e-12, "load: 0.2+0.4j turned by -j");
+    expectNear(cal.gamma_through(F), Complex(0, -1), 1e-12, "through: a quarter turn one way");
+
+    // Without the offsets the plain lumped values remain.
+    cal.shortLength = cal.openLength = cal.loadLength = 0;
+    expectNear(cal.gamma_short(F), J, 1e-12, "short");
+    expectNear(cal.gamma_open(F), -J, 1e-12, "open");
+    expectNear(cal.gamma_load(F), Complex(0.2, 0.4), 1e-12, "load");
+
+    // No capacitance, or 0 Hz, is an ideal open, with no delay applied.
+    cal.openLength = 1e-9;
+    EXPECT_EQ(cal.gamma_open(0.0), IDEAL_OPEN);
+    cal.openC0 = cal.openC1 = cal.openC2 = cal.openC3 = 0;
+    EXPECT_EQ(cal.gamma_open(F), IDEAL_OPEN);
+}
+
+// ---- Error terms and correction ----------------------------------------------------
+
+TEST(CalibrationCorrection, ErrorBoxIsRemovedAtCalibrationFrequencies)
+{
+    std::mt19937_64 random(42);
+    for (bool ideal : {true, false}) {
+        const ErrorBox box = randomBox(random);
+        Calibration cal;
+        if (!ideal)
+            setNonIdealModels(cal);
+        const auto freqs = sweepFreqs(21);
+        measureStandards(cal, freqs, box);
+        ASSERT_NO_THROW(cal.calc_corrections());
+        EXPECT_TRUE(cal.isCalculated);
+        for (std::int64_t f : freqs) {
+            const double hz = static_cast<double>(f);
+            const std::string at = (ideal ? "ideal " : "modelled ") + std::to_string(f);
+            const Datapoint s11 = cal.correct11(point(f, box.reflect(deviceS11(hz))));
+            EXPECT_EQ(s11.freq, f);
+            expectNear(s11.z(), deviceS11(hz), 1e-9, at);
+            expectNear(cal.correct21(point(f, box.transmit(deviceS21(hz)))).z(), deviceS21(hz), 1e-9, at);
+            // The standards themselves come back as their models.
+            expectNear(cal.correct11(*cal.dataset.get(f)[Standard::Short]).z(), cal.gamma_short(hz), 1e-9,
+                       at);
+            expectNear(cal.correct11(*cal.dataset.get(f)[Standard::Open]).z(), cal.gamma_open(hz), 1e-9, at);
+            expectNear(cal.correct11(*cal.dataset.get(f)[Standard::Load]).z(), cal.gamma_load(hz), 1e-9, at);
+        }
+    }
+}
+
+TEST(CalibrationCorrection, ModelsChangeTheResult)
+{
+    // Standards measured as modelled but calibrated as if ideal give a different device.
+    std::mt19937_64 random(3);
+    const ErrorBox box = randomBox(random);
+    Calibration modelled;
+    setNonIdealModels(modelled);
+    measureStandards(modelled, {50000000, 100000000, 150000000}, box);
+    Calibration assumedIdeal;
+    assumedIdeal.dataset = modelled.dataset;
+    modelled.calc_corrections();
+    assumedIdeal.calc_corrections();
+    const Datapoint measured = point(100000000, box.reflect(deviceS11(F)));
+    expectNear(modelled.correct11(measured).z(), deviceS11(F), 1e-9, "modelled");
+    EXPECT_GT(std::abs(assumedIdeal.correct11(measured).z() - deviceS11(F)), 0.1);
+}
+
+TEST(CalibrationCorrection, PerfectInstrumentAndIdealReduction)
+{
+    Calibration cal;
+    insertOnePort(cal, {1000000, 2000000}, IDEAL_SHORT, IDEAL_OPEN, IDEAL_LOAD);
+    cal.calc_corrections();
+    const ErrorTerms &t = cal.dataset.get(1000000).terms;
+    expectNear(t.e00, 0.0, 1e-15, "e00");
+    expectNear(t.e11, 0.0, 1e-15, "e11");
+    expectNear(t.delta_e, -1.0, 1e-15, "delta_e");
+    for (Complex z : {Complex(0.3, -0.7), Complex(-1, 0), Complex(0.99, 0.01)})
+        expectNear(cal.correct11(point(1500000, z)).z(), z, 1e-15, "unchanged");
+
+    // With ideal standards the general formulas reduce to the short ones.
+    const Complex m1(-0.8, 0.1), m2(0.9, 0.2), m3(0.05, -0.02);
+    Calibration other;
+    insertOnePort(other, {1, 2}, m1, m2, m3);
+    other.calc_corrections();
+    const ErrorTerms &u = other.dataset.get(1).terms;
+    expectNear(u.e00, m3, 1e-15, "e00");
+    expectNear(u.e11, (m1 + m2 - 2.0 * m3) / (m2 - m1), 1e-15, "e11");
+    expectNear(u.delta_e, (2.0 * m1 * m2 - m1 * m3 - m2 * m3) / (m2 - m1), 1e-15, "delta_e");
+}
+
+TEST(CalibrationCorrection, TermsAreInterpolatedLinearlyAndHeldAtTheEnds)
+{
+    std::mt19937_64 random(11);
+    const ErrorBox low = randomBox(random), high = randomBox(random);
+    Calibration cal;
+    measureStandards(cal, {1000000}, low);
+    measureStandards(cal, {3000000}, high);
+    cal.calc_corrections();
+    const ErrorTerms a = cal.dataset.get(1000000).terms, b = cal.dataset.get(3000000).terms;
+
+    const Complex m(0.2, 0.3);
+    auto corrected = [&](const ErrorTerms &t) { return (m - t.e00) / (m * t.e11 - t.delta_e); };
+    const ErrorTerms quarter = a + (b - a) * 0.25;
+    expectNear(cal.correct11(point(1500000, m)).z(), corrected(quarter), 1e-14, "between");
+    expectNear(cal.correct11(point(10, m)).z(), corrected(a), 1e-14, "below");
+    expectNear(cal.correct11(point(9000000, m)).z(), corrected(b), 1e-14, "above");
+    expectNear(cal.correct21(point(2000000, m)).z(),
+               (m - (a.e30 + b.e30) * 0.5) / ((a.e10e32 + b.e10e32) * 0.5), 1e-14, "S21 between");
+}
+
+TEST(CalibrationCorrection, FailuresAreReportedWithTheirTexts)
+{
+    test::LogCapture capture;
+    Calibration cal;
+    EXPECT_EQ(
+        test::errorText<ValueError>([&] { cal.calc_corrections(); }),
+        "All of short, open and load calibration stepsmust be completed for calibration to be applied.");
+    EXPECT_TRUE(capture.contains(Level::Warning, "Tried to calibrate from insufficient data."));
+
+    // Identical open and short at the second frequency handled.
+    for (std::int64_t f : {5000000, 1000000, 3000000}) {
+        const bool same = f == 1000000;
+        cal.dataset.insert(Standard::Short, point(f, Complex(-0.9, 0.1)));
+        cal.dataset.insert(Standard::Open, point(f, same ? Complex(-0.9, 0.1) : Complex(0.8, 0.0)));
+        cal.dataset.insert(Standard::Load, point(f, Complex(0.01, 0.0)));
+    }
+    cal.isCalculated = true;
+    EXPECT_EQ(test::errorText<ValueError>([&] { cal.calc_corrections(); }),
+              "Two of short, open and load returned the same values at frequency 1000000Hz.");
+    EXPECT_FALSE(cal.isCalculated);
+    EXPECT_TRUE(capture.contains(Level::Error,
+                                 "Division error - did you use the same measurement for two of short, "
+                                 "open and load?"));
+    EXPECT_NE(cal.dataset.get(5000000).terms.e00, Complex());  // handled before the failure
+    EXPECT_EQ(cal.dataset.get(3000000).terms.e00, Complex());  // never reached
+    EXPECT_THROW(cal.correct11(point(1000000, 0.5)), ValueError);
+
+    // One frequency cannot be interpolated.
+    Calibration single;
+    insertOnePort(single, {1000}, -1.0, 1.0, 0.0);
+    single.isCalculated = true;
+    EXPECT_THROW(single.calc_corrections(), ValueError);
+    EXPECT_FALSE(single.isCalculated);
+
+    // A load of -50 ohm has no reflection coefficient.
+    Calibration pole;
+    measureStandards(pole, {1000, 2000}, ErrorBox{0, 0, 1, 0, 1}, false);
+    pole.useIdealLoad = false;
+    pole.loadR = -50.0;
+    pole.loadL = 0.0;
+    EXPECT_EQ(test::errorText<ValueError>([&] { pole.calc_corrections(); }),
+              "The load standard's model has no finite value at frequency 1000Hz.");
+    EXPECT_FALSE(pole.isCalculated);
+}
+
+TEST(CalibrationCorrection, IncompleteTwoPortLeavesTransmissionTermsAlone)
+{
+    std::mt19937_64 random(5);
+    const ErrorBox box = randomBox(random);
+    Calibration cal;
+    measureStandards(cal, {1000000, 2000000}, box, false);
+    cal.dataset.insert(Standard::Through, point(1000000, box.through(1.0)));
+    cal.dataset.insert(Standard::Isolation, point(1000000, box.e30));
+    cal.dataset.insert(Standard::Through, point(2000000, box.through(1.0)));
+    EXPECT_TRUE(cal.isValid1Port());
+    EXPECT_FALSE(cal.isValid2Port());
+    cal.calc_corrections();
+    EXPECT_EQ(cal.dataset.get(1000000).terms.e10e32, Complex());
+    // Without transmission terms a sample is not turned into infinities.
+    const Datapoint raw{1500000, 0.3, 0.4};
+    EXPECT_EQ(cal.correct21(raw), raw);
+    EXPECT_EQ(cal.data_size("through"), 2u);
+    EXPECT_EQ(cal.data_size("isolation"), 1u);
+
+    // Stays calculated when data at a new frequency arrive; a new calculation refuses.
+    cal.dataset.insert(Standard::Short, point(4000000, -1.0));
+    EXPECT_FALSE(cal.isValid1Port());
+    EXPECT_THROW(cal.calc_corrections(), ValueError);
+    EXPECT_TRUE(cal.isCalculated);
+}
+
+TEST(CalibrationCorrection, ElectricalDelay)
+{
+    const struct {
+        std::int64_t freq;
+        double delay;
+        bool reflect;
+        Complex in, out;
+    } cases[] = {
+        {500000000, 1e-9, true, 1.0, 1.0},
+        {500000000, 1e-9, false, 1.0, -1.0},
+        {250000000, 1e-9, true, 1.0, -1.0},
+        {250000000, 1e-9, false, 1.0, -J},
+        {250000000, -1e-9, false, 1.0, J},
+        {250000000, 1e-9, false, Complex(0, 0.5), 0.5},
+        {0, 1e-9, true, Complex(0.3, 0.1), Complex(0.3, 0.1)},
+    };
+    for (const auto &c : cases) {
+        const Datapoint out = correct_delay(point(c.freq, c.in), c.delay, c.reflect);
+        EXPECT_EQ(out.freq, c.freq);
+        expectNear(out.z(), c.out, 1e-12, std::to_string(c.freq) + (c.reflect ? " reflect" : " through"));
+    }
+}
+
+// ---- Calibration file -------------------------------------------------------------
+
+TEST(CalibrationFile, WritesTheFixedLayout)
+{
+    Calibration cal;
+    cal.notes = {"first note", "Ω µ °"};
+    cal.dataset.insert(Standard::Short, {2000, -1.0, 0.0});
+    cal.dataset.insert(Standard::Open, {2000, 1.0, 1e-05});
+    cal.dataset.insert(Standard::Load, {2000, 0.0, -0.25});
+    cal.dataset.insert(Standard::Through, {2000, 0.5, 0.5});  // without isolation: not written
+    cal.insert("short", {{1000, -0.5, 0.1}});
+    cal.insert("open", {{1000, 0.5, 0.2}});
+    cal.insert("load", {{1000, 0.1, 0.3}});
+    cal.insert("through", {{1000, 0.9, -0.1}});
+    cal.insert("isolation", {{1000, 1e-16, 0.0}});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("a.cal");
+    cal.save(path);
+    EXPECT_EQ(readFile(path).toStdString(),
+              "# Calibration data for Wavelore\n"
+              "! first note\n"
+              "! Ω µ °\n"
+              "# Hz ShortR ShortI OpenR OpenI LoadR LoadI ThroughR ThroughI IsolationR IsolationI\n"
+              "1000 -0.5 0.1 0.5 0.2 0.1 0.3 0.9 -0.1 1e-16 0.0\n"
+              "2000 -1.0 0.0 1.0 1e-05 0.0 -0.25\n");
+}
+
+TEST(CalibrationFile, RoundTripsValuesAndNotesExactly)
+{
+    std::mt19937_64 random(99);
+    std::uniform_real_distribution<double> u(-1.0, 1.0);
+    Calibration cal;
+    cal.notes = {"made at the bench", "", "  indented", "! looks like a note", "# looks like a comment"};
+    for (std::int64_t f = 100000; f < 900000000; f += 12345677) {
+        for (int s = 0; s < 5; ++s) {
+            const bool twoPort = (f / 12345677) % 3 != 0;
+            if (s < 3 || twoPort)
+                cal.dataset.insert(static_cast<Standard>(s),
+                                   {f, u(random) * std::pow(10.0, -20 * std::abs(u(random))), u(random)});
+        }
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("round.cal");
+    cal.save(path);
+
+    Calibration back;
+    back.isCalculated = true;
+    back.useIdealOpen = false;
+    back.load(path);
+    EXPECT_EQ(back.notes, cal.notes);
+    EXPECT_EQ(back.source, "round.cal");
+    EXPECT_TRUE(back.isCalculated);  // left for the caller to recalculate
+    EXPECT_FALSE(back.useIdealOpen);
+    ASSERT_EQ(back.dataset.frequencies(), cal.dataset.frequencies());
+    for (std::int64_t f : cal.dataset.frequencies())
+        for (int s = 0; s < 5; ++s)
+            EXPECT_EQ(back.dataset.get(f).standards[s], cal.dataset.get(f).standards[s]) << f << " " << s;
+}
+
+TEST(CalibrationFile, ReaderAcceptsOnlyTheStrictDataLine)
+{
+    const std::string header =
+        "# Hz ShortR ShortI OpenR OpenI LoadR LoadI ThroughR ThroughI IsolationR IsolationI";
+    const struct {
+        const char *line;
+        int standards;  // 0: refused
+    } cases[] = {
+        {"100 1 2 3 4 5 6", 3},
+        {"100 1 2 3 4 5 6 7 8 9 10", 5},
+        {"100\t1  2 3\t\t4 5 6 7   8 9 10", 5},
+        {"  100 1 2 3 4 5 6 7 8 9 10  ", 5},
+        {"100 1 2 3 4 5 6  7 8 9 10", 3},   // two blanks before the through columns
+        {"100 1 2 3 4 5 6\t 7 8 9 10", 3},  // tab and blank
+        {"100 1 2 3 4 5 6 7 8 9", 3},       // three extra numbers are not a through/isolation set
+        {"100 1 2 3 4 5 6 7 8 9 10 11", 5},
+        {"100 1 2 3 4 5 6 garbage", 3},
+        {"100 1 2 3 4 5 6abc", 3},
+        {"100 1e-3 -2E+0 3 4 5 6", 0},  // a plus sign is not accepted
+        {"100 1e-3 -2E0 .3 4. -0 6", 3},
+        {"100 1 2 3 4 5", 0},
+        {"1.5 1 2 3 4 5 6", 0},
+        {"100 1 2 3 4 5 1-6", 0},
+        {"100 1 2 3 4 5 6 7 8 9 1-0", 0},
+        {"100 1 2 3 4 5 nan", 0},
+        {"99999999999999999999 1 2 3 4 5 6", 0},
+        {"", 0},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath("lines.cal");
+    for (const auto &c : cases) {
+        writeFile(path, QByteArray::fromStdString("# Calibration data for Wavelore\n" + header + "\n" +
+                                                  c.line + "\n"));
+        test::LogCapture capture;
+        Calibration cal;
+        cal.load(path);
+        if (c.standards == 0) {
+            EXPECT_EQ(cal.size(), 0u) << c.line;
+            EXPECT_TRUE(capture.contains(Level::Warning, "Illegal data in cal file. Line 2")) << c.line;
+            continue;
+        }
+        ASSERT_EQ(cal.size(), 1u) << c.line;
+        const CalData &record = cal.dataset.get(100);
+        EXPECT_EQ(record[Standard::Short]->re, c.line[4] == '1' && c.line[5] == 'e' ? 1e-3 : 1.0) << c.line;
+        EXPECT_EQ(record[Standard::Load]->im, 6.0) << c.line;
+        EXPECT_EQ(record.has(Standard::Through), c.standards == 5) << c.line;
+        EXPECT_EQ(record.has(Standard::Isolation), c.standards == 5) << c.line;
+        if (c.standards == 5) {
+            EXPECT_EQ(record[Standard::Isolation]->im, 10.0) << c.line;
+        }
+        EXPECT_FALSE(capture.contains(Level::Warning, "Illegal")) << c.line;
+    }
+}
+
+TEST(CalibrationFile, ReaderSkipsWhatComesBeforeTheHeaderAndKeepsNotes)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("notes.cal");
+    writeFile(path, "# Calibration data for Wavelore\r\n"
+                    "100 1 2 3 4 5 6\r\n"
+                    "!x hand-edited\r\n"
+                    "! kept\r\n"
+                    "# Hz ShortR ShortI OpenR OpenI LoadR LoadI ThroughR ThroughI IsolationR IsolationI\r\n"
+                    "# another comment\r\n"
+                    "200 1 2 3 4 5 6\r\n"
+                    "\r\n"
+                    "300 1 2 3 4 5 6\r\n");
+    test::LogCapture capture;
+    Calibration cal;
+    cal.load(path);
+    EXPECT_EQ(cal.notes, QStringList({" hand-edited", "kept"}));
+    EXPECT_EQ(cal.dataset.frequencies(), (std::vector<std::int64_t>{200, 300}));
+    EXPECT_TRUE(
+        capture.contains(Level::Warning, "Warning: Read line without having read header: 100 1 2 3 4 5 6"));
+    EXPECT_TRUE(capture.contains(Level::Warning, "Illegal data in cal file. Line 7"));
+    EXPECT_EQ(capture.records().front().name, "Wavelore.Calibration");
+
+    // Without the exact column header nothing is data.
+    writeFile(path, "# Hz ShortR ShortI OpenR OpenI LoadR LoadI\n100 1 2 3 4 5 6\n");
+    cal.load(path);
+    EXPECT_EQ(cal.size(), 0u);
+}
+
+TEST(CalibrationFile, FailuresLeaveTheCalibrationAndFilesAlone)
+{
+    QTemporaryDir dir;
+    Calibration cal;
+    cal.notes = {"mine"};
+    insertOnePort(cal, {1, 2}, -1.0, 1.0, 0.0);
+    EXPECT_THROW(cal.load(dir.filePath("missing.cal")), IoError);
+    EXPECT_THROW(cal.load(dir.path()), IoError);
+    EXPECT_EQ(cal.size(), 2u);
+    EXPECT_EQ(cal.notes, QStringList{"mine"});
+    EXPECT_EQ(cal.source, "Manual");
+
+    const QString path = dir.filePath("old.cal");
+    writeFile(path, "old\n");
+    Calibration incomplete;
+    incomplete.dataset.insert(Standard::Short, point(1, -1.0));
+    EXPECT_EQ(test::errorText<ValueError>([&] { incomplete.save(path); }), "Not a valid 1-Port calibration");
+    EXPECT_EQ(readFile(path), "old\n");
+    EXPECT_THROW(cal.save(dir.filePath("no/dir/x.cal")), IoError);
+
+    // A line break inside a note must not turn its rest into data.
+    cal.notes = {"two\nlines"};
+    cal.save(path);
+    Calibration back;
+    back.load(path);
+    EXPECT_EQ(back.notes, QStringList({"two", "lines"}));
+    EXPECT_EQ(back.size(), 2u);
+}

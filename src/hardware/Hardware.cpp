@@ -57,7 +57,7 @@ QString detect_version(Interface &port)
             if (reply.startsWith('2'))
                 return QStringLiteral("v2");
         }
-        logger().debug("Retry detection: %s", attempt);
+        logger().debug("Retry detection: %d", attempt);
     }
     logger().error("No VNA detected. Hardware responded to CR with: %s", escapedText(reply));
     return {};
@@ -82,7 +82,7 @@ QString get_info(Interface &port)
         if (line == QStringLiteral("info"))
             continue;
         if (line.startsWith(QStringLiteral("ch>"))) {
-            logger().debug("Needed retries: %s", retries);
+            logger().debug("Needed retries: %d", retries);
             return lines.join(QChar('\n'));
         }
         lines << line;

@@ -64,7 +64,7 @@ QStringList VNA::exec_command(const QString &command, double wait)
     pause(wait);
 
     const int budget = _max_retries(bandwidth.load(), datapoints.load());
-    logger().debug("Max retries: %s", budget);
+    logger().debug("Max retries: %d", budget);
     int retries = 0;
     QStringList result;
     QString nonAscii;  // the first line that was not ASCII text, escaped
@@ -86,7 +86,7 @@ QStringList VNA::exec_command(const QString &command, double wait)
         if (line == command)
             continue;
         if (line.startsWith(QStringLiteral("ch>"))) {
-            logger().debug("Needed retries: %s", retries);
+            logger().debug("Needed retries: %d", retries);
             break;
         }
         result << line;

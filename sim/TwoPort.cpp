@@ -8,12 +8,10 @@ SParameters TwoPort::at(double hz) const
     for (const Section &section : sections_)
         m = m * section(hz);
     const Complex denom = m.a + m.b / Z0 + m.c * Z0 + m.d;
-    return {
-        (m.a + m.b / Z0 - m.c * Z0 - m.d) / denom,
-        2.0 / denom,
-        2.0 * (m.a * m.d - m.b * m.c) / denom,
-        (-m.a + m.b / Z0 - m.c * Z0 + m.d) / denom,
-    };
+    const Complex s21 = 2.0 / denom;
+    // Every section is a reciprocal element, so AD - BC is 1; computing it from a product
+    // of widely scaled matrices would only add rounding error (badly so far below a corner).
+    return {(m.a + m.b / Z0 - m.c * Z0 - m.d) / denom, s21, s21, (-m.a + m.b / Z0 - m.c * Z0 + m.d) / denom};
 }
 
 }  // namespace wavelore::sim

@@ -1,5 +1,5 @@
 #pragma once
-// A two-port built as a cascade of sections, each given by its ABCD matrix.
+// A two-port built as a cascade of reciprocal sections, each given by its ABCD matrix.
 
 #include "sim/Device.h"
 

@@ -15,7 +15,8 @@ RawReading Bench::measure(double hz, int bandwidthHz)
 {
     RawReading r = box_.apply(dut_->at(hz), hz);
     if (rng_) {
-        std::normal_distribution<double> noise(0.0, NOISE_AT_1KHZ * std::sqrt(std::max(bandwidthHz, 1) / 1000.0));
+        std::normal_distribution<double> noise(0.0,
+                                               NOISE_AT_1KHZ * std::sqrt(std::max(bandwidthHz, 1) / 1000.0));
         r.s11 += Complex(noise(*rng_), noise(*rng_));
         r.s21 += Complex(noise(*rng_), noise(*rng_));
     }

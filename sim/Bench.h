@@ -13,7 +13,8 @@ namespace wavelore::sim {
 
 class Bench {
 public:
-    Bench(std::shared_ptr<const Device> dut, ErrorBox box, std::optional<std::uint64_t> noiseSeed = std::nullopt);
+    Bench(std::shared_ptr<const Device> dut, ErrorBox box,
+          std::optional<std::uint64_t> noiseSeed = std::nullopt);
 
     // One raw reading; the noise shrinks with the IF bandwidth.
     RawReading measure(double hz, int bandwidthHz);

@@ -39,13 +39,14 @@ BandwidthMode bandwidthMode(const QString &text, const Member &member)
 std::unique_ptr<Instrument> makeInstrument(const Config &config)
 {
     const Member &member = findMember(config.model);
-    const QString firmware = config.firmware.isEmpty() ? QLatin1String(member.defaultFirmware) : config.firmware;
+    const QString firmware =
+        config.firmware.isEmpty() ? QLatin1String(member.defaultFirmware) : config.firmware;
     static const QRegularExpression versionPattern(QStringLiteral("^\\d+\\.\\d+\\.\\d+\\S*$"));
     if (!versionPattern.match(firmware).hasMatch())
         throw ValueError("firmware version \"" + firmware.toStdString() + "\" is not of the form 0.7.1");
     const Fault fault = Fault::parse(config.fault);
-    auto bench = std::make_unique<Bench>(parseDevice(config.device),
-                                         config.ideal ? ErrorBox::ideal() : ErrorBox::typical(), config.noiseSeed);
+    auto bench = std::make_unique<Bench>(
+        parseDevice(config.device), config.ideal ? ErrorBox::ideal() : ErrorBox::typical(), config.noiseSeed);
     return std::make_unique<TextShell>(member, Version(firmware), bandwidthMode(config.bandwidth, member),
                                        std::move(bench), fault, config.noiseSeed.value_or(1));
 }
@@ -53,25 +54,27 @@ std::unique_ptr<Instrument> makeInstrument(const Config &config)
 void addOptions(QCommandLineParser &parser)
 {
     parser.addOption({QStringLiteral("model"),
-                      QStringLiteral("Instrument model: %1 (default Tavrin).").arg(modelNames()), QStringLiteral("name"),
-                      QStringLiteral("Tavrin")});
-    parser.addOption({QStringLiteral("firmware"),
-                      QStringLiteral("Firmware version. Before 0.2.0 only \"sweep\" (the Tavrin-K9 always has "
-                                     "\"scan\"); 0.2.0 adds \"scan\" and \"bandwidth\", 0.7.0 the serial number, "
-                                     "0.7.1 scan masks. Default 0.7.1 (Ombra 1.0.3)."),
-                      QStringLiteral("version")});
-    parser.addOption({QStringLiteral("device"),
-                      QStringLiteral("Device under test, name[:key=value,...] (default bandpass):\n%1")
-                          .arg(deviceHelp()),
-                      QStringLiteral("spec"), QStringLiteral("bandpass")});
+                      QStringLiteral("Instrument model: %1 (default Tavrin).").arg(modelNames()),
+                      QStringLiteral("name"), QStringLiteral("Tavrin")});
+    parser.addOption(
+        {QStringLiteral("firmware"),
+         QStringLiteral("Firmware version. Before 0.2.0 only \"sweep\" (the Tavrin-K9 always has "
+                        "\"scan\"); 0.2.0 adds \"scan\" and \"bandwidth\", 0.7.0 the serial number, "
+                        "0.7.1 scan masks. Default 0.7.1 (Ombra 1.0.3)."),
+         QStringLiteral("version")});
+    parser.addOption(
+        {QStringLiteral("device"),
+         QStringLiteral("Device under test, name[:key=value,...] (default bandpass):\n%1").arg(deviceHelp()),
+         QStringLiteral("spec"), QStringLiteral("bandpass")});
     parser.addOption({QStringLiteral("noise-seed"),
                       QStringLiteral("Add measurement noise drawn from this seed (default: no noise)."),
                       QStringLiteral("number")});
-    parser.addOption({QStringLiteral("fault"),
-                      QStringLiteral("Misbehave: %1. Hits the measurement replies only; append \":all\" to hit "
-                                     "every reply, identification included.")
-                          .arg(Fault::help()),
-                      QStringLiteral("kind"), QStringLiteral("none")});
+    parser.addOption(
+        {QStringLiteral("fault"),
+         QStringLiteral("Misbehave: %1. Hits the measurement replies only; append \":all\" to hit "
+                        "every reply, identification included.")
+             .arg(Fault::help()),
+         QStringLiteral("kind"), QStringLiteral("none")});
     parser.addOption({QStringLiteral("bandwidth"),
                       QStringLiteral("How \"bandwidth\" takes its argument: listed, indexed or none "
                                      "(default: the model's own)."),

@@ -19,7 +19,7 @@ struct Config {
     QString device = QStringLiteral("bandpass");
     std::optional<std::uint64_t> noiseSeed;
     QString fault = QStringLiteral("none");
-    QString bandwidth;  // "listed", "indexed", "none"; empty: the member's own
+    QString bandwidth;   // "listed", "indexed", "none"; empty: the member's own
     bool ideal = false;  // no error box
 };
 

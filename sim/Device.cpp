@@ -19,11 +19,20 @@ namespace {
 constexpr double SPEED_OF_LIGHT = 299792458.0;
 constexpr Complex J{0.0, 1.0};
 
-double omega(double hz) { return 2.0 * std::numbers::pi * std::max(hz, 1.0); }
+double omega(double hz)
+{
+    return 2.0 * std::numbers::pi * std::max(hz, 1.0);
+}
 
 // A coil with finite quality factor: its loss resistance grows with frequency.
-Complex inductor(double l, double q, double hz) { return Complex(omega(hz) * l / q, omega(hz) * l); }
-Complex capacitor(double c, double hz) { return 1.0 / (J * omega(hz) * c); }
+Complex inductor(double l, double q, double hz)
+{
+    return Complex(omega(hz) * l / q, omega(hz) * l);
+}
+Complex capacitor(double c, double hz)
+{
+    return 1.0 / (J * omega(hz) * c);
+}
 
 double parseNumber(const QString &text)
 {
@@ -158,7 +167,8 @@ std::unique_ptr<Device> line(const Params &p)
     }
     return std::make_unique<OnePort>([=](double hz) {
         // Skin-effect loss: dB per 100 m at 100 MHz, growing with the root of frequency.
-        const double alpha = lossDb * std::sqrt(std::max(hz, 0.0) / 100e6) / (20.0 * std::log10(std::exp(1.0))) / 100.0;
+        const double alpha =
+            lossDb * std::sqrt(std::max(hz, 0.0) / 100e6) / (20.0 * std::log10(std::exp(1.0))) / 100.0;
         const double beta = 2.0 * std::numbers::pi * hz / (vf * SPEED_OF_LIGHT);
         const Complex g = gammaEnd * std::exp(-2.0 * Complex(alpha, beta) * length);
         // Input impedance zc(1+g)/(1-g) expressed against 50 Ω without dividing by 1-g.
@@ -176,8 +186,10 @@ struct Kind {
 const std::vector<Kind> &kinds()
 {
     static const std::vector<Kind> table{
-        {"open", "", "open circuit on port 1", [](const Params &) { return std::make_unique<OnePort>([](double) { return Complex(1.0); }); }},
-        {"short", "", "short circuit on port 1", [](const Params &) { return std::make_unique<OnePort>([](double) { return Complex(-1.0); }); }},
+        {"open", "", "open circuit on port 1",
+         [](const Params &) { return std::make_unique<OnePort>([](double) { return Complex(1.0); }); }},
+        {"short", "", "short circuit on port 1",
+         [](const Params &) { return std::make_unique<OnePort>([](double) { return Complex(-1.0); }); }},
         {"load", "r=50", "resistor on port 1",
          [](const Params &p) {
              const double r = p.number("r");
@@ -185,7 +197,8 @@ const std::vector<Kind> &kinds()
                  throw ValueError("load: r must not be negative");
              return OnePort::fromImpedance([r](double) { return Complex(r); });
          }},
-        {"through", "", "port 1 joined to port 2", [](const Params &) { return std::make_unique<TwoPort>(std::vector<TwoPort::Section>{}); }},
+        {"through", "", "port 1 joined to port 2",
+         [](const Params &) { return std::make_unique<TwoPort>(std::vector<TwoPort::Section>{}); }},
         {"series-rlc", "r=10,l=1u,c=10p", "R, L and C in series, on port 1",
          [](const Params &p) {
              const double r = p.number("r"), l = p.positive("l"), c = p.positive("c");
@@ -195,9 +208,8 @@ const std::vector<Kind> &kinds()
         {"parallel-rlc", "r=1k,l=1u,c=10p", "R, L and C in parallel, on port 1",
          [](const Params &p) {
              const double r = p.positive("r"), l = p.positive("l"), c = p.positive("c");
-             return OnePort::fromImpedance([=](double hz) {
-                 return 1.0 / (1.0 / r + 1.0 / (J * omega(hz) * l) + J * omega(hz) * c);
-             });
+             return OnePort::fromImpedance(
+                 [=](double hz) { return 1.0 / (1.0 / r + 1.0 / (J * omega(hz) * l) + J * omega(hz) * c); });
          }},
         {"lowpass", "fc=100M,order=5,q=100", "LC ladder between the ports (Butterworth)",
          [](const Params &p) { return ladder(Shape::lowpass, p); }},

@@ -15,9 +15,15 @@ Complex delayed(double magnitude, double ns, double hz)
 
 }  // namespace
 
-ErrorBox ErrorBox::ideal() { return ErrorBox(true); }
+ErrorBox ErrorBox::ideal()
+{
+    return ErrorBox(true);
+}
 
-ErrorBox ErrorBox::typical() { return ErrorBox(false); }
+ErrorBox ErrorBox::typical()
+{
+    return ErrorBox(false);
+}
 
 ErrorTerms ErrorBox::at(double hz) const
 {

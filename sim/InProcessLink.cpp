@@ -136,6 +136,9 @@ void InProcessLink::unplug()
     state_->unplugged = true;
 }
 
-Instrument &InProcessLink::instrument() { return *state_->instrument; }
+Instrument &InProcessLink::instrument()
+{
+    return *state_->instrument;
+}
 
 }  // namespace wavelore::sim

@@ -16,10 +16,10 @@ struct Member {
     int screenWidth;      // 0: no screen, no "capture"
     int screenHeight;
     PixelOrder pixelOrder;
-    int maxPoints;                  // largest point count of a sweep
-    BandwidthMode bandwidth;        // from firmware 0.2.0 on
-    const char *emptyLineReply;     // the answer to a lone carriage return
-    bool scanAlways;                // "scan" even on firmware older than 0.2.0
+    int maxPoints;               // largest point count of a sweep
+    BandwidthMode bandwidth;     // from firmware 0.2.0 on
+    const char *emptyLineReply;  // the answer to a lone carriage return
+    bool scanAlways;             // "scan" even on firmware older than 0.2.0
     const char *defaultFirmware;
 };
 

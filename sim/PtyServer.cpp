@@ -33,7 +33,10 @@ constexpr int IDLE_POLL_MS = 200;
 
 PtyServer::PtyServer(std::unique_ptr<Instrument> instrument) : instrument_(std::move(instrument)) {}
 
-PtyServer::~PtyServer() { stop(); }
+PtyServer::~PtyServer()
+{
+    stop();
+}
 
 void PtyServer::start()
 {
@@ -150,7 +153,8 @@ void PtyServer::serve()
         int waitMs = IDLE_POLL_MS;
         if (const auto next = queue.nextDue(); next && master_ >= 0)
             waitMs = std::clamp(int((*next - steadyNow()) * 1000.0 + 0.999), 0, IDLE_POLL_MS);
-        pollfd fds[2] = {{wakeRead_, POLLIN, 0}, {master_, short(POLLIN | (outgoing.isEmpty() ? 0 : POLLOUT)), 0}};
+        pollfd fds[2] = {{wakeRead_, POLLIN, 0},
+                         {master_, short(POLLIN | (outgoing.isEmpty() ? 0 : POLLOUT)), 0}};
         const int count = master_ >= 0 ? 2 : 1;
         if (::poll(fds, nfds_t(count), waitMs) < 0 && errno != EINTR)
             break;

@@ -17,7 +17,10 @@ void ReplyQueue::send(QByteArray bytes, double after)
     chunks_.push_back({dueAfter(after), std::move(bytes)});
 }
 
-void ReplyQueue::hangUp(double after) { chunks_.push_back({dueAfter(after), {}, true}); }
+void ReplyQueue::hangUp(double after)
+{
+    chunks_.push_back({dueAfter(after), {}, true});
+}
 
 std::optional<double> ReplyQueue::nextDue() const
 {

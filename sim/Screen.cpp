@@ -49,7 +49,9 @@ void Screen::trace(const std::vector<double> &db, std::uint16_t colour)
     if (db.size() < 2)
         return;
     const int left = MARGIN, right = width_ - MARGIN, top = MARGIN, bottom = height_ - MARGIN;
-    auto xAt = [&](std::size_t i) { return left + int(std::lround(double(right - left) * i / (db.size() - 1))); };
+    auto xAt = [&](std::size_t i) {
+        return left + int(std::lround(double(right - left) * i / (db.size() - 1)));
+    };
     auto yAt = [&](double v) {
         const double clamped = std::clamp(v, BOTTOM_DB, TOP_DB);
         return top + int(std::lround((TOP_DB - clamped) / (TOP_DB - BOTTOM_DB) * (bottom - top)));

@@ -15,9 +15,15 @@ constexpr qsizetype MAX_LINE = 1024;
 constexpr std::int64_t MIN_FREQUENCY = 10000;
 constexpr std::int64_t MAX_FREQUENCY = 10000000000;
 
-QByteArray valueText(double v) { return QByteArray::number(v, 'f', 9); }
+QByteArray valueText(double v)
+{
+    return QByteArray::number(v, 'f', 9);
+}
 
-QByteArray pairText(Complex z) { return valueText(z.real()) + ' ' + valueText(z.imag()); }
+QByteArray pairText(Complex z)
+{
+    return valueText(z.real()) + ' ' + valueText(z.imag());
+}
 
 bool parseWhole(const QString &text, std::int64_t &value)
 {
@@ -34,8 +40,8 @@ QStringList words(const QString &text)
 
 }  // namespace
 
-const std::vector<std::pair<int, int>> TextShell::BANDWIDTHS{
-    {10, 181}, {33, 58}, {100, 19}, {333, 5}, {1000, 1}, {2000, 0}};
+const std::vector<std::pair<int, int>> TextShell::BANDWIDTHS{{10, 181}, {33, 58},  {100, 19},
+                                                             {333, 5},  {1000, 1}, {2000, 0}};
 
 TextShell::TextShell(const Member &member, const Version &firmware, BandwidthMode bandwidth,
                      std::unique_ptr<Bench> bench, Fault fault, std::uint64_t seed)
@@ -44,10 +50,14 @@ TextShell::TextShell(const Member &member, const Version &firmware, BandwidthMod
       bench_(std::move(bench)), fault_(fault), rng_(seed), points_(std::min(101, member.maxPoints))
 {
     commands_ = {
-        {QStringLiteral("info"), &TextShell::info},       {QStringLiteral("version"), &TextShell::version},
-        {QStringLiteral("help"), &TextShell::help},       {QStringLiteral("sweep"), &TextShell::sweep},
-        {QStringLiteral("pause"), &TextShell::nothing},   {QStringLiteral("resume"), &TextShell::nothing},
-        {QStringLiteral("cal"), &TextShell::cal},         {QStringLiteral("data"), &TextShell::data},
+        {QStringLiteral("info"), &TextShell::info},
+        {QStringLiteral("version"), &TextShell::version},
+        {QStringLiteral("help"), &TextShell::help},
+        {QStringLiteral("sweep"), &TextShell::sweep},
+        {QStringLiteral("pause"), &TextShell::nothing},
+        {QStringLiteral("resume"), &TextShell::nothing},
+        {QStringLiteral("cal"), &TextShell::cal},
+        {QStringLiteral("data"), &TextShell::data},
         {QStringLiteral("frequencies"), &TextShell::frequencies},
     };
     if (member.scanAlways || firmware >= Version(QStringLiteral("0.2.0")))
@@ -174,7 +184,10 @@ TextShell::Reply TextShell::info(const QStringList &)
             {}};
 }
 
-TextShell::Reply TextShell::version(const QStringList &) { return {{firmware_.toString().toLatin1()}, {}}; }
+TextShell::Reply TextShell::version(const QStringList &)
+{
+    return {{firmware_.toString().toLatin1()}, {}};
+}
 
 TextShell::Reply TextShell::help(const QStringList &)
 {
@@ -186,9 +199,15 @@ TextShell::Reply TextShell::help(const QStringList &)
     return reply;
 }
 
-TextShell::Reply TextShell::sn(const QStringList &) { return {{serialNumber().toLatin1()}, {}}; }
+TextShell::Reply TextShell::sn(const QStringList &)
+{
+    return {{serialNumber().toLatin1()}, {}};
+}
 
-TextShell::Reply TextShell::cal(const QStringList &) { return {{"calibration: none"}, {}}; }
+TextShell::Reply TextShell::cal(const QStringList &)
+{
+    return {{"calibration: none"}, {}};
+}
 
 TextShell::Reply TextShell::bandwidth(const QStringList &args)
 {
@@ -196,7 +215,9 @@ TextShell::Reply TextShell::bandwidth(const QStringList &args)
                                       [this](const auto &entry) { return entry.first == bandwidth_; });
     if (args.isEmpty()) {
         if (bandwidthMode_ == BandwidthMode::indexed)
-            return {{QStringLiteral("bandwidth %1 (%2Hz)").arg(current->second).arg(current->first).toLatin1()}, {}};
+            return {
+                {QStringLiteral("bandwidth %1 (%2Hz)").arg(current->second).arg(current->first).toLatin1()},
+                {}};
         QStringList choices;
         for (const auto &entry : BANDWIDTHS)
             choices << QString::number(entry.first);
@@ -223,7 +244,8 @@ bool TextShell::setRange(const QStringList &args)
         return false;
     if (args.size() >= 3 && !parseWhole(args[2], points))
         return false;
-    if (start < MIN_FREQUENCY || stop < start || stop > MAX_FREQUENCY || points < 1 || points > member_.maxPoints)
+    if (start < MIN_FREQUENCY || stop < start || stop > MAX_FREQUENCY || points < 1 ||
+        points > member_.maxPoints)
         return false;
     start_ = start;
     stop_ = stop;
@@ -271,7 +293,10 @@ TextShell::Reply TextShell::scan(const QStringList &args)
     return reply;
 }
 
-TextShell::Reply TextShell::nothing(const QStringList &) { return {}; }
+TextShell::Reply TextShell::nothing(const QStringList &)
+{
+    return {};
+}
 
 TextShell::Reply TextShell::frequencies(const QStringList &)
 {

@@ -24,8 +24,8 @@ namespace wavelore::sim {
 class TextShell : public Instrument {
 public:
     // Firmware 0.2.0 brought "scan" and "bandwidth", 0.7.0 the serial number, 0.7.1 scan masks.
-    TextShell(const Member &member, const Version &firmware, BandwidthMode bandwidth, std::unique_ptr<Bench> bench,
-              Fault fault = {}, std::uint64_t seed = 1);
+    TextShell(const Member &member, const Version &firmware, BandwidthMode bandwidth,
+              std::unique_ptr<Bench> bench, Fault fault = {}, std::uint64_t seed = 1);
 
     void receive(QByteArrayView bytes, ReplyQueue &out) override;
 

@@ -4,8 +4,8 @@
 #include "sim/Config.h"
 #include "sim/PtyServer.h"
 
-#include <QCoreApplication>
 #include <QCommandLineParser>
+#include <QCoreApplication>
 
 #include <csignal>
 #include <cstdio>

@@ -14,7 +14,10 @@ namespace wavelore::Hardware {
 
 namespace {
 
-const log::Logger &logger() { return log::getLogger("Hardware.Hardware"); }
+const log::Logger &logger()
+{
+    return log::getLogger("Hardware.Hardware");
+}
 
 template <class T>
 std::shared_ptr<VNA> make(std::shared_ptr<Interface> iface)
@@ -30,12 +33,9 @@ struct Model {
 
 // Longer names come before the shorter names they contain.
 constexpr Model NAME_TABLE[] = {
-    {"Ombra + Kestrel", "Ombra", make<Ombra>},
-    {"Tavrin-K 9", "Tavrin-K9", make<Tavrin_K9>},
-    {"Tavrin-K", "Tavrin-K", make<Tavrin_K>},
-    {"Tavrin-M_R3", "Tavrin-M_R3", make<Tavrin_M_R3>},
-    {"Tavrin-M", "Tavrin-M", make<Tavrin_M>},
-    {"Tavrin", "Generic Tavrin", make<Tavrin>},
+    {"Ombra + Kestrel", "Ombra", make<Ombra>}, {"Tavrin-K 9", "Tavrin-K9", make<Tavrin_K9>},
+    {"Tavrin-K", "Tavrin-K", make<Tavrin_K>},  {"Tavrin-M_R3", "Tavrin-M_R3", make<Tavrin_M_R3>},
+    {"Tavrin-M", "Tavrin-M", make<Tavrin_M>},  {"Tavrin", "Generic Tavrin", make<Tavrin>},
 };
 
 }  // namespace

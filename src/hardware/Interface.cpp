@@ -9,7 +9,10 @@
 namespace wavelore {
 
 namespace {
-const log::Logger &logger() { return log::getLogger("Hardware.Hardware"); }
+const log::Logger &logger()
+{
+    return log::getLogger("Hardware.Hardware");
+}
 }  // namespace
 
 Interface::Interface(const QString &type, const QString &comment) : type(type), comment(comment)

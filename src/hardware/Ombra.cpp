@@ -2,7 +2,10 @@
 
 namespace wavelore {
 
-Ombra::Ombra(std::shared_ptr<Interface> iface) : VNA(std::move(iface)) { name = QStringLiteral("Ombra"); }
+Ombra::Ombra(std::shared_ptr<Interface> iface) : VNA(std::move(iface))
+{
+    name = QStringLiteral("Ombra");
+}
 
 void Ombra::initialize()
 {
@@ -10,6 +13,9 @@ void Ombra::initialize()
     features.insert(QStringLiteral("Customizable data points"));
 }
 
-void Ombra::resetSweep(std::int64_t start, std::int64_t stop) { sweepAndResume(start, stop); }
+void Ombra::resetSweep(std::int64_t start, std::int64_t stop)
+{
+    sweepAndResume(start, stop);
+}
 
 }  // namespace wavelore

@@ -10,7 +10,10 @@ namespace wavelore {
 
 namespace {
 
-const log::Logger &logger() { return log::getLogger("Hardware.Serial"); }
+const log::Logger &logger()
+{
+    return log::getLogger("Hardware.Serial");
+}
 
 // Reads ask the device for at least this much, so a long reply needs few system calls.
 constexpr qsizetype READ_CHUNK = 4096;
@@ -28,7 +31,10 @@ Serial::Serial()
 
 Serial::~Serial() = default;
 
-void Serial::setOpener(Opener opener) { opener_ = std::move(opener); }
+void Serial::setOpener(Opener opener)
+{
+    opener_ = std::move(opener);
+}
 
 void Serial::open()
 {
@@ -55,7 +61,10 @@ SerialDevice &Serial::device() const
     return *device_;
 }
 
-void Serial::write(QByteArrayView data) { device().write(data); }
+void Serial::write(QByteArrayView data)
+{
+    device().write(data);
+}
 
 QByteArray Serial::take(qsizetype n)
 {
@@ -102,9 +111,15 @@ void Serial::discardInput()
     buffer_.clear();
 }
 
-void Serial::discardOutput() { device().discardOutput(); }
+void Serial::discardOutput()
+{
+    device().discardOutput();
+}
 
-int Serial::nativeHandle() const { return device_ ? device_->nativeHandle() : -1; }
+int Serial::nativeHandle() const
+{
+    return device_ ? device_->nativeHandle() : -1;
+}
 
 void drain_serial(Serial &port)
 {

@@ -9,7 +9,10 @@ namespace wavelore {
 
 namespace {
 
-const log::Logger &logger() { return log::getLogger("Hardware.Tavrin"); }
+const log::Logger &logger()
+{
+    return log::getLogger("Hardware.Tavrin");
+}
 
 // Puts the port's read time-out back however the capture ends.
 class TimeoutRestorer {
@@ -41,7 +44,10 @@ QString toString(SweepMethod method)
     return QStringLiteral("sweep");
 }
 
-Tavrin::Tavrin(std::shared_ptr<Interface> iface) : VNA(std::move(iface)) { name = QStringLiteral("Tavrin"); }
+Tavrin::Tavrin(std::shared_ptr<Interface> iface) : VNA(std::move(iface))
+{
+    name = QStringLiteral("Tavrin");
+}
 
 void Tavrin::initialize()
 {
@@ -83,11 +89,18 @@ void Tavrin::setSweep(std::int64_t start, std::int64_t stop)
     // A masked scan sends the range with the next read.
 }
 
-void Tavrin::resetSweep(std::int64_t start, std::int64_t stop) { sweepAndResume(start, stop); }
+void Tavrin::resetSweep(std::int64_t start, std::int64_t stop)
+{
+    sweepAndResume(start, stop);
+}
 
 QString Tavrin::rangeCommand(const char *mask) const
 {
-    return QStringLiteral("scan %1 %2 %3 %4").arg(start).arg(stop).arg(datapoints.load()).arg(QLatin1String(mask));
+    return QStringLiteral("scan %1 %2 %3 %4")
+        .arg(start)
+        .arg(stop)
+        .arg(datapoints.load())
+        .arg(QLatin1String(mask));
 }
 
 std::vector<std::int64_t> Tavrin::readFrequencies()
@@ -111,8 +124,9 @@ QStringList Tavrin::readValues(const QString &what)
         for (const QString &line : exec_command(rangeCommand("0b110"))) {
             const QStringList fields = line.split(space, Qt::SkipEmptyParts);
             if (fields.size() < 4)
-                throw ValueError(
-                    QStringLiteral("masked scan line has fewer than four values: \"%1\"").arg(line).toStdString());
+                throw ValueError(QStringLiteral("masked scan line has fewer than four values: \"%1\"")
+                                     .arg(line)
+                                     .toStdString());
             data.emplace_back(fields[0] + ' ' + fields[1], fields[2] + ' ' + fields[3]);
             values << data.back().first;
         }

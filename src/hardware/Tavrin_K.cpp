@@ -2,6 +2,9 @@
 
 namespace wavelore {
 
-Tavrin_K::Tavrin_K(std::shared_ptr<Interface> iface) : Tavrin(std::move(iface)) { name = QStringLiteral("Tavrin-K"); }
+Tavrin_K::Tavrin_K(std::shared_ptr<Interface> iface) : Tavrin(std::move(iface))
+{
+    name = QStringLiteral("Tavrin-K");
+}
 
 }  // namespace wavelore

@@ -16,7 +16,8 @@ Tavrin_K9::Tavrin_K9(std::shared_ptr<Interface> iface) : Tavrin_K(std::move(ifac
 void Tavrin_K9::initialize()
 {
     Tavrin_K::initialize();
-    sweep_method = features.count(QStringLiteral("Scan mask command")) ? SweepMethod::scan_mask : SweepMethod::scan;
+    sweep_method =
+        features.count(QStringLiteral("Scan mask command")) ? SweepMethod::scan_mask : SweepMethod::scan;
 }
 
 }  // namespace wavelore

@@ -17,17 +17,23 @@ namespace wavelore {
 #ifdef _WIN32
 
 // The Win32 port is not written yet; say so instead of failing obscurely.
-TtyDevice::TtyDevice(const QString &path, int)
-    : path_(path)
+TtyDevice::TtyDevice(const QString &path, int) : path_(path)
 {
-    throw IoError("could not open port " + path.toStdString() + ": serial ports are not supported on this system");
+    throw IoError("could not open port " + path.toStdString() +
+                  ": serial ports are not supported on this system");
 }
 TtyDevice::~TtyDevice() = default;
 void TtyDevice::write(QByteArrayView) {}
-QByteArray TtyDevice::readSome(qsizetype, double) { return {}; }
+QByteArray TtyDevice::readSome(qsizetype, double)
+{
+    return {};
+}
 void TtyDevice::discardInput() {}
 void TtyDevice::discardOutput() {}
-double TtyDevice::now() const { return 0; }
+double TtyDevice::now() const
+{
+    return 0;
+}
 
 #else
 
@@ -179,11 +185,20 @@ QByteArray TtyDevice::readSome(qsizetype max, double timeout)
     }
 }
 
-double TtyDevice::now() const { return std::chrono::duration<double>(Clock::now().time_since_epoch()).count(); }
+double TtyDevice::now() const
+{
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
 
-void TtyDevice::discardInput() { ::tcflush(fd_, TCIFLUSH); }
+void TtyDevice::discardInput()
+{
+    ::tcflush(fd_, TCIFLUSH);
+}
 
-void TtyDevice::discardOutput() { ::tcflush(fd_, TCOFLUSH); }
+void TtyDevice::discardOutput()
+{
+    ::tcflush(fd_, TCOFLUSH);
+}
 
 #endif
 

@@ -13,7 +13,10 @@ namespace wavelore {
 
 namespace {
 
-const log::Logger &logger() { return log::getLogger("Hardware.VNA"); }
+const log::Logger &logger()
+{
+    return log::getLogger("Hardware.VNA");
+}
 
 QString joinedFeatures(const std::set<QString> &features)
 {
@@ -92,9 +95,8 @@ QStringList VNA::exec_command(const QString &command, double wait)
         result << line;
     }
     if (!nonAscii.isEmpty())
-        throw ValueError(QStringLiteral("reply to \"%1\" is not ASCII text: \"%2\"")
-                             .arg(command, nonAscii)
-                             .toStdString());
+        throw ValueError(
+            QStringLiteral("reply to \"%1\" is not ASCII text: \"%2\"").arg(command, nonAscii).toStdString());
     return result;
 }
 
@@ -152,7 +154,8 @@ std::vector<int> VNA::get_bandwidths()
             rejected << piece;
     }
     if (!rejected.isEmpty())
-        logger().warning("Ignoring bandwidth choices that are not whole numbers: %s", rejected.join(QChar('|')));
+        logger().warning("Ignoring bandwidth choices that are not whole numbers: %s",
+                         rejected.join(QChar('|')));
     if (bandwidths.empty())
         return {1000};
     std::sort(bandwidths.begin(), bandwidths.end());
@@ -183,7 +186,10 @@ QStringList VNA::readValues(const QString &what)
     return values;
 }
 
-std::vector<std::int64_t> VNA::readFrequencies() { return parseFrequencies(readValues(QStringLiteral("frequencies"))); }
+std::vector<std::int64_t> VNA::readFrequencies()
+{
+    return parseFrequencies(readValues(QStringLiteral("frequencies")));
+}
 
 std::vector<std::int64_t> VNA::parseFrequencies(const QStringList &lines)
 {
@@ -201,13 +207,25 @@ std::vector<std::int64_t> VNA::parseFrequencies(const QStringList &lines)
 
 void VNA::resetSweep(std::int64_t, std::int64_t) {}
 
-bool VNA::connected() const { return serial->isOpen(); }
+bool VNA::connected() const
+{
+    return serial->isOpen();
+}
 
-std::set<QString> VNA::getFeatures() const { return features; }
+std::set<QString> VNA::getFeatures() const
+{
+    return features;
+}
 
-QString VNA::getCalibration() { return execJoined(QStringLiteral("cal")); }
+QString VNA::getCalibration()
+{
+    return execJoined(QStringLiteral("cal"));
+}
 
-QImage VNA::getScreenshot() { return {}; }
+QImage VNA::getScreenshot()
+{
+    return {};
+}
 
 void VNA::flushSerialBuffers()
 {
@@ -237,7 +255,10 @@ Version VNA::readVersion()
     return Version(lines.front());
 }
 
-void VNA::setSweep(std::int64_t start, std::int64_t stop) { sendRange(QStringLiteral("sweep"), start, stop); }
+void VNA::setSweep(std::int64_t start, std::int64_t stop)
+{
+    sendRange(QStringLiteral("sweep"), start, stop);
+}
 
 void VNA::sendRange(const QString &verb, std::int64_t start, std::int64_t stop)
 {
@@ -250,7 +271,10 @@ void VNA::sweepAndResume(std::int64_t start, std::int64_t stop)
     exec_command(QStringLiteral("resume"));
 }
 
-QString VNA::getSerialNumber() { return execJoined(QStringLiteral("SN")); }
+QString VNA::getSerialNumber()
+{
+    return execJoined(QStringLiteral("SN"));
+}
 
 void VNA::connect()
 {

@@ -1,8 +1,8 @@
 // Identification: the answer to a lone carriage return, the info text, and the choice
 // of driver class.
+#include "hardware/Hardware.h"
 #include "SimHarness.h"
 #include "core/Errors.h"
-#include "hardware/Hardware.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -22,8 +22,12 @@ TEST(Identification, DetectVersionByTheAnswerToACarriageReturn)
         {"\r\nch> ", "vh", 1},
         {"2", "v2", 1},
         {"what?\r\n", "", 3},
-        {"\xff\xfe" "ch> ", "", 3},
-        {"\r\n\xe9" "ch> ", "", 3},
+        {"\xff\xfe"
+         "ch> ",
+         "", 3},
+        {"\r\n\xe9"
+         "ch> ",
+         "", 3},
     };
     for (const auto &c : cases) {
         auto shell = std::make_unique<ScriptedShell>();
@@ -34,7 +38,8 @@ TEST(Identification, DetectVersionByTheAnswerToACarriageReturn)
         EXPECT_EQ(sim.link.received(), QByteArray(c.carriageReturns, '\r'));
         if (c.carriageReturns == 3) {
             EXPECT_TRUE(capture.contains(log::Level::Debug, "Retry detection: 3"));
-            EXPECT_TRUE(capture.contains(log::Level::Error, "No VNA detected. Hardware responded to CR with: "));
+            EXPECT_TRUE(
+                capture.contains(log::Level::Error, "No VNA detected. Hardware responded to CR with: "));
         }
     }
     auto silent = std::make_unique<ScriptedShell>();

@@ -26,7 +26,10 @@ struct Generation {
     QStringList sweep;  // setSweep(1 MHz, 2 MHz), readFrequencies, data 0, data 1
 };
 
-void PrintTo(const Generation &g, std::ostream *os) { *os << g.model << " " << g.firmware; }
+void PrintTo(const Generation &g, std::ostream *os)
+{
+    *os << g.model << " " << g.firmware;
+}
 
 const QStringList DETECT{"", "info"};
 // version, help, SN, bandwidth query, then the list and the widest choice.

@@ -35,7 +35,10 @@ public:
     }
     ~RawPty() { hangUp(); }
     QString path() const { return path_; }
-    void send(const QByteArray &bytes) { ASSERT_EQ(::write(master_, bytes.constData(), bytes.size()), bytes.size()); }
+    void send(const QByteArray &bytes)
+    {
+        ASSERT_EQ(::write(master_, bytes.constData(), bytes.size()), bytes.size());
+    }
     // Everything the host wrote within the given time.
     QByteArray receive(int ms = 100)
     {
@@ -204,7 +207,8 @@ TEST(Interface, KnownUsbIdsBecomeInterfacesInEnumerationOrder)
         EXPECT_FALSE(iface->isOpen());
         listed.push_back(iface->toString().toStdString());
     }
-    std::vector<std::string> expected{"/dev/ttyACM3 (Ombra)", "/dev/ttyACM0 (Tavrin)", "/dev/ttyACM1 (Lumo-3)"};
+    std::vector<std::string> expected{"/dev/ttyACM3 (Ombra)", "/dev/ttyACM0 (Tavrin)",
+                                      "/dev/ttyACM1 (Lumo-3)"};
 #ifdef _WIN32
     expected.push_back("/dev/ttyS1 (Lumo-3)");
 #endif

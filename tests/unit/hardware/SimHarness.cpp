@@ -40,8 +40,8 @@ void ScriptedShell::receive(QByteArrayView bytes, sim::ReplyQueue &out)
     }
 }
 
-std::unique_ptr<sim::Instrument> simulated(const QString &model, const QString &firmware, const QString &fault,
-                                           const QString &device)
+std::unique_ptr<sim::Instrument> simulated(const QString &model, const QString &firmware,
+                                           const QString &fault, const QString &device)
 {
     sim::Config config;
     config.model = model;

@@ -28,7 +28,11 @@ public:
     ScriptedShell &on(const QByteArray &command, const QByteArray &reply);
     // The usual shape: echo, result lines, prompt.
     ScriptedShell &lines(const QByteArray &command, const QList<QByteArray> &results);
-    ScriptedShell &silent() { silent_ = true; return *this; }
+    ScriptedShell &silent()
+    {
+        silent_ = true;
+        return *this;
+    }
     void receive(QByteArrayView bytes, sim::ReplyQueue &out) override;
 
 private:

@@ -1,8 +1,8 @@
 // The text-shell models: masked scans, sweep reset, and screen capture.
+#include "hardware/Tavrin.h"
 #include "SimHarness.h"
 #include "core/Errors.h"
 #include "hardware/Ombra.h"
-#include "hardware/Tavrin.h"
 #include "hardware/Tavrin_M.h"
 #include "hardware/Tavrin_M_R3.h"
 #include "support/TestEnvironment.h"
@@ -122,7 +122,9 @@ TEST(Tavrin, M_R3CaptureIsUsedAsHost565)
     ASSERT_FALSE(image.isNull());
     EXPECT_EQ(image.size(), QSize(800, 480));
     EXPECT_EQ(image.format(), QImage::Format_RGB16);
-    auto raw = [&](int x, int y) { return reinterpret_cast<const std::uint16_t *>(image.constScanLine(y))[x]; };
+    auto raw = [&](int x, int y) {
+        return reinterpret_cast<const std::uint16_t *>(image.constScanLine(y))[x];
+    };
     EXPECT_EQ(raw(0, 0), 0xFFFF);
     EXPECT_EQ(raw(4, 4), 0xF800);
     EXPECT_EQ(raw(1, 1), 0x0000);

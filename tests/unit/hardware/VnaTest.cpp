@@ -1,8 +1,8 @@
 // The text-shell exchange and the operations of the VNA base class, against scripted
 // and simulated shells on the in-process link (simulated time: budgets run at once).
+#include "hardware/VNA.h"
 #include "SimHarness.h"
 #include "core/Errors.h"
-#include "hardware/VNA.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,10 @@ std::shared_ptr<T> quietDriver(LinkedInstrument &sim)
     return vna;
 }
 
-std::unique_ptr<ScriptedShell> script() { return std::make_unique<ScriptedShell>(); }
+std::unique_ptr<ScriptedShell> script()
+{
+    return std::make_unique<ScriptedShell>();
+}
 
 }  // namespace
 
@@ -97,7 +100,8 @@ TEST(VNA, BadRepliesGiveValueErrorsAndLeaveTheShellUsable)
             vna->readFrequencies();
             ADD_FAILURE() << c.fault << ": no error";
         } catch (const ValueError &e) {
-            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.fault << ": " << e.what();
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos)
+                << c.fault << ": " << e.what();
         }
         EXPECT_EQ(vna->readVersion(), Version("0.1.9")) << c.fault;
     }
@@ -203,7 +207,8 @@ TEST(VNA, StartUpReadsVersionFeaturesAndSelectsTheWidestBandwidth)
         EXPECT_EQ(vna->bandwidth, 2000);
         EXPECT_EQ(vna->SN, "SIM-TAVRIN-0.7.1");
         EXPECT_EQ(vna->bw_method, BandwidthMethod::listed);
-        EXPECT_TRUE(capture.contains(log::Level::Debug, "Features: Bandwidth, Customizable data points, SN, Screenshots"));
+        EXPECT_TRUE(capture.contains(log::Level::Debug,
+                                     "Features: Bandwidth, Customizable data points, SN, Screenshots"));
     }
     {
         LinkedInstrument sim(test::simulated("Tavrin-K9", "0.7.1"));

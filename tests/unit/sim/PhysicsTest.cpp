@@ -17,9 +17,15 @@ namespace {
 
 constexpr double C0 = 299792458.0;
 
-sim::SParameters at(const char *spec, double hz) { return sim::parseDevice(spec)->at(hz); }
+sim::SParameters at(const char *spec, double hz)
+{
+    return sim::parseDevice(spec)->at(hz);
+}
 
-double power(Complex z) { return std::norm(z); }
+double power(Complex z)
+{
+    return std::norm(z);
+}
 
 void expectNear(Complex actual, Complex expected, double tolerance, const std::string &what)
 {
@@ -53,7 +59,8 @@ TEST(Devices, LinesTransformTheirTermination)
 {
     // A lossless shorted quarter-wave line looks like an open circuit.
     const double f = 100e6, vf = 0.66;
-    const QString quarter = QString("line:length=%1,vf=0.66,loss=0,term=short").arg(vf * C0 / (4 * f), 0, 'g', 17);
+    const QString quarter =
+        QString("line:length=%1,vf=0.66,loss=0,term=short").arg(vf * C0 / (4 * f), 0, 'g', 17);
     expectNear(sim::parseDevice(quarter)->at(f).s11, 1.0, 1e-9, "quarter wave");
     // A half-wave line repeats its termination.
     const QString half = QString("line:length=%1,vf=0.66,loss=0,term=100").arg(vf * C0 / (2 * f), 0, 'g', 17);
@@ -95,8 +102,9 @@ TEST(Devices, ButterworthLaddersHaveTheirCorners)
 
 TEST(Devices, EveryDeviceIsPassiveAndReciprocal)
 {
-    const char *specs[] = {"open", "short", "load", "through", "series-rlc", "parallel-rlc", "lowpass", "highpass",
-                           "bandpass", "bandstop", "line", "antenna", "bandpass:q=1e12"};
+    const char *specs[] = {"open",         "short",   "load",           "through",  "series-rlc",
+                           "parallel-rlc", "lowpass", "highpass",       "bandpass", "bandstop",
+                           "line",         "antenna", "bandpass:q=1e12"};
     for (const char *spec : specs) {
         const auto device = sim::parseDevice(spec);
         for (double hz = 1e3; hz < 3e9; hz *= 1.7) {
@@ -113,9 +121,9 @@ TEST(Devices, EveryDeviceIsPassiveAndReciprocal)
 
 TEST(Devices, BadSpecificationsAreValueErrors)
 {
-    for (const char *spec : {"resistor", "load:r=x", "load:q=1", "load:r", "load:r=-5", "lowpass:order=0",
-                             "lowpass:order=2.5", "bandpass:bw=0", "line:term=banana", "line:vf=1.5",
-                             "line:length=-1", "series-rlc:l=0"})
+    for (const char *spec :
+         {"resistor", "load:r=x", "load:q=1", "load:r", "load:r=-5", "lowpass:order=0", "lowpass:order=2.5",
+          "bandpass:bw=0", "line:term=banana", "line:vf=1.5", "line:length=-1", "series-rlc:l=0"})
         EXPECT_THROW(sim::parseDevice(spec), ValueError) << spec;
 }
 

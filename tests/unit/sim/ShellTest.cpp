@@ -49,7 +49,8 @@ TEST(SimulatedShell, FirmwareGenerationsDecideTheCommands)
     EXPECT_EQ(old.talk("scan 1000000 2000000 11"), "scan 1000000 2000000 11\r\nscan?\r\nch> ");
     EXPECT_EQ(old.talk("bandwidth"), "bandwidth\r\nbandwidth?\r\nch> ");
     EXPECT_EQ(old.talk("SN"), "SN\r\nSN?\r\nch> ");
-    EXPECT_EQ(old.talk("help"), "help\r\nCommands: cal capture data frequencies help info pause resume sweep version\r\nch> ");
+    EXPECT_EQ(old.talk("help"),
+              "help\r\nCommands: cal capture data frequencies help info pause resume sweep version\r\nch> ");
 
     Shell k9("Tavrin-K9", "0.1.9");
     EXPECT_EQ(k9.talk("scan 1000000 2000000 11"), "scan 1000000 2000000 11\r\nch> ");
@@ -72,8 +73,9 @@ TEST(SimulatedShell, SweepRangeAndPointLimits)
     Shell shell("Tavrin");
     EXPECT_EQ(shell.talk("sweep"), "sweep\r\n50000 900000000 101\r\nch> ");
     EXPECT_EQ(shell.talk("sweep 1000000 2000000 7"), "sweep 1000000 2000000 7\r\nch> ");
-    EXPECT_EQ(shell.talk("frequencies"), "frequencies\r\n1000000\r\n1166666\r\n1333333\r\n1500000\r\n1666666\r\n"
-                                         "1833333\r\n2000000\r\nch> ");
+    EXPECT_EQ(shell.talk("frequencies"),
+              "frequencies\r\n1000000\r\n1166666\r\n1333333\r\n1500000\r\n1666666\r\n"
+              "1833333\r\n2000000\r\nch> ");
     // Beyond the member's largest count, below 10 kHz, or backwards: refused, range kept.
     for (const char *bad : {"sweep 1000000 2000000 201", "sweep 5000 2000000 11", "sweep 2000000 1000000 11"})
         EXPECT_TRUE(shell.talk(bad).contains("usage: sweep")) << bad;
@@ -89,7 +91,8 @@ TEST(SimulatedShell, EachMemberAnswersACarriageReturnItsOwnWay)
 {
     EXPECT_EQ(Shell("Tavrin").talk(""), "ch> ");
     EXPECT_EQ(Shell("Tavrin-K").talk(""), "\r\nch> ");
-    EXPECT_EQ(Shell("Ombra").talk("info"), "info\r\nBoard: Ombra + Kestrel\r\nFirmware: 1.0.3\r\nSimulated instrument\r\nch> ");
+    EXPECT_EQ(Shell("Ombra").talk("info"),
+              "info\r\nBoard: Ombra + Kestrel\r\nFirmware: 1.0.3\r\nSimulated instrument\r\nch> ");
 }
 
 TEST(SimulatedShell, FaultsHitMeasurementRepliesUnlessEverywhere)

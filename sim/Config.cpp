@@ -65,7 +65,7 @@ void addOptions(QCommandLineParser &parser)
     parser.addOption(
         {QStringLiteral("device"),
          QStringLiteral("Device under test, name[:key=value,...] (default bandpass):\n%1").arg(deviceHelp()),
-         QStringLiteral("spec"), QStringLiteral("bandpass")});
+         QStringLiteral("description"), QStringLiteral("bandpass")});
     parser.addOption({QStringLiteral("noise-seed"),
                       QStringLiteral("Add measurement noise drawn from this seed (default: no noise)."),
                       QStringLiteral("number")});

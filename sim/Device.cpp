@@ -235,10 +235,10 @@ const std::vector<Kind> &kinds()
 
 }  // namespace
 
-std::unique_ptr<Device> parseDevice(const QString &spec)
+std::unique_ptr<Device> parseDevice(const QString &description)
 {
-    const QString name = spec.section(QChar(':'), 0, 0).trimmed();
-    const QString rest = spec.section(QChar(':'), 1);
+    const QString name = description.section(QChar(':'), 0, 0).trimmed();
+    const QString rest = description.section(QChar(':'), 1);
     const auto &table = kinds();
     const auto kind = std::find_if(table.begin(), table.end(),
                                    [&](const Kind &k) { return name == QLatin1String(k.name); });

@@ -27,7 +27,7 @@ public:
 
 // Builds a device from "name" or "name:key=value,key=value". Values are plain numbers
 // with an optional SI prefix letter (p n u µ m k M G). ValueError for anything unknown.
-std::unique_ptr<Device> parseDevice(const QString &spec);
+std::unique_ptr<Device> parseDevice(const QString &description);
 
 // The device names and their keys, for the program's help text.
 QString deviceHelp();

@@ -17,9 +17,9 @@ namespace {
 
 constexpr double C0 = 299792458.0;
 
-sim::SParameters at(const char *spec, double hz)
+sim::SParameters at(const char *description, double hz)
 {
-    return sim::parseDevice(spec)->at(hz);
+    return sim::parseDevice(description)->at(hz);
 }
 
 double power(Complex z)
@@ -77,7 +77,7 @@ TEST(Devices, LinesTransformTheirTermination)
 TEST(Devices, ButterworthLaddersHaveTheirCorners)
 {
     const struct {
-        const char *spec;
+        const char *description;
         double hz;
         double s21Power;
         double tolerance;
@@ -92,7 +92,8 @@ TEST(Devices, ButterworthLaddersHaveTheirCorners)
         {"bandstop:f0=100M,bw=10M,order=3,q=1e12", 100e6, 0.0, 1e-9},
     };
     for (const auto &c : cases)
-        EXPECT_NEAR(power(at(c.spec, c.hz).s21), c.s21Power, c.tolerance) << c.spec << " at " << c.hz;
+        EXPECT_NEAR(power(at(c.description, c.hz).s21), c.s21Power, c.tolerance)
+            << c.description << " at " << c.hz;
     // Band edges lie where (f/f0 - f0/f) equals the relative bandwidth.
     const double delta = 0.1, x = delta / 2;
     const double upper = 100e6 * (x + std::sqrt(x * x + 1));
@@ -102,16 +103,16 @@ TEST(Devices, ButterworthLaddersHaveTheirCorners)
 
 TEST(Devices, EveryDeviceIsPassiveAndReciprocal)
 {
-    const char *specs[] = {"open",         "short",   "load",           "through",  "series-rlc",
-                           "parallel-rlc", "lowpass", "highpass",       "bandpass", "bandstop",
-                           "line",         "antenna", "bandpass:q=1e12"};
-    for (const char *spec : specs) {
-        const auto device = sim::parseDevice(spec);
+    const char *descriptions[] = {"open",         "short",   "load",           "through",  "series-rlc",
+                                  "parallel-rlc", "lowpass", "highpass",       "bandpass", "bandstop",
+                                  "line",         "antenna", "bandpass:q=1e12"};
+    for (const char *description : descriptions) {
+        const auto device = sim::parseDevice(description);
         for (double hz = 1e3; hz < 3e9; hz *= 1.7) {
             const sim::SParameters s = device->at(hz);
-            EXPECT_LE(power(s.s11) + power(s.s21), 1.0 + 1e-9) << spec << " at " << hz;
-            EXPECT_LE(power(s.s22) + power(s.s12), 1.0 + 1e-9) << spec << " at " << hz;
-            expectNear(s.s12, s.s21, 1e-12, std::string(spec) + " reciprocity");
+            EXPECT_LE(power(s.s11) + power(s.s21), 1.0 + 1e-9) << description << " at " << hz;
+            EXPECT_LE(power(s.s22) + power(s.s12), 1.0 + 1e-9) << description << " at " << hz;
+            expectNear(s.s12, s.s21, 1e-12, std::string(description) + " reciprocity");
         }
     }
     // Without losses, nothing is absorbed.
@@ -121,10 +122,10 @@ TEST(Devices, EveryDeviceIsPassiveAndReciprocal)
 
 TEST(Devices, BadSpecificationsAreValueErrors)
 {
-    for (const char *spec :
+    for (const char *description :
          {"resistor", "load:r=x", "load:q=1", "load:r", "load:r=-5", "lowpass:order=0", "lowpass:order=2.5",
           "bandpass:bw=0", "line:term=banana", "line:vf=1.5", "line:length=-1", "series-rlc:l=0"})
-        EXPECT_THROW(sim::parseDevice(spec), ValueError) << spec;
+        EXPECT_THROW(sim::parseDevice(description), ValueError) << description;
 }
 
 TEST(ErrorBox, RawReadingsAreWrongAndACalibrationMakesThemRight)

@@ -16,7 +16,7 @@ TEST(SimProgram, HelpDocumentsEveryOption)
     ASSERT_TRUE(p.waitForFinished(10000));
     EXPECT_EQ(p.exitCode(), 0);
     const QString help = QString::fromUtf8(p.readAllStandardOutput());
-    for (const char *text : {"--model <name>", "--firmware <version>", "--device <spec>",
+    for (const char *text : {"--model <name>", "--firmware <version>", "--device <description>",
                              "--noise-seed <number>", "--fault <kind>", "--bandwidth <style>", "--ideal",
                              "Tavrin-K9", "Tavrin-M_R3", "Ombra", "0.7.1", "bandpass", "antenna", "line:",
                              "silence", "disconnect", "refused-bandwidth", ":all", "pseudo-terminal"})

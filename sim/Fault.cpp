@@ -1,0 +1,53 @@
+#include "sim/Fault.h"
+
+#include "core/Errors.h"
+
+#include <QStringList>
+
+#include <array>
+#include <utility>
+
+namespace wavelore::sim {
+
+namespace {
+
+constexpr std::array<std::pair<const char *, Fault::Kind>, 9> NAMES{{
+    {"none", Fault::Kind::none},
+    {"silence", Fault::Kind::silence},
+    {"slow", Fault::Kind::slow},
+    {"garbage", Fault::Kind::garbage},
+    {"non-ascii", Fault::Kind::non_ascii},
+    {"malformed", Fault::Kind::malformed},
+    {"out-of-range", Fault::Kind::out_of_range},
+    {"disconnect", Fault::Kind::disconnect},
+    {"refused-bandwidth", Fault::Kind::refused_bandwidth},
+}};
+
+}  // namespace
+
+Fault Fault::parse(const QString &text)
+{
+    Fault fault;
+    QString name = text.trimmed();
+    if (name.endsWith(QStringLiteral(":all"))) {
+        fault.everywhere = true;
+        name.chop(4);
+    }
+    for (const auto &[n, kind] : NAMES) {
+        if (name == QLatin1String(n)) {
+            fault.kind = kind;
+            return fault;
+        }
+    }
+    throw ValueError("unknown fault \"" + text.toStdString() + "\"");
+}
+
+QString Fault::help()
+{
+    QStringList names;
+    for (const auto &entry : NAMES)
+        names << QLatin1String(entry.first);
+    return names.join(QStringLiteral(", "));
+}
+
+}  // namespace wavelore::sim

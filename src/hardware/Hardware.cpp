@@ -1,0 +1,116 @@
+#include "hardware/Hardware.h"
+
+#include "core/Errors.h"
+#include "core/Logging.h"
+#include "hardware/AsciiText.h"
+#include "hardware/Ombra.h"
+#include "hardware/Tavrin.h"
+#include "hardware/Tavrin_K.h"
+#include "hardware/Tavrin_K9.h"
+#include "hardware/Tavrin_M.h"
+#include "hardware/Tavrin_M_R3.h"
+
+namespace wavelore::Hardware {
+
+namespace {
+
+const log::Logger &logger()
+{
+    return log::getLogger("Hardware.Hardware");
+}
+
+template <class T>
+std::shared_ptr<VNA> make(std::shared_ptr<Interface> iface)
+{
+    return VNA::create<T>(std::move(iface));
+}
+
+struct Model {
+    const char *tag;  // searched for in the info text
+    const char *type;
+    std::shared_ptr<VNA> (*make)(std::shared_ptr<Interface>);
+};
+
+// Longer names come before the shorter names they contain.
+constexpr Model NAME_TABLE[] = {
+    {"Ombra + Kestrel", "Ombra", make<Ombra>}, {"Tavrin-K 9", "Tavrin-K9", make<Tavrin_K9>},
+    {"Tavrin-K", "Tavrin-K", make<Tavrin_K>},  {"Tavrin-M_R3", "Tavrin-M_R3", make<Tavrin_M_R3>},
+    {"Tavrin-M", "Tavrin-M", make<Tavrin_M>},  {"Tavrin", "Generic Tavrin", make<Tavrin>},
+};
+
+}  // namespace
+
+QString detect_version(Interface &port)
+{
+    QByteArray reply;
+    for (int attempt = 1; attempt <= RETRIES; ++attempt) {
+        drain_serial(port);
+        port.write("\r");
+        port.pause(WAIT);
+        reply = port.read(128);
+        // A reply that is not ASCII text is not one of the known answers.
+        if (isAscii(reply)) {
+            if (reply.startsWith("ch> "))
+                return QStringLiteral("v1");
+            if (reply.startsWith("\r\nch> "))
+                return QStringLiteral("vh");
+            if (reply.startsWith('2'))
+                return QStringLiteral("v2");
+        }
+        logger().debug("Retry detection: %d", attempt);
+    }
+    logger().error("No VNA detected. Hardware responded to CR with: %s", escapedText(reply));
+    return {};
+}
+
+QString get_info(Interface &port)
+{
+    drain_serial(port);
+    port.write("info\r");
+    int retries = 0;
+    QStringList lines;
+    for (;;) {
+        const QByteArray raw = port.readLine();
+        // Non-ASCII lines are kept in escaped form: they cannot match a model name.
+        const QString line = (isAscii(raw) ? QString::fromLatin1(raw) : escapedText(raw)).trimmed();
+        if (line.isEmpty()) {
+            if (++retries > RETRIES)
+                return {};
+            port.pause(WAIT);
+            continue;
+        }
+        if (line == QStringLiteral("info"))
+            continue;
+        if (line.startsWith(QStringLiteral("ch>"))) {
+            logger().debug("Needed retries: %d", retries);
+            return lines.join(QChar('\n'));
+        }
+        lines << line;
+    }
+}
+
+std::shared_ptr<VNA> get_VNA(std::shared_ptr<Interface> iface)
+{
+    logger().info("Finding correct VNA type...");
+    QString vnaVersion;
+    {
+        std::scoped_lock guard(iface->lock);
+        vnaVersion = detect_version(*iface);
+    }
+    if (vnaVersion == QStringLiteral("v2")) {
+        logger().info("Type: Tavrin-R3");
+        throw IoError("Tavrin-R3: the register-protocol instrument has no driver in this build");
+    }
+    logger().info("Finding firmware variant...");
+    const QString info = get_info(*iface);
+    for (const Model &model : NAME_TABLE) {
+        if (info.contains(QLatin1String(model.tag))) {
+            logger().info("Type: %s", model.type);
+            return model.make(std::move(iface));
+        }
+    }
+    logger().warning("Did not recognize Tavrin type from firmware.");
+    return make<Tavrin>(std::move(iface));
+}
+
+}  // namespace wavelore::Hardware

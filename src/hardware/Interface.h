@@ -1,0 +1,67 @@
+#pragma once
+// A serial port with the kind of link, the instrument's name and the lock that one
+// whole exchange holds; and the list of ports that belong to known instruments.
+
+#include "hardware/Serial.h"
+#include "hardware/Sleeper.h"
+
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+namespace wavelore {
+
+class Interface : public Serial {
+public:
+    // type is one of "serial", "usb", "bt", "network"; anything else is a programming error.
+    Interface(const QString &type, const QString &comment);
+
+    const QString type;
+    const QString comment;
+    // Held by whoever runs an exchange on the port; not reentrant.
+    std::mutex lock;
+
+    // "/dev/ttyACM0 (Tavrin)"; "None" stands for a port not yet set.
+    QString toString() const;
+
+    // The protocol pauses on this link; real waiting unless replaced.
+    void pause(double seconds) const { sleeper_(seconds); }
+    void setSleeper(Sleeper sleeper) { sleeper_ = std::move(sleeper); }
+
+private:
+    Sleeper sleeper_ = realSleep;
+};
+
+struct UsbDeviceType {
+    std::uint16_t vid;
+    std::uint16_t pid;
+    const char *name;
+};
+
+inline constexpr std::array<UsbDeviceType, 3> USBDEVICETYPES{{
+    {0x0483, 0x5740, "Tavrin"},
+    {0x16C0, 0x0483, "Ombra"},
+    {0x04B4, 0x0008, "Lumo-3"},
+}};
+
+// One serial port as the system's enumeration describes it.
+struct PortInfo {
+    QString device;
+    std::optional<std::uint16_t> vid;
+    std::optional<std::uint16_t> pid;
+    QString hwid;
+};
+
+// Not yet opened interfaces, one per port that belongs to a known instrument, in the
+// order of the given ports.
+std::vector<std::shared_ptr<Interface>> interfacesFromPorts(const std::vector<PortInfo> &ports);
+
+// The same for the system's serial ports.
+std::vector<std::shared_ptr<Interface>> get_interfaces();
+
+}  // namespace wavelore

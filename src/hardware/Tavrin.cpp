@@ -1,0 +1,196 @@
+#include "hardware/Tavrin.h"
+
+#include "core/Errors.h"
+#include "core/Logging.h"
+
+#include <QRegularExpression>
+
+namespace wavelore {
+
+namespace {
+
+const log::Logger &logger()
+{
+    return log::getLogger("Hardware.Tavrin");
+}
+
+// Puts the port's read time-out back however the capture ends.
+class TimeoutRestorer {
+public:
+    explicit TimeoutRestorer(Serial &port) : port_(port), timeout_(port.timeout()) {}
+    ~TimeoutRestorer() { port_.setTimeout(timeout_); }
+    TimeoutRestorer(const TimeoutRestorer &) = delete;
+    TimeoutRestorer &operator=(const TimeoutRestorer &) = delete;
+
+private:
+    Serial &port_;
+    double timeout_;
+};
+
+constexpr double CAPTURE_TIMEOUT = 4.0;
+
+}  // namespace
+
+QString toString(SweepMethod method)
+{
+    switch (method) {
+    case SweepMethod::scan:
+        return QStringLiteral("scan");
+    case SweepMethod::scan_mask:
+        return QStringLiteral("scan_mask");
+    case SweepMethod::sweep:
+        break;
+    }
+    return QStringLiteral("sweep");
+}
+
+Tavrin::Tavrin(std::shared_ptr<Interface> iface) : VNA(std::move(iface))
+{
+    name = QStringLiteral("Tavrin");
+}
+
+void Tavrin::initialize()
+{
+    if (!connected())
+        return;
+    VNA::initialize();
+    // The feature queries run a second time and choose the method anew.
+    sweep_method = SweepMethod::sweep;
+    read_features();
+    start = 27000000;
+    stop = 30000000;
+    sweepData_.clear();
+}
+
+void Tavrin::read_features()
+{
+    VNA::read_features();
+    static const Version scanMask(QStringLiteral("0.7.1"));
+    static const Version scan(QStringLiteral("0.2.0"));
+    if (version >= scanMask) {
+        logger().debug("Using scan mask command.");
+        features.insert(QStringLiteral("Scan mask command"));
+        sweep_method = SweepMethod::scan_mask;
+    } else if (version >= scan) {
+        logger().debug("Using new scan command.");
+        features.insert(QStringLiteral("Scan command"));
+        sweep_method = SweepMethod::scan;
+    }
+}
+
+void Tavrin::setSweep(std::int64_t start, std::int64_t stop)
+{
+    this->start = start;
+    this->stop = stop;
+    if (sweep_method == SweepMethod::sweep)
+        sendRange(QStringLiteral("sweep"), start, stop);
+    else if (sweep_method == SweepMethod::scan)
+        sendRange(QStringLiteral("scan"), start, stop);
+    // A masked scan sends the range with the next read.
+}
+
+void Tavrin::resetSweep(std::int64_t start, std::int64_t stop)
+{
+    sweepAndResume(start, stop);
+}
+
+QString Tavrin::rangeCommand(const char *mask) const
+{
+    return QStringLiteral("scan %1 %2 %3 %4")
+        .arg(start)
+        .arg(stop)
+        .arg(datapoints.load())
+        .arg(QLatin1String(mask));
+}
+
+std::vector<std::int64_t> Tavrin::readFrequencies()
+{
+    logger().debug("readFrequencies: %s", toString(sweep_method));
+    if (sweep_method != SweepMethod::scan_mask)
+        return VNA::readFrequencies();
+    return parseFrequencies(exec_command(rangeCommand("0b001")));
+}
+
+QStringList Tavrin::readValues(const QString &what)
+{
+    if (sweep_method != SweepMethod::scan_mask)
+        return VNA::readValues(what);
+    logger().debug("readValue with scan mask (%s)", what);
+    QStringList values;
+    if (what == QStringLiteral("data 0")) {
+        sweepData_.clear();
+        static const QRegularExpression space(QStringLiteral("\\s+"));
+        std::vector<std::pair<QString, QString>> data;
+        for (const QString &line : exec_command(rangeCommand("0b110"))) {
+            const QStringList fields = line.split(space, Qt::SkipEmptyParts);
+            if (fields.size() < 4)
+                throw ValueError(QStringLiteral("masked scan line has fewer than four values: \"%1\"")
+                                     .arg(line)
+                                     .toStdString());
+            data.emplace_back(fields[0] + ' ' + fields[1], fields[2] + ' ' + fields[3]);
+            values << data.back().first;
+        }
+        sweepData_ = std::move(data);
+    } else if (what == QStringLiteral("data 1")) {
+        for (const auto &pair : sweepData_)
+            values << pair.second;
+    } else {
+        return VNA::readValues(what);
+    }
+    return values;
+}
+
+QByteArray Tavrin::captureScreen()
+{
+    std::scoped_lock guard(serial->lock);
+    TimeoutRestorer restore(*serial);
+    drain_serial(*serial);
+    serial->write("capture\r");
+    serial->readLine();  // the echo
+    serial->setTimeout(CAPTURE_TIMEOUT);
+    // The prompt after the pixels stays in the input buffer; the next exchange drains it.
+    return serial->read(screenBytes());
+}
+
+QImage Tavrin::getScreenshot()
+{
+    logger().debug("Capturing screenshot...");
+    if (!connected())
+        return {};
+    QByteArray bytes;
+    try {
+        bytes = captureScreen();
+    } catch (const IoError &error) {
+        logger().exception(std::string("Exception while capturing screenshot: ") + error.what(), &error);
+        return {};
+    }
+    QImage image = imageFromCapture(bytes);
+    if (image.isNull()) {
+        logger().warning("Screenshot incomplete: %d of %d bytes", bytes.size(), screenBytes());
+        return {};
+    }
+    logger().debug("Captured screenshot");
+    return image;
+}
+
+QRgb Tavrin::pixelToArgb(std::uint16_t p)
+{
+    return 0xFF000000u + (std::uint32_t(p & 0xF800) << 8) + (std::uint32_t(p & 0x07E0) << 5) +
+           (std::uint32_t(p & 0x001F) << 3);
+}
+
+QImage Tavrin::imageFromCapture(const QByteArray &bytes) const
+{
+    if (bytes.size() < screenBytes())
+        return {};
+    QImage image(screenwidth, screenheight, QImage::Format_ARGB32);
+    const auto *src = reinterpret_cast<const unsigned char *>(bytes.constData());
+    for (int y = 0; y < screenheight; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < screenwidth; ++x, src += 2)
+            line[x] = pixelToArgb(std::uint16_t((src[0] << 8) | src[1]));
+    }
+    return image;
+}
+
+}  // namespace wavelore

@@ -1,0 +1,33 @@
+#pragma once
+// A terminal device (USB serial port or pseudo-terminal) in raw mode, 115200 8N1.
+
+#include "hardware/SerialDevice.h"
+
+#include <QString>
+
+namespace wavelore {
+
+class TtyDevice : public SerialDevice {
+public:
+    // Opens and configures the device; IoError when that fails.
+    TtyDevice(const QString &path, int baudrate);
+    ~TtyDevice() override;
+    TtyDevice(const TtyDevice &) = delete;
+    TtyDevice &operator=(const TtyDevice &) = delete;
+
+    void write(QByteArrayView data) override;
+    QByteArray readSome(qsizetype max, double timeout) override;
+    void discardInput() override;
+    void discardOutput() override;
+    int nativeHandle() const override { return fd_; }
+    double now() const override;
+
+    // Longest a write may wait for the device to take bytes before it counts as stalled.
+    static constexpr double WRITE_TIMEOUT = 10.0;
+
+private:
+    QString path_;
+    int fd_ = -1;
+};
+
+}  // namespace wavelore

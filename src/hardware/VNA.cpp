@@ -1,0 +1,301 @@
+#include "hardware/VNA.h"
+
+#include "core/Errors.h"
+#include "core/Logging.h"
+#include "hardware/AsciiText.h"
+
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <cmath>
+
+namespace wavelore {
+
+namespace {
+
+const log::Logger &logger()
+{
+    return log::getLogger("Hardware.VNA");
+}
+
+QString joinedFeatures(const std::set<QString> &features)
+{
+    QStringList names(features.begin(), features.end());
+    return names.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+VNA::VNA(std::shared_ptr<Interface> iface) : serial(std::move(iface)) {}
+
+VNA::~VNA() = default;
+
+void VNA::initialize()
+{
+    if (!connected())
+        return;
+    version = readVersion();
+    read_features();
+    logger().debug("Features: %s", joinedFeatures(features));
+    if (features.count(QStringLiteral("Bandwidth"))) {
+        const std::vector<int> bandwidths = get_bandwidths();
+        set_bandwidth(bandwidths.back());
+    }
+}
+
+int VNA::_max_retries(int bandwidth, int datapoints)
+{
+    const double points = datapoints / 101.0;
+    const double budget = 20.0 + 20.0 * points + std::pow(1000.0 / bandwidth, 1.3) * points;
+    // The default floating-point rounding mode rounds halves to the even neighbour.
+    return static_cast<int>(std::nearbyint(budget));
+}
+
+QStringList VNA::exec_command(const QString &command, double wait)
+{
+    logger().debug("exec_command(%s)", command);
+    const bool oneAsciiLine = std::all_of(command.begin(), command.end(), [](QChar c) {
+        return c.unicode() < 0x80 && c != QChar('\r') && c != QChar('\n');
+    });
+    if (!oneAsciiLine)
+        throw ValueError("command is not one line of ASCII text: " + command.toStdString());
+    const QByteArray request = command.toLatin1() + '\r';
+
+    std::scoped_lock guard(serial->lock);
+    drain_serial(*serial);
+    serial->write(request);
+    pause(wait);
+
+    const int budget = _max_retries(bandwidth.load(), datapoints.load());
+    logger().debug("Max retries: %d", budget);
+    int retries = 0;
+    QStringList result;
+    QString nonAscii;  // the first line that was not ASCII text, escaped
+    for (;;) {
+        const QByteArray raw = serial->readLine();
+        if (!isAscii(raw)) {
+            // Read on to the prompt so the shell is left in a clean state, then report it.
+            if (nonAscii.isEmpty())
+                nonAscii = escapedText(raw);
+            continue;
+        }
+        const QString line = QString::fromLatin1(raw).trimmed();
+        if (line.isEmpty()) {
+            if (++retries > budget)
+                throw IoError("too many retries");
+            pause(wait);
+            continue;
+        }
+        if (line == command)
+            continue;
+        if (line.startsWith(QStringLiteral("ch>"))) {
+            logger().debug("Needed retries: %d", retries);
+            break;
+        }
+        result << line;
+    }
+    if (!nonAscii.isEmpty())
+        throw ValueError(
+            QStringLiteral("reply to \"%1\" is not ASCII text: \"%2\"").arg(command, nonAscii).toStdString());
+    return result;
+}
+
+QString VNA::execJoined(const QString &command, const QString &separator)
+{
+    return exec_command(command).join(separator);
+}
+
+void VNA::read_features()
+{
+    const QString text = execJoined(QStringLiteral("help"));
+    logger().debug("result:\n%s", text);
+    static const QRegularExpression space(QStringLiteral("\\s+"));
+    const QStringList words = text.split(space, Qt::SkipEmptyParts);
+    if (words.contains(QStringLiteral("capture")))
+        features.insert(QStringLiteral("Screenshots"));
+    if (words.contains(QStringLiteral("SN:"))) {
+        features.insert(QStringLiteral("SN"));
+        SN = getSerialNumber();
+    }
+    if (valid_datapoints.size() > 1)
+        features.insert(QStringLiteral("Customizable data points"));
+    if (words.contains(QStringLiteral("bandwidth"))) {
+        features.insert(QStringLiteral("Bandwidth"));
+        if (execJoined(QStringLiteral("bandwidth")).contains(QStringLiteral("Hz)")))
+            bw_method = BandwidthMethod::indexed;
+    }
+}
+
+std::vector<int> VNA::get_bandwidths()
+{
+    logger().debug("get bandwidths");
+    std::vector<int> bandwidths;
+    if (bw_method == BandwidthMethod::indexed) {
+        for (const auto &[hz, divider] : INDEXED_BW)
+            bandwidths.push_back(hz);
+        return bandwidths;
+    }
+    const QString text = execJoined(QStringLiteral("bandwidth"));
+    const QStringList parts = text.split(QStringLiteral(" {"));
+    if (parts.size() < 2)
+        return {1000};
+    QString choices = parts[1];
+    while (choices.startsWith(QChar('}')))
+        choices.remove(0, 1);
+    while (choices.endsWith(QChar('}')))
+        choices.chop(1);
+    QStringList rejected;
+    for (const QString &piece : choices.split(QChar('|'))) {
+        bool ok = false;
+        const int hz = piece.trimmed().toInt(&ok);
+        if (ok && hz > 0)
+            bandwidths.push_back(hz);
+        else
+            rejected << piece;
+    }
+    if (!rejected.isEmpty())
+        logger().warning("Ignoring bandwidth choices that are not whole numbers: %s",
+                         rejected.join(QChar('|')));
+    if (bandwidths.empty())
+        return {1000};
+    std::sort(bandwidths.begin(), bandwidths.end());
+    return bandwidths;
+}
+
+void VNA::set_bandwidth(int hz)
+{
+    int value = hz;
+    if (bw_method == BandwidthMethod::indexed) {
+        const auto it = std::find_if(INDEXED_BW.begin(), INDEXED_BW.end(),
+                                     [hz](const auto &entry) { return entry.first == hz; });
+        if (it == INDEXED_BW.end())
+            throw ValueError("no divider for a bandwidth of " + std::to_string(hz) + " Hz");
+        value = it->second;
+    }
+    const QString reply = execJoined(QStringLiteral("bandwidth %1").arg(value));
+    if (bw_method == BandwidthMethod::listed && !reply.isEmpty())
+        throw IoError(QStringLiteral("set_bandwith(%1: %2").arg(hz).arg(reply).toStdString());
+    bandwidth = hz;
+}
+
+QStringList VNA::readValues(const QString &what)
+{
+    logger().debug("VNA reading %s", what);
+    const QStringList values = exec_command(what);
+    logger().debug("VNA done reading %s (%d values)", what, values.size());
+    return values;
+}
+
+std::vector<std::int64_t> VNA::readFrequencies()
+{
+    return parseFrequencies(readValues(QStringLiteral("frequencies")));
+}
+
+std::vector<std::int64_t> VNA::parseFrequencies(const QStringList &lines)
+{
+    std::vector<std::int64_t> frequencies;
+    frequencies.reserve(lines.size());
+    for (const QString &line : lines) {
+        bool ok = false;
+        const std::int64_t f = line.toLongLong(&ok);
+        if (!ok)
+            throw ValueError(QStringLiteral("invalid frequency \"%1\"").arg(line).toStdString());
+        frequencies.push_back(f);
+    }
+    return frequencies;
+}
+
+void VNA::resetSweep(std::int64_t, std::int64_t) {}
+
+bool VNA::connected() const
+{
+    return serial->isOpen();
+}
+
+std::set<QString> VNA::getFeatures() const
+{
+    return features;
+}
+
+QString VNA::getCalibration()
+{
+    return execJoined(QStringLiteral("cal"));
+}
+
+QImage VNA::getScreenshot()
+{
+    return {};
+}
+
+void VNA::flushSerialBuffers()
+{
+    if (!connected())
+        return;
+    std::scoped_lock guard(serial->lock);
+    serial->write("\r\n\r\n");
+    pause(0.1);
+    serial->discardInput();
+    serial->discardOutput();
+    pause(0.1);
+}
+
+QString VNA::readFirmware()
+{
+    const QString text = execJoined(QStringLiteral("info"), QStringLiteral("\n"));
+    logger().debug("result:\n%s", text);
+    return text;
+}
+
+Version VNA::readVersion()
+{
+    const QStringList lines = exec_command(QStringLiteral("version"));
+    logger().debug("result:\n%s", lines.join(QChar('\n')));
+    if (lines.isEmpty())
+        throw IoError("no reply to \"version\": the instrument was not identified");
+    return Version(lines.front());
+}
+
+void VNA::setSweep(std::int64_t start, std::int64_t stop)
+{
+    sendRange(QStringLiteral("sweep"), start, stop);
+}
+
+void VNA::sendRange(const QString &verb, std::int64_t start, std::int64_t stop)
+{
+    exec_command(QStringLiteral("%1 %2 %3 %4").arg(verb).arg(start).arg(stop).arg(datapoints.load()));
+}
+
+void VNA::sweepAndResume(std::int64_t start, std::int64_t stop)
+{
+    sendRange(QStringLiteral("sweep"), start, stop);
+    exec_command(QStringLiteral("resume"));
+}
+
+QString VNA::getSerialNumber()
+{
+    return execJoined(QStringLiteral("SN"));
+}
+
+void VNA::connect()
+{
+    logger().info("connect %s", serial->toString());
+    std::scoped_lock guard(serial->lock);
+    serial->open();
+}
+
+void VNA::disconnect()
+{
+    logger().info("disconnect %s", serial->toString());
+    std::scoped_lock guard(serial->lock);
+    serial->close();
+}
+
+void VNA::reconnect()
+{
+    disconnect();
+    pause(0.05);
+    connect();
+    pause(0.05);
+}
+
+}  // namespace wavelore

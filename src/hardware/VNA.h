@@ -1,0 +1,104 @@
+#pragma once
+// The base of every instrument driver: the text-shell exchange and the operations the
+// rest of the program uses on any instrument.
+
+#include "core/Version.h"
+#include "hardware/Interface.h"
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <utility>
+#include <vector>
+
+namespace wavelore {
+
+// How the firmware's "bandwidth" command takes its argument.
+enum class BandwidthMethod { listed, indexed };
+
+class VNA {
+public:
+    // Pause after sending a command and after each empty read.
+    static constexpr double WAIT = 0.05;
+    // IF bandwidth in Hz and the divider indexed firmware takes for it, in this order.
+    static constexpr std::array<std::pair<int, int>, 6> INDEXED_BW{
+        {{10, 181}, {33, 58}, {100, 19}, {333, 5}, {1000, 1}, {2000, 0}}};
+
+    // Builds a driver and runs its start-up exchanges once the whole object exists, so
+    // that the start-up uses the class's own operations.
+    template <class T>
+    static std::shared_ptr<T> create(std::shared_ptr<Interface> iface)
+    {
+        std::shared_ptr<T> vna(new T(std::move(iface)));
+        vna->initialize();
+        return vna;
+    }
+
+    virtual ~VNA();
+    VNA(const VNA &) = delete;
+    VNA &operator=(const VNA &) = delete;
+
+    // Per-class constants.
+    QString name = QStringLiteral("VNA");
+    std::vector<int> valid_datapoints{101, 51, 11};
+    int sweep_points_min = 11;
+    int sweep_points_max = 101;
+
+    const std::shared_ptr<Interface> serial;
+    Version version;
+    // Serial-number text until the firmware reports one.
+    QString SN = QStringLiteral("NOT SUPORT");
+    std::set<QString> features;
+    BandwidthMethod bw_method = BandwidthMethod::listed;
+    // Changed from the user-interface thread, read by the sweep task.
+    std::atomic<bool> validateInput{false};
+    std::atomic<int> datapoints{101};
+    std::atomic<int> bandwidth{1000};
+
+    virtual void connect();
+    virtual void disconnect();
+    virtual void reconnect();
+    // One shell exchange: the result lines, without echo and prompt.
+    virtual QStringList exec_command(const QString &command, double wait = WAIT);
+    virtual void read_features();
+    virtual std::vector<int> get_bandwidths();
+    virtual void set_bandwidth(int hz);
+    virtual std::vector<std::int64_t> readFrequencies();
+    virtual void resetSweep(std::int64_t start, std::int64_t stop);
+    virtual bool connected() const;
+    virtual std::set<QString> getFeatures() const;
+    virtual QString getCalibration();
+    virtual QImage getScreenshot();
+    virtual void flushSerialBuffers();
+    virtual QString readFirmware();
+    virtual QStringList readValues(const QString &what);
+    virtual Version readVersion();
+    virtual void setSweep(std::int64_t start, std::int64_t stop);
+    virtual QString getSerialNumber();
+
+    // Empty reads an exchange tolerates: more points and narrower bandwidths take longer.
+    static int _max_retries(int bandwidth, int datapoints);
+
+protected:
+    explicit VNA(std::shared_ptr<Interface> iface);
+    // The start-up step on an open port: version, features, largest bandwidth.
+    virtual void initialize();
+
+    void pause(double seconds) const { serial->pause(seconds); }
+    // The result lines joined with the given separator.
+    QString execJoined(const QString &command, const QString &separator = QStringLiteral(" "));
+    // Runs "<verb> start stop datapoints", discarding the reply.
+    void sendRange(const QString &verb, std::int64_t start, std::int64_t stop);
+    // Back to a full-range sweep: "sweep start stop datapoints", then "resume".
+    void sweepAndResume(std::int64_t start, std::int64_t stop);
+    // Result lines as whole hertz; ValueError for a line that is not a whole number.
+    static std::vector<std::int64_t> parseFrequencies(const QStringList &lines);
+};
+
+}  // namespace wavelore

@@ -158,8 +158,9 @@ TEST(ErrorBox, RawReadingsAreWrongAndACalibrationMakesThemRight)
         expectNear(e30, box.at(hz).e30, 1e-15, "isolation term");
         expectNear(e10e32, box.at(hz).e10e32, 1e-12, "tracking term");
         auto correct21 = [&](Complex m) { return (m - e30) / e10e32; };
-        if (std::abs(filter->at(hz).s21) > 0.5)  // in the pass band the raw reading is visibly off
+        if (std::abs(filter->at(hz).s21) > 0.5) {  // in the pass band the raw reading is visibly off
             EXPECT_GT(std::abs(box.apply(filter->at(hz), hz).s21 - filter->at(hz).s21), 0.05) << hz;
+        }
         const Complex filterTruth = filter->at(hz).s21;
         EXPECT_LT(std::abs(correct21(box.apply(filter->at(hz), hz).s21) - filterTruth), 0.03) << hz;
     }

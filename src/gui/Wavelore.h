@@ -1,10 +1,14 @@
 #pragma once
 // The main window: owner of all state that more than one window needs.
 
+#include "core/Calibration.h"
 #include "core/RFTools.h"
 #include "core/Settings/Sweep.h"
 #include "gui/FileDialogs.h"
 #include "gui/Settings/Bands.h"
+#include "hardware/Interface.h"
+#include "hardware/VNA.h"
+#include "sweep/SweepOwner.h"
 
 #include <QIcon>
 #include <QSettings>
@@ -25,7 +29,7 @@
 
 namespace wavelore {
 
-class Wavelore : public QWidget {
+class Wavelore : public QWidget, public SweepOwner {
     Q_OBJECT
 public:
     static constexpr auto KEY_WINDOW_WIDTH = "WindowWidth";
@@ -45,7 +49,7 @@ public:
     QThreadPool threadpool;
 
     // Stores the sweep lists (the caller keeps its own); thread-safe.
-    void saveData(DataList s11, DataList s21, std::optional<QString> source = std::nullopt);
+    void saveData(DataList s11, DataList s21, std::optional<QString> source = std::nullopt) override;
     // The current lists, obtained under dataLock; use them without the lock.
     std::pair<SharedData, SharedData> currentData() const;
     SharedData referenceS11data() const { return referenceS11data_; }
@@ -82,6 +86,14 @@ public:
     // The current sweep definition; the sweep task copies it at the start of every run.
     Sweep sweep;
     BandsModel bands;
+    Calibration calibration;
+    // The serial port of the current instrument and its driver (null until connected once).
+    std::shared_ptr<Interface> interface;
+    std::shared_ptr<VNA> vna;
+
+    std::shared_ptr<VNA> currentVNA() const override { return vna; }
+    Sweep &mainSweep() override { return sweep; }
+    const Calibration &currentCalibration() const override { return calibration; }
 
     // File commands (WaveloreFiles.cpp): Touchstone files as sweep or reference, and the
     // export of the sweep with 1 (S1P) or 4 (S2P) parameters. The dialogs only pick the

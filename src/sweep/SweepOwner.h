@@ -1,0 +1,32 @@
+#pragma once
+// What the sweep task needs from its owner (the main window): the driver, the sweep
+// definition, the calibration and a place to hand the measured lists to.
+
+#include "core/RFTools.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace wavelore {
+
+class Calibration;
+class Sweep;
+class VNA;
+
+class SweepOwner {
+public:
+    virtual ~SweepOwner() = default;
+
+    // The current instrument driver; null before the first connection.
+    virtual std::shared_ptr<VNA> currentVNA() const = 0;
+    // The owner's sweep definition; hold its `lock` while reading it.
+    virtual Sweep &mainSweep() = 0;
+    // Changed only while no sweep runs.
+    virtual const Calibration &currentCalibration() const = 0;
+    // Stores the lists (thread-safe); without a source the sweep's name and the time name them.
+    virtual void saveData(DataList s11, DataList s21, std::optional<QString> source = std::nullopt) = 0;
+};
+
+}  // namespace wavelore

@@ -10,6 +10,8 @@
 #include <QThreadPool>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QList>
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -23,6 +25,10 @@
 #include <utility>
 
 namespace wavelore {
+
+class DeltaMarker;
+class Marker;
+class MarkerControl;
 
 class Wavelore : public QWidget {
     Q_OBJECT
@@ -71,6 +77,16 @@ public:
     QPushButton *btnSetReference = nullptr;
     QPushButton *btnResetReference = nullptr;
 
+    // Markers (WaveloreMarkers.cpp). The marker panel creates them; first is marker 1.
+    static constexpr auto KEY_MARKER_COUNT = "MarkerCount";
+    static constexpr auto KEY_MARKERS_VISIBLE = "MarkersVisible";
+    QList<Marker *> markers;
+    MarkerControl *marker_control = nullptr;
+    DeltaMarker *delta_marker = nullptr;
+    QGroupBox *delta_marker_layout = nullptr;  // the delta marker's read-out box
+    double scaleFactor = 1.0;                  // of the marker read-outs, set by changeFont
+    void changeFont(const QFont &font);
+
     QSize sizeHint() const override { return {1100, 950}; }
     void updateTitle();
     void showError(const QString &text);
@@ -84,6 +100,7 @@ public:
 
 public slots:
     void dataUpdated();
+    void markerUpdated(wavelore::Marker *marker);
 
 signals:
     void dataAvailable();
@@ -95,6 +112,10 @@ private:
     void loadIcon();
     void buildLayout();
     QSize storedWindowSize();
+    void buildMarkers();
+    void refreshMarkers(const DataList &s11, const DataList &s21);
+    void saveMarkers();
+    void destroyMarkers();
 
     mutable std::mutex dataLock;
     SharedData data11_;

@@ -77,6 +77,9 @@ Marker::Marker(const QString &name_, QSettings *qsettings_, QObject *parent)
     group_box = new QGroupBox(name);
     group_box->setMaximumWidth(340);
     auto *columns = new QHBoxLayout(group_box);
+    // Narrow margins: two columns of read-outs share a box of fixed maximum width.
+    columns->setContentsMargins(4, 4, 4, 4);
+    columns->setSpacing(4);
     leftColumn = new QFormLayout;
     rightColumn = new QFormLayout;
     auto *line = new QFrame(group_box);
@@ -108,6 +111,10 @@ Marker::~Marker()
 {
     if (qsettings)
         --_instances;
+    // A focused frequency box reports "editing finished" as it dies: not to this marker.
+    for (const QPointer<QWidget> &widget : ownedWidgets)
+        if (widget)
+            widget->disconnect(this);
     // The row layout first: it only refers to the widgets.
     if (ownedRow && !ownedRow->parent())
         delete ownedRow.data();

@@ -71,7 +71,7 @@ Wavelore::Wavelore(QWidget *parent)
     logger().debug("Finished building interface");
 }
 
-Wavelore::~Wavelore() = default;
+Wavelore::~Wavelore() { destroyMarkers(); }
 
 void Wavelore::loadIcon()
 {
@@ -131,8 +131,7 @@ QString Wavelore::sweepSource() const
 void Wavelore::dataUpdated()
 {
     const auto [s11, s21] = currentData();
-    (void)s11;
-    (void)s21;
+    refreshMarkers(*s11, *s21);
     updateTitle();
     emit dataAvailable();
 }
@@ -188,6 +187,7 @@ void Wavelore::showError(const QString &text) { QMessageBox::warning(this, QStri
 
 void Wavelore::closeEvent(QCloseEvent *event)
 {
+    saveMarkers();
     settings.setValue(KEY_WINDOW_HEIGHT, height());
     settings.setValue(KEY_WINDOW_WIDTH, width());
     settings.setValue(KEY_SPLITTER_SIZES, splitter->saveState());

@@ -15,6 +15,8 @@
 #include <QThreadPool>
 #include <QFrame>
 #include <QGridLayout>
+#include <QGroupBox>
+#include <QList>
 #include <QPushButton>
 #include <QSplitter>
 #include <QVBoxLayout>
@@ -28,6 +30,10 @@
 #include <utility>
 
 namespace wavelore {
+
+class DeltaMarker;
+class Marker;
+class MarkerControl;
 
 class Wavelore : public QWidget, public SweepOwner {
     Q_OBJECT
@@ -76,6 +82,16 @@ public:
     QPushButton *btnSetReference = nullptr;
     QPushButton *btnResetReference = nullptr;
 
+    // Markers (WaveloreMarkers.cpp). The marker panel creates them; first is marker 1.
+    static constexpr auto KEY_MARKER_COUNT = "MarkerCount";
+    static constexpr auto KEY_MARKERS_VISIBLE = "MarkersVisible";
+    QList<Marker *> markers;
+    MarkerControl *marker_control = nullptr;
+    DeltaMarker *delta_marker = nullptr;
+    QGroupBox *delta_marker_layout = nullptr;  // the delta marker's read-out box
+    double scaleFactor = 1.0;                  // of the marker read-outs, set by changeFont
+    void changeFont(const QFont &font);
+
     QSize sizeHint() const override { return {1100, 950}; }
     void updateTitle();
     void showError(const QString &text);
@@ -111,6 +127,7 @@ public:
 
 public slots:
     void dataUpdated();
+    void markerUpdated(wavelore::Marker *marker);
 
 signals:
     void dataAvailable();
@@ -122,6 +139,10 @@ private:
     void loadIcon();
     void buildLayout();
     QSize storedWindowSize();
+    void buildMarkers();
+    void refreshMarkers(const DataList &s11, const DataList &s21);
+    void saveMarkers();
+    void destroyMarkers();
 
     mutable std::mutex dataLock;
     SharedData data11_;

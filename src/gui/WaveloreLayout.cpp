@@ -44,6 +44,8 @@ void Wavelore::buildLayout()
     leftToRight->addLayout(left_column);
     leftToRight->addWidget(splitter, 2);
 
+    buildMarkers();
+
     left_column->addStretch(1);
 
     auto *referenceBox = new QGroupBox(QStringLiteral("Reference sweep"), content);

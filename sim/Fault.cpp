@@ -11,7 +11,7 @@ namespace wavelore::sim {
 
 namespace {
 
-constexpr std::array<std::pair<const char *, Fault::Kind>, 9> NAMES{{
+constexpr std::array<std::pair<const char *, Fault::Kind>, 12> NAMES{{
     {"none", Fault::Kind::none},
     {"silence", Fault::Kind::silence},
     {"slow", Fault::Kind::slow},
@@ -21,6 +21,9 @@ constexpr std::array<std::pair<const char *, Fault::Kind>, 9> NAMES{{
     {"out-of-range", Fault::Kind::out_of_range},
     {"disconnect", Fault::Kind::disconnect},
     {"refused-bandwidth", Fault::Kind::refused_bandwidth},
+    {"short-fifo", Fault::Kind::short_fifo},
+    {"zero-forward", Fault::Kind::zero_forward},
+    {"bad-index", Fault::Kind::bad_index},
 }};
 
 }  // namespace
@@ -40,6 +43,15 @@ Fault Fault::parse(const QString &text)
         }
     }
     throw ValueError("unknown fault \"" + text.toStdString() + "\"");
+}
+
+QString Fault::name(Kind kind)
+{
+    for (const auto &[n, k] : NAMES) {
+        if (k == kind)
+            return QLatin1String(n);
+    }
+    return {};
 }
 
 QString Fault::help()

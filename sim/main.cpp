@@ -25,7 +25,7 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral("wavelore-sim"));
     QCommandLineParser parser;
     parser.setApplicationDescription(
-        QStringLiteral("Simulated text-shell vector network analyser on a pseudo-terminal.\n"
+        QStringLiteral("Simulated vector network analyser on a pseudo-terminal.\n"
                        "Prints the device path to open, then serves until interrupted."));
     parser.addHelpOption();
     wavelore::sim::addOptions(parser);

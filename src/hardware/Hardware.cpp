@@ -1,6 +1,5 @@
 #include "hardware/Hardware.h"
 
-#include "core/Errors.h"
 #include "core/Logging.h"
 #include "hardware/AsciiText.h"
 #include "hardware/Ombra.h"
@@ -9,6 +8,7 @@
 #include "hardware/Tavrin_K9.h"
 #include "hardware/Tavrin_M.h"
 #include "hardware/Tavrin_M_R3.h"
+#include "hardware/Tavrin_R3.h"
 
 namespace wavelore::Hardware {
 
@@ -99,7 +99,7 @@ std::shared_ptr<VNA> get_VNA(std::shared_ptr<Interface> iface)
     }
     if (vnaVersion == QStringLiteral("v2")) {
         logger().info("Type: Tavrin-R3");
-        throw IoError("Tavrin-R3: the register-protocol instrument has no driver in this build");
+        return make<Tavrin_R3>(std::move(iface));
     }
     logger().info("Finding firmware variant...");
     const QString info = get_info(*iface);

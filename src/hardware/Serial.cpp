@@ -116,6 +116,11 @@ void Serial::discardOutput()
     device().discardOutput();
 }
 
+void Serial::setRawMode()
+{
+    device().setRawMode();
+}
+
 int Serial::nativeHandle() const
 {
     return device_ ? device_->nativeHandle() : -1;

@@ -43,6 +43,8 @@ public:
     QByteArray readLine();
     void discardInput();
     void discardOutput();
+    // Switches a terminal device to raw mode (no echo, line editing or translation).
+    void setRawMode();
 
     double timeout() const { return timeout_; }
     void setTimeout(double seconds) { timeout_ = seconds; }

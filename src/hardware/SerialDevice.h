@@ -19,6 +19,9 @@ public:
     virtual QByteArray readSome(qsizetype max, double timeout) = 0;
     virtual void discardInput() = 0;
     virtual void discardOutput() = 0;
+    // Raw terminal mode: no echo, no line editing, no character translation. Only a
+    // terminal device has such settings; the default does nothing.
+    virtual void setRawMode() {}
     // The operating-system handle, -1 when there is none.
     virtual int nativeHandle() const = 0;
     // The clock read time-outs are measured against, in seconds: the steady clock for a

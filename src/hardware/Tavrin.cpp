@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 #include "core/Logging.h"
+#include "hardware/TimeoutRestorer.h"
 
 #include <QRegularExpression>
 
@@ -13,19 +14,6 @@ const log::Logger &logger()
 {
     return log::getLogger("Hardware.Tavrin");
 }
-
-// Puts the port's read time-out back however the capture ends.
-class TimeoutRestorer {
-public:
-    explicit TimeoutRestorer(Serial &port) : port_(port), timeout_(port.timeout()) {}
-    ~TimeoutRestorer() { port_.setTimeout(timeout_); }
-    TimeoutRestorer(const TimeoutRestorer &) = delete;
-    TimeoutRestorer &operator=(const TimeoutRestorer &) = delete;
-
-private:
-    Serial &port_;
-    double timeout_;
-};
 
 constexpr double CAPTURE_TIMEOUT = 4.0;
 

@@ -30,6 +30,7 @@ QByteArray TtyDevice::readSome(qsizetype, double)
 }
 void TtyDevice::discardInput() {}
 void TtyDevice::discardOutput() {}
+void TtyDevice::setRawMode() {}
 double TtyDevice::now() const
 {
     return 0;
@@ -198,6 +199,19 @@ void TtyDevice::discardInput()
 void TtyDevice::discardOutput()
 {
     ::tcflush(fd_, TCOFLUSH);
+}
+
+void TtyDevice::setRawMode()
+{
+    termios tio{};
+    if (::tcgetattr(fd_, &tio) != 0)
+        throw IoError(errorText("could not configure port", path_, errno));
+    ::cfmakeraw(&tio);
+    // Reads wait in poll(), never in the terminal driver.
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    if (::tcsetattr(fd_, TCSANOW, &tio) != 0)
+        throw IoError(errorText("could not configure port", path_, errno));
 }
 
 #endif

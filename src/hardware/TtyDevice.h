@@ -19,6 +19,7 @@ public:
     QByteArray readSome(qsizetype max, double timeout) override;
     void discardInput() override;
     void discardOutput() override;
+    void setRawMode() override;
     int nativeHandle() const override { return fd_; }
     double now() const override;
 

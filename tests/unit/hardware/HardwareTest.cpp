@@ -96,13 +96,14 @@ TEST(Identification, ModelNameTableInOrder)
 
 TEST(Identification, RegisterProtocolInstrumentIsRecognised)
 {
-    auto shell = std::make_unique<ScriptedShell>();
-    shell->on("", "2");
-    LinkedInstrument sim(std::move(shell));
+    LinkedInstrument sim(test::simulated("Tavrin-R3", "1.0.2"));
     test::LogCapture capture;
-    EXPECT_THROW(Hardware::get_VNA(sim.iface), IoError);
+    const auto vna = Hardware::get_VNA(sim.iface);
+    EXPECT_EQ(vna->name, "Tavrin-R3");
     EXPECT_TRUE(capture.contains(log::Level::Info, "Type: Tavrin-R3"));
-    EXPECT_EQ(sim.link.received(), "\r");  // no info exchange
+    EXPECT_FALSE(capture.contains(log::Level::Info, "Finding firmware variant..."));
+    // A carriage return, then register reads: no info exchange.
+    EXPECT_TRUE(sim.link.received().startsWith("\r\x10\xF3\x10\xF4"));
 }
 
 TEST(Identification, FaultyInstrumentsEndInErrorsNotCrashes)

@@ -21,6 +21,9 @@ TEST(SimProgram, HelpDocumentsEveryOption)
                              "Tavrin-K9", "Tavrin-M_R3", "Ombra", "0.7.1", "bandpass", "antenna", "line:",
                              "silence", "disconnect", "refused-bandwidth", ":all", "pseudo-terminal"})
         EXPECT_TRUE(help.contains(QLatin1String(text))) << text;
+    // The register-protocol instrument, its firmware form and its faults.
+    for (const char *text : {"Tavrin-R3", "major.0.minor", "short-fifo", "zero-forward", "bad-index"})
+        EXPECT_TRUE(help.contains(QLatin1String(text))) << text;
 }
 
 TEST(SimProgram, ServesItsPrintedPathUntilTerminated)

@@ -130,6 +130,11 @@ TEST(SimulatedShell, ConfigurationErrorsNameTheBadChoice)
         {{.device = "resistor"}, "unknown device \"resistor\""},
         {{.fault = "smoke"}, "unknown fault \"smoke\""},
         {{.bandwidth = "wide"}, "unknown bandwidth style \"wide\""},
+        {{.fault = "short-fifo"}, "fault \"short-fifo\" does not apply to the Tavrin"},
+        {{.model = "Tavrin-R3", .firmware = "1.2.3"}, "firmware version \"1.2.3\" of the Tavrin-R3"},
+        {{.model = "Tavrin-R3", .firmware = "256.0.1"}, "firmware version \"256.0.1\" of the Tavrin-R3"},
+        {{.model = "Tavrin-R3", .fault = "garbage"}, "fault \"garbage\" does not apply to the Tavrin-R3"},
+        {{.model = "Tavrin-R3", .bandwidth = "listed"}, "the Tavrin-R3 has no bandwidth setting"},
     };
     for (const auto &c : cases) {
         try {

@@ -153,7 +153,9 @@ TEST(TavrinR3Pty, BothFirmwareGenerationsStartUpProgramOnceAndReadTheDevice)
 
 TEST(TavrinR3Pty, ThousandPointsComeInChunksOf255)
 {
-    PtyInstrument sim(r3("1.0.2"));
+    // In real time: the instrument fills its FIFO during the pauses after each request,
+    // so the reads meet records that wait as well as records still being measured.
+    PtyInstrument sim(r3("1.0.2"), true);
     const auto vna = asR3(Hardware::get_VNA(sim.iface));
     ASSERT_TRUE(vna);
     vna->datapoints = 1023;

@@ -1,0 +1,407 @@
+#include "sweep/SweepWorker.h"
+
+#include "core/Calibration.h"
+#include "core/Errors.h"
+#include "core/Logging.h"
+#include "core/TextScan.h"
+#include "hardware/VNA.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace wavelore {
+
+namespace {
+
+const log::Logger &logger()
+{
+    return log::getLogger("SweepWorker");
+}
+
+// A whole field as a number; a leading plus sign is allowed.
+bool toNumber(std::string_view field, double &out)
+{
+    if (field.size() > 1 && field.front() == '+' && field[1] != '-')
+        field.remove_prefix(1);
+    return scan::toDouble(field, out);
+}
+
+bool plausible(double value)
+{
+    // Written so that NaN counts as implausible too.
+    return std::abs(value) <= SweepWorker::PLAUSIBLE_LIMIT;
+}
+
+std::string quoted(std::string_view text)
+{
+    return '"' + scan::excerpt(text) + '"';
+}
+
+[[noreturn]] void malformedReply(const QString &what, const std::string &description)
+{
+    throw ValueError("Malformed reply to \"" + what.toStdString() + "\": " + description);
+}
+
+// Runs a driver call; a value error it raises names the request it came from.
+template <class F>
+auto naming(const QString &what, F &&call)
+{
+    try {
+        return call();
+    } catch (const ValueError &e) {
+        malformedReply(what, e.what());
+    }
+}
+
+QString failedReadingText(const QString &what, int count)
+{
+    return QStringLiteral("Failed reading %1 %2 times.\n"
+                          "Data outside expected valid ranges, or in an unexpected format.\n\n"
+                          "You can disable data validation on thedevice settings screen.")
+        .arg(what)
+        .arg(count);
+}
+
+// The main sweep copied under its lock; an illegal definition fails here.
+Sweep copyOf(const Sweep &main)
+{
+    std::scoped_lock guard(main.lock);
+    return main.copy();
+}
+
+SweepWorker::Values pointwiseMean(const SweepWorker::Reads &reads)
+{
+    SweepWorker::Values mean(reads.empty() ? 0 : reads.front().size());
+    for (const SweepWorker::Values &read : reads)
+        for (std::size_t p = 0; p < mean.size(); ++p)
+            mean[p] += read[p];
+    for (Complex &value : mean)
+        value /= static_cast<double>(reads.size());
+    return mean;
+}
+
+}  // namespace
+
+SweepWorker::SweepWorker(SweepOwner &owner) : app(owner)
+{
+    logger().info("Initializing SweepWorker");
+    setAutoDelete(false);
+    init_data();
+}
+
+QString SweepWorker::error_message() const
+{
+    return *errorMessage_.load();
+}
+
+void SweepWorker::setErrorMessage(const QString &message)
+{
+    errorMessage_.store(std::make_shared<const QString>(message));
+}
+
+void SweepWorker::run()
+{
+    logger().info("Initializing SweepWorker");
+    running = true;
+    percentage = 0.0;
+    // One driver for the whole run, even if the owner connects another meanwhile.
+    const std::shared_ptr<VNA> vna = app.currentVNA();
+    if (!vna || !vna->connected()) {
+        logger().debug("Attempted to run without being connected to the Tavrin");
+        running = false;
+        return;
+    }
+    QString failure;
+    try {
+        runPasses(*vna);
+        return;
+    } catch (const std::exception &e) {
+        logger().exception(e.what(), &e);
+        failure = QString::fromStdString(e.what());
+    } catch (...) {
+        logger().exception("unknown error");
+        failure = QStringLiteral("unknown error");
+    }
+    gui_error(QStringLiteral("ERROR during sweep\n\nStopped\n\n") + failure);
+}
+
+void SweepWorker::runPasses(VNA &vna)
+{
+    const Sweep current = copyOf(app.mainSweep());
+    int averages = 1;
+    if (current.properties->mode() == SweepMode::AVERAGE) {
+        averages = current.properties->averages().count;
+        logger().info("%d averages", averages);
+    }
+    if (!(current == sweep)) {
+        sweep = current;
+        init_data();
+    }
+
+    bool malformed = false;
+    for (bool done = false; !done;) {
+        for (int i = 0; i < sweep.segments; ++i) {
+            logger().debug("Sweep segment no %d", i);
+            if (stopped) {
+                logger().debug("Stopping sweeping as signalled");
+                done = true;
+                break;
+            }
+            const auto [start, stop] = sweep.get_index_range(i);
+            Segment segment;
+            try {
+                segment = readAveragedSegment(vna, start, stop, averages);
+            } catch (const ValueError &e) {
+                // A malformed reply ends the run, but regularly: the instrument is still
+                // reset below. The error is announced once the task no longer talks to
+                // the instrument, so that the owner's recovery (flush, reconnect) cannot
+                // cut into the reset.
+                setErrorMessage(QString::fromStdString(e.what()));
+                stopped = true;
+                malformed = true;
+                continue;
+            }
+            percentage = (i + 1) * 100.0 / sweep.segments;
+            updateData(segment.frequencies, segment.s11, segment.s21, i);
+        }
+        // Read now: a mode changed during the run takes effect at the end of this pass.
+        if (sweep.properties->mode() != SweepMode::CONTINOUS)
+            done = true;
+    }
+
+    if (sweep.segments > 1) {
+        logger().debug("Resetting Tavrin sweep to full range: %d to %d", sweep.start, sweep.end);
+        vna.resetSweep(sweep.start, sweep.end);
+    }
+    percentage = 100.0;
+    // Idle before the signals go out: a receiver may start the next run at once.
+    running = false;
+    if (malformed)
+        emit workerSignals.sweepError();
+    logger().debug("Sending \"finished\" signal");
+    emit workerSignals.finished();
+}
+
+SweepWorker::Segment SweepWorker::readAveragedSegment(VNA &vna, std::int64_t start, std::int64_t stop,
+                                                      int averages)
+{
+    logger().info("Reading from %d to %d. Averaging %d values", start, stop, averages);
+    Reads reads11;
+    Reads reads21;
+    std::vector<std::int64_t> frequencies;
+    for (int r = 1; r <= averages; ++r) {
+        if (stopped) {
+            logger().debug("Stopping averaging as signalled.");
+            if (averages == 1)
+                break;
+            logger().warning("Stop during average. Discarding sweep result.");
+            return {};
+        }
+        logger().debug("Reading average no %d / %d", r, averages);
+        Segment read = readSegment(vna, start, stop);
+        frequencies = std::move(read.frequencies);
+        reads11.push_back(std::move(read.s11));
+        reads21.push_back(std::move(read.s21));
+        percentage = percentage + 100.0 / (static_cast<double>(sweep.segments) * averages);
+        emit workerSignals.updated();
+    }
+    if (reads11.empty()) {
+        // A stop request that came just before the only read ends the run like any other
+        // stop; only a read loop that never ran (an average count below 1) is an error.
+        if (stopped)
+            return {};
+        throw IoError("Invalid data during swwep");
+    }
+    for (const Values &read : reads11)
+        if (read.size() != reads11.front().size())
+            throw Error("The reads of the segment from " + std::to_string(start) + " to " +
+                        std::to_string(stop) + " Hz have different point counts: " +
+                        std::to_string(reads11.front().size()) + " and " + std::to_string(read.size()));
+
+    const int discard = sweep.properties->averages().discard;
+    if (discard > 0 && averages > 1) {
+        logger().debug("Truncating %d values by %d", reads11.size(), discard);
+        reads11 = truncate(reads11, discard);
+        reads21 = truncate(reads21, discard);
+    }
+    logger().debug("Averaging %d values", reads11.size());
+    return {std::move(frequencies), pointwiseMean(reads11), pointwiseMean(reads21)};
+}
+
+SweepWorker::Reads SweepWorker::truncate(const Reads &reads, int count)
+{
+    const int keep = static_cast<int>(reads.size()) - count;
+    logger().debug("Truncating from %d values to %d", reads.size(), keep);
+    if (count < 1 || keep < 1) {
+        logger().info("Not doing illegal truncate");
+        return reads;
+    }
+    const std::size_t points = reads.front().size();
+    const Values mean = pointwiseMean(reads);
+    Reads kept(static_cast<std::size_t>(keep), Values(points));
+    std::vector<std::pair<double, std::size_t>> byDistance(reads.size());
+    for (std::size_t p = 0; p < points; ++p) {
+        for (std::size_t r = 0; r < reads.size(); ++r)
+            byDistance[r] = {std::abs(reads[r][p] - mean[p]), r};
+        // Equal distances stay in the order of the reads.
+        std::stable_sort(byDistance.begin(), byDistance.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+        for (std::size_t k = 0; k < kept.size(); ++k)
+            kept[k][p] = reads[byDistance[k].second][p];
+    }
+    return kept;
+}
+
+SweepWorker::Segment SweepWorker::readSegment(VNA &vna, std::int64_t start, std::int64_t stop)
+{
+    logger().debug("Setting sweep range to %d to %d", start, stop);
+    vna.setSweep(start, stop);
+    Segment segment;
+    segment.frequencies = naming(QStringLiteral("frequencies"), [&] { return vna.readFrequencies(); });
+    logger().debug("Read %d frequencies", segment.frequencies.size());
+    // S11 first: a masked scan reads both with the first request.
+    segment.s11 = readData(vna, QStringLiteral("data 0"));
+    segment.s21 = readData(vna, QStringLiteral("data 1"));
+    if (segment.s11.size() != segment.frequencies.size() ||
+        segment.s21.size() != segment.frequencies.size()) {
+        logger().info("No valid data during this run");
+        return {};
+    }
+    return segment;
+}
+
+SweepWorker::Values SweepWorker::readData(VNA &vna, const QString &what)
+{
+    logger().debug("Reading %s", what);
+    for (int count = 1;; ++count) {
+        const QStringList lines = naming(what, [&] { return vna.readValues(what); });
+        logger().debug("Read %d values", lines.size());
+        const bool validate = vna.validateInput;
+        Values values;
+        values.reserve(static_cast<std::size_t>(lines.size()));
+        bool failed = false;
+        for (const QString &line : lines) {
+            const QByteArray bytes = line.toLatin1();
+            const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+            const std::size_t blank = text.find(' ');
+            if (blank == std::string_view::npos || text.find(' ', blank + 1) != std::string_view::npos)
+                malformedReply(what,
+                               "value line " + quoted(text) + " is not two numbers separated by one blank");
+            const std::string_view first = text.substr(0, blank);
+            const std::string_view second = text.substr(blank + 1);
+            double re = 0.0;
+            double im = 0.0;
+            const bool firstIsNumber = toNumber(first, re);
+            if (!firstIsNumber || !toNumber(second, im)) {
+                const std::string description =
+                    "could not convert " + quoted(firstIsNumber ? second : first) + " to a number";
+                logger().exception(
+                    fmt::sprintf("An exception occurred reading %s: %s", what.toStdString(), description));
+                failed = true;
+                continue;
+            }
+            if (validate && !(plausible(re) && plausible(im))) {
+                logger().warning("Got a non plausible data value: (%s)", line);
+                failed = true;
+                break;
+            }
+            values.emplace_back(re, im);
+        }
+        if (!failed)
+            return values;
+
+        logger().debug("Re-reading %s", what);
+        vna.serial->pause(REREAD_WAIT);
+        if (count == RECONNECT_AFTER) {
+            logger().error("Tried and failed to read %s %d times.", what, count);
+            logger().debug("trying to reconnect");
+            vna.reconnect();
+        }
+        if (count >= GIVE_UP_AFTER) {
+            logger().critical("Tried and failed to read %s %d times. Giving up.", what, count);
+            throw IoError(failedReadingText(what, count).toStdString());
+        }
+    }
+}
+
+void SweepWorker::updateData(const std::vector<std::int64_t> &frequencies, const Values &s11,
+                             const Values &s21, int index)
+{
+    logger().debug("Calculating data and inserting in existing data at index %d", index);
+    const std::size_t offset = static_cast<std::size_t>(sweep.points) * static_cast<std::size_t>(index);
+    const std::size_t count = std::min({frequencies.size(), s11.size(), s21.size()});
+    DataList raw11;
+    DataList raw21;
+    raw11.reserve(count);
+    raw21.reserve(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        raw11.push_back({frequencies[k], s11[k].real(), s11[k].imag()});
+        raw21.push_back({frequencies[k], s21[k].real(), s21[k].imag()});
+    }
+    auto [corrected11, corrected21] = applyCalibration(raw11, raw21);
+    logger().debug("update Freqs: %d, Offset: %d", count, offset);
+    // Checked before anything is written, so a failing segment leaves the lists whole.
+    if (offset + count > data11.size())
+        throw IndexError("Segment " + std::to_string(index) + " returned " + std::to_string(count) +
+                         " points, more than fit into the sweep's " + std::to_string(data11.size()) +
+                         " points from entry " + std::to_string(offset) + " on");
+    std::copy(corrected11.begin(), corrected11.end(), data11.begin() + static_cast<std::ptrdiff_t>(offset));
+    std::copy(corrected21.begin(), corrected21.end(), data21.begin() + static_cast<std::ptrdiff_t>(offset));
+    std::copy(raw11.begin(), raw11.end(), rawData11.begin() + static_cast<std::ptrdiff_t>(offset));
+    std::copy(raw21.begin(), raw21.end(), rawData21.begin() + static_cast<std::ptrdiff_t>(offset));
+    logger().debug("Saving data to application (%d and %d points)", data11.size(), data21.size());
+    app.saveData(data11, data21);
+    logger().debug("Sending \"updated\" signal");
+    emit workerSignals.updated();
+}
+
+std::pair<DataList, DataList> SweepWorker::applyCalibration(const DataList &s11, const DataList &s21) const
+{
+    DataList out11 = s11;
+    DataList out21 = s21;
+    if (const double delay = offsetDelay; delay != 0.0) {
+        for (Datapoint &dp : out11)
+            dp = correct_delay(dp, delay, true);
+        for (Datapoint &dp : out21)
+            dp = correct_delay(dp, delay);
+    }
+    const Calibration &calibration = app.currentCalibration();
+    if (!calibration.isCalculated)
+        return {std::move(out11), std::move(out21)};
+    if (calibration.isValid1Port())
+        for (Datapoint &dp : out11)
+            dp = calibration.correct11(dp);
+    if (calibration.isValid2Port())
+        for (Datapoint &dp : out21)
+            dp = calibration.correct21(dp);
+    return {std::move(out11), std::move(out21)};
+}
+
+void SweepWorker::init_data()
+{
+    data11.clear();
+    data21.clear();
+    rawData11.clear();
+    rawData21.clear();
+    for (const std::int64_t f : sweep.get_frequencies()) {
+        const Datapoint placeholder{f, 0.0, 0.0};
+        data11.push_back(placeholder);
+        data21.push_back(placeholder);
+        rawData11.push_back(placeholder);
+        rawData21.push_back(placeholder);
+    }
+    logger().debug("Init data length: %d", data11.size());
+}
+
+void SweepWorker::gui_error(const QString &message)
+{
+    setErrorMessage(message);
+    stopped = true;
+    running = false;
+    emit workerSignals.sweepError();
+}
+
+}  // namespace wavelore

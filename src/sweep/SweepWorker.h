@@ -1,0 +1,105 @@
+#pragma once
+// The background sweep task: reads every segment of a copy of the owner's sweep from
+// the instrument, averages and validates the values, corrects them and hands the
+// full-length lists to the owner after every segment.
+
+#include "core/RFTools.h"
+#include "core/Settings/Sweep.h"
+#include "sweep/SweepOwner.h"
+#include "sweep/WorkerSignals.h"
+
+#include <QRunnable>
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace wavelore {
+
+class VNA;
+
+class SweepWorker : public QRunnable {
+public:
+    // Values of one read of a segment, one per point.
+    using Values = std::vector<Complex>;
+    // Several reads of one segment, all of the same length.
+    using Reads = std::vector<Values>;
+    // A segment as read: the instrument's frequencies and the S11 and S21 values.
+    struct Segment {
+        std::vector<std::int64_t> frequencies;
+        Values s11;
+        Values s21;
+    };
+
+    // Values whose real or imaginary part exceeds this are implausible when the driver
+    // validates input.
+    static constexpr double PLAUSIBLE_LIMIT = 9.5;
+    // Pause before a failed value list is asked for again.
+    static constexpr double REREAD_WAIT = 0.2;
+    // Failed attempts at one value list after which the link is reconnected, and after
+    // which the run gives up.
+    static constexpr int RECONNECT_AFTER = 5;
+    static constexpr int GIVE_UP_AFTER = 10;
+
+    // Created on the user-interface thread; reused for every run (not auto-deleted).
+    explicit SweepWorker(SweepOwner &app);
+    SweepWorker(const SweepWorker &) = delete;
+    SweepWorker &operator=(const SweepWorker &) = delete;
+
+    // ("signals" is taken by Qt's keyword macro.)
+    WorkerSignals workerSignals;
+    SweepOwner &app;
+
+    // The definition of the current or last run. The four lists below always hold
+    // sweep.points * sweep.segments entries; segment i starts at entry points * i.
+    // The user-interface thread may touch these only while no run is in progress.
+    Sweep sweep;
+    DataList data11;
+    DataList data21;
+    DataList rawData11;
+    DataList rawData21;
+
+    // Set by the user interface; checked before every segment and every read.
+    std::atomic<bool> stopped{false};
+    // Set by the task while a run is in progress.
+    std::atomic<bool> running{false};
+    // 0 to 100, fractional.
+    std::atomic<double> percentage{0.0};
+    // Seconds; set from the calibration window at any time, used for the next segment.
+    std::atomic<double> offsetDelay{0.0};
+
+    // The text of the last error; written before the signal that announces it.
+    QString error_message() const;
+
+    void run() override;
+
+    // Rebuilds the four lists with placeholders (value 0 at the planned frequencies).
+    void init_data();
+    // The offset delay, then the owner's calibration when it is calculated.
+    std::pair<DataList, DataList> applyCalibration(const DataList &s11, const DataList &s21) const;
+    // Keeps, at every point separately, the reads' count nearest values to that point's
+    // mean; read k of the result holds the k-th nearest. Unchanged when count < 1 or
+    // nothing would be left.
+    static Reads truncate(const Reads &reads, int count);
+
+    // The steps of a run, on the run's driver. Malformed replies raise ValueError; link
+    // failures and the validation give-up raise IoError.
+    Segment readAveragedSegment(VNA &vna, std::int64_t start, std::int64_t stop, int averages);
+    Segment readSegment(VNA &vna, std::int64_t start, std::int64_t stop);
+    Values readData(VNA &vna, const QString &what);
+    void updateData(const std::vector<std::int64_t> &frequencies, const Values &s11, const Values &s21,
+                    int index);
+    // Ends the run with an error for the user.
+    void gui_error(const QString &message);
+
+private:
+    void runPasses(VNA &vna);
+    void setErrorMessage(const QString &message);
+
+    std::atomic<std::shared_ptr<const QString>> errorMessage_{std::make_shared<const QString>()};
+};
+
+}  // namespace wavelore

@@ -1,0 +1,7 @@
+#include "sweep/WorkerSignals.h"
+
+namespace wavelore {
+
+WorkerSignals::WorkerSignals(QObject *parent) : QObject(parent) {}
+
+}  // namespace wavelore

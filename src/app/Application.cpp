@@ -3,15 +3,46 @@
 #include "app/CommandLine.h"
 #include "core/Logging.h"
 #include "gui/Wavelore.h"
+#include "hardware/Interface.h"
+#include "sim/Config.h"
+#include "sim/PtyServer.h"
 
 #include <QApplication>
 
 #include <cstdio>
 #include <exception>
+#include <memory>
+#include <vector>
 
 namespace wavelore {
 
 namespace {
+// The demo instrument: a text-shell analyser measuring a band-pass filter through a
+// plausible error box, served on a pseudo-terminal for the life of the process.
+std::unique_ptr<sim::PtyServer> startSimulator()
+{
+    try {
+        sim::Config config;
+        config.model = QStringLiteral("Tavrin");
+        config.device = QStringLiteral("bandpass");
+        config.noiseSeed = 1;
+        auto server = std::make_unique<sim::PtyServer>(sim::makeInstrument(config));
+        server->start();
+        log::getLogger().info("Simulated instrument on %s", server->path());
+        return server;
+    } catch (const std::exception &error) {
+        log::getLogger().error("Unable to start the simulated instrument: %s", QString::fromUtf8(error.what()));
+        return nullptr;
+    }
+}
+
+std::shared_ptr<Interface> simulatedPort(const sim::PtyServer &server)
+{
+    auto port = std::make_shared<Interface>(QStringLiteral("serial"), QStringLiteral("Simulated Tavrin"));
+    port->port = server.path();
+    return port;
+}
+
 // An error escaping a slot or an event handler is logged and the program keeps running.
 class GuardedApplication : public QApplication {
 public:
@@ -57,7 +88,14 @@ int runApplication(int argc, char **argv)
     GuardedApplication app(argc, argv);
     int status = 0;
     try {
-        Wavelore window;
+        std::unique_ptr<sim::PtyServer> simulator;
+        std::vector<std::shared_ptr<Interface>> extraPorts;
+        if (options.simulate) {
+            simulator = startSimulator();
+            if (simulator)
+                extraPorts.push_back(simulatedPort(*simulator));
+        }
+        Wavelore window(nullptr, extraPorts);
         window.show();
         status = app.exec();
     } catch (const std::exception &error) {

@@ -15,7 +15,7 @@ const char *DESCRIPTION =
     "and display and analyse the resulting data.\n";
 }  // namespace
 
-std::string usageText() { return "usage: wavelore [-h] [-d] [-D DEBUG_FILE] [--version]\n"; }
+std::string usageText() { return "usage: wavelore [-h] [-d] [-D DEBUG_FILE] [--version] [--simulate]\n"; }
 
 std::string helpText()
 {
@@ -28,7 +28,9 @@ std::string helpText()
             "  -d, --debug           Set loglevel to debug\n"
             "  -D DEBUG_FILE, --debug-file DEBUG_FILE\n"
             "                        File to write debug logging output to\n"
-            "  --version             show program's version number and exit\n";
+            "  --version             show program's version number and exit\n"
+            "  --simulate            Start a simulated instrument and list its port first,\n"
+            "                        so the program can be tried without hardware\n";
     return text;
 }
 
@@ -45,7 +47,8 @@ CommandLineResult parseCommandLine(const QStringList &arguments)
     const QCommandLineOption debug(QStringList{"d", "debug"});
     const QCommandLineOption debugFile(QStringList{"D", "debug-file"}, QString(), QStringLiteral("DEBUG_FILE"));
     const QCommandLineOption version(QStringLiteral("version"));
-    parser.addOptions({help, debug, debugFile, version});
+    const QCommandLineOption simulate(QStringLiteral("simulate"));
+    parser.addOptions({help, debug, debugFile, version, simulate});
 
     CommandLineResult result;
     auto fail = [&](const QString &message) {
@@ -67,6 +70,7 @@ CommandLineResult parseCommandLine(const QStringList &arguments)
     }
     CommandLineOptions options;
     options.debug = parser.isSet(debug);
+    options.simulate = parser.isSet(simulate);
     if (parser.isSet(debugFile)) {
         const QString path = parser.value(debugFile);
         if (path.isEmpty())

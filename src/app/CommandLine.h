@@ -11,6 +11,8 @@ namespace wavelore {
 struct CommandLineOptions {
     bool debug = false;
     std::optional<std::string> debugFile;
+    // Serve a simulated instrument on a pseudo-terminal and list it first among the ports.
+    bool simulate = false;
 };
 
 // Either options to run with, or the end of the process: a status with what to print.

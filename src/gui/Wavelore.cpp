@@ -1,4 +1,5 @@
 #include "gui/Wavelore.h"
+#include "gui/Controls/SweepControl.h"
 
 #include "core/About.h"
 #include "core/Logging.h"
@@ -42,7 +43,7 @@ int readPositiveInt(QSettings &settings, const char *key, int fallback)
 }
 }  // namespace
 
-Wavelore::Wavelore(QWidget *parent)
+Wavelore::Wavelore(QWidget *parent, std::vector<std::shared_ptr<Interface>> extraPorts)
     : QWidget(parent),
       version(QString::fromLatin1(about::VERSION)),
       baseTitle(QStringLiteral("%1 %2 by %3").arg(about::NAME, about::VERSION, about::MAKER)),
@@ -52,6 +53,7 @@ Wavelore::Wavelore(QWidget *parent)
       referenceS11data_(emptyList()),
       referenceS21data_(emptyList())
 {
+    extraInterfaces = std::move(extraPorts);
     exitProcess = [](int status) {
         // The sweep task may still sit inside a serial exchange: do not wait for it.
         log::flush();
@@ -67,11 +69,19 @@ Wavelore::Wavelore(QWidget *parent)
     logger().debug("Building user interface");
     updateTitle();
 
+    buildWorker();
     buildLayout();
     logger().debug("Finished building interface");
 }
 
-Wavelore::~Wavelore() { destroyMarkers(); }
+Wavelore::~Wavelore()
+{
+    // The task refers to this window: it must have ended before the window goes.
+    if (worker)
+        worker->stopped = true;
+    threadpool.waitForDone();
+    destroyMarkers();
+}
 
 void Wavelore::loadIcon()
 {
@@ -132,6 +142,7 @@ void Wavelore::dataUpdated()
 {
     const auto [s11, s21] = currentData();
     refreshMarkers(*s11, *s21);
+    sweep_control->progress_bar->setValue(static_cast<int>(worker->percentage.load()));
     updateTitle();
     emit dataAvailable();
 }
@@ -187,6 +198,7 @@ void Wavelore::showError(const QString &text) { QMessageBox::warning(this, QStri
 
 void Wavelore::closeEvent(QCloseEvent *event)
 {
+    worker->stopped = true;
     saveMarkers();
     settings.setValue(KEY_WINDOW_HEIGHT, height());
     settings.setValue(KEY_WINDOW_WIDTH, width());

@@ -9,10 +9,12 @@
 #include "hardware/Interface.h"
 #include "hardware/VNA.h"
 #include "sweep/SweepOwner.h"
+#include "sweep/SweepWorker.h"
 
 #include <QIcon>
 #include <QSettings>
 #include <QThreadPool>
+#include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -32,6 +34,7 @@
 namespace wavelore {
 
 class DeltaMarker;
+class SweepControl;
 class Marker;
 class MarkerControl;
 
@@ -45,7 +48,8 @@ public:
     static constexpr int DEFAULT_HEIGHT = 950;
     static constexpr int CLOSE_WAIT_MS = 2500;
 
-    explicit Wavelore(QWidget *parent = nullptr);
+    // extraPorts are listed before the system's ports (the built-in simulator in demo mode).
+    explicit Wavelore(QWidget *parent = nullptr, std::vector<std::shared_ptr<Interface>> extraPorts = {});
     ~Wavelore() override;
 
     const QString version;
@@ -125,7 +129,27 @@ public:
     void exportFileTo(int nr_params, const QString &path);
     void buildFileCommands(QLayout *column);  // once, by the constructor
 
+    // Instrument and sweep commands (WaveloreInstrument.cpp).
+    static constexpr auto KEY_SERIAL_INPUT_VALIDATION = "SerialInputValidation";
+    SweepControl *sweep_control = nullptr;
+    QComboBox *serialPortInput = nullptr;
+    QPushButton *btnSerialToggle = nullptr;
+    std::vector<std::shared_ptr<Interface>> extraInterfaces;
+    // The one sweep task, started on `threadpool` for every sweep.
+    std::unique_ptr<SweepWorker> worker;
+    // The driver's point count, or the default before a driver exists.
+    int datapoints() const;
+    bool vnaConnected() const;
+
 public slots:
+    void rescanSerialPort();
+    void serialButtonClick();
+    void connect_device();
+    void disconnect_device();
+    void sweep_start();
+    void sweep_stop();
+    void sweepFinished();
+    void showSweepError();
     void dataUpdated();
     void markerUpdated(wavelore::Marker *marker);
 
@@ -138,6 +162,8 @@ protected:
 private:
     void loadIcon();
     void buildLayout();
+    void buildSerialControl(QBoxLayout *column);
+    void buildWorker();
     QSize storedWindowSize();
     void buildMarkers();
     void refreshMarkers(const DataList &s11, const DataList &s21);

@@ -2,6 +2,7 @@
 #include "gui/Wavelore.h"
 
 #include "core/Logging.h"
+#include "gui/Controls/SweepControl.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -44,6 +45,8 @@ void Wavelore::buildLayout()
     leftToRight->addLayout(left_column);
     leftToRight->addWidget(splitter, 2);
 
+    sweep_control = new SweepControl(this);
+    left_column->addWidget(sweep_control);
     buildMarkers();
 
     left_column->addStretch(1);
@@ -57,6 +60,7 @@ void Wavelore::buildLayout()
     referenceLayout->addWidget(btnSetReference);
     referenceLayout->addWidget(btnResetReference);
     left_column->addWidget(referenceBox);
+    buildSerialControl(left_column);
     buildFileCommands(left_column);
     connect(btnSetReference, &QPushButton::clicked, this, [this] { setReference(); });
     connect(btnResetReference, &QPushButton::clicked, this, &Wavelore::resetReference);

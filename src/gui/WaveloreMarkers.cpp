@@ -25,7 +25,7 @@ void Wavelore::buildMarkers()
         marker_frame->hide();
 
     marker_control = new MarkerControl(this);
-    left_column->insertWidget(0, marker_control);
+    left_column->addWidget(marker_control);
 
     auto *scroll = new QScrollArea(marker_frame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

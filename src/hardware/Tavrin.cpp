@@ -134,8 +134,10 @@ QByteArray Tavrin::captureScreen()
     TimeoutRestorer restore(*serial);
     drain_serial(*serial);
     serial->write("capture\r");
-    serial->readLine();  // the echo
+    // The echo gets the long time-out too: on a busy host it can arrive late, and
+    // reading on without it would take the echo for pixels.
     serial->setTimeout(CAPTURE_TIMEOUT);
+    serial->readLine();
     // The prompt after the pixels stays in the input buffer; the next exchange drains it.
     return serial->read(screenBytes());
 }

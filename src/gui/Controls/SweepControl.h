@@ -1,0 +1,63 @@
+#pragma once
+// The sweep panel: start/stop and centre/span follow each other as the user types, and
+// every change is written into the main window's sweep definition.
+
+#include "gui/Inputs.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <cstdint>
+
+namespace wavelore {
+
+class Wavelore;
+
+class SweepControl : public QGroupBox {
+    Q_OBJECT
+public:
+    static constexpr auto KEY_SEGMENTS = "Segments";
+
+    explicit SweepControl(Wavelore *app);
+
+    FrequencyInputWidget *input_start = nullptr;
+    FrequencyInputWidget *input_end = nullptr;
+    FrequencyInputWidget *input_center = nullptr;
+    FrequencyInputWidget *input_span = nullptr;
+    QLineEdit *input_segments = nullptr;
+    QLabel *label_step = nullptr;
+    QPushButton *btn_settings = nullptr;
+    QProgressBar *progress_bar = nullptr;
+    QPushButton *btn_start = nullptr;
+    QPushButton *btn_stop = nullptr;
+
+    // Whole hertz from a box, -1 when its text is not a frequency.
+    std::int64_t get_start() const;
+    std::int64_t get_end() const;
+    std::int64_t get_center() const;
+    std::int64_t get_span() const;
+    // 1 when the box does not hold a whole number.
+    int get_segments() const;
+
+    // Write the value and run the coupling as if the user had typed it.
+    void set_start(std::int64_t hz);
+    void set_end(std::int64_t hz);
+    void set_center(std::int64_t hz);
+    void set_span(std::int64_t hz);
+    void set_segments(int segments);
+
+    void toggle_settings(bool disabled);
+    void update_center_span();
+    void update_start_end();
+    void update_step_size();
+    void update_sweep();
+
+private:
+    void setFrequency(FrequencyInputWidget *box, std::int64_t hz);
+    Wavelore *app;
+};
+
+}  // namespace wavelore

@@ -1,0 +1,167 @@
+// The main window against a simulated instrument on a real pseudo-terminal: connect,
+// sweep, stop, recover from errors.
+#include "gui/Controls/SweepControl.h"
+#include "gui/Wavelore.h"
+#include "sim/Config.h"
+#include "sim/PtyServer.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QSettings>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+using namespace wavelore;
+
+namespace {
+
+class SweepEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override { QSettings(QSettings::IniFormat, QSettings::UserScope, "Wavelore", "Wavelore").clear(); }
+    void TearDown() override { Sweep::defaultProperties()->setMode(SweepMode::SINGLE); }
+
+    std::unique_ptr<sim::PtyServer> serve(const QString &fault = QStringLiteral("none"))
+    {
+        sim::Config config;
+        config.fault = fault;
+        config.noiseSeed = 7;
+        auto server = std::make_unique<sim::PtyServer>(sim::makeInstrument(config));
+        server->start();
+        return server;
+    }
+
+    static std::shared_ptr<Interface> portOf(const sim::PtyServer &server)
+    {
+        auto port = std::make_shared<Interface>(QStringLiteral("serial"), QStringLiteral("Simulated Tavrin"));
+        port->port = server.path();
+        return port;
+    }
+
+    // Runs the event loop until the condition holds or the time is up.
+    static bool waitFor(const std::function<bool()> &condition, int ms = 20000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!condition() && timer.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        return condition();
+    }
+
+    static void closeMessageBoxes(QStringList &texts)
+    {
+        for (QWidget *w : QApplication::topLevelWidgets())
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                texts << box->text();
+                box->accept();
+            }
+    }
+};
+
+}  // namespace
+
+TEST_F(SweepEndToEnd, ConnectingListsTheSimulatorFirstAndSweepsOnce)
+{
+    auto server = serve();
+    Wavelore w(nullptr, {portOf(*server)});
+    w.exitProcess = [](int) {};
+    ASSERT_GE(w.serialPortInput->count(), 1);
+    EXPECT_EQ(w.serialPortInput->itemText(0), server->path() + " (Simulated Tavrin)");
+    EXPECT_EQ(w.serialPortInput->currentIndex(), 0);
+
+    w.serialButtonClick();
+    EXPECT_EQ(w.btnSerialToggle->text(), "Disconnect");
+    ASSERT_TRUE(w.vnaConnected());
+    ASSERT_TRUE(waitFor([&] { return w.sweep_control->btn_start->isEnabled() && !w.worker->running; }));
+    EXPECT_EQ(w.sweep_control->progress_bar->value(), 100);
+    const auto [s11, s21] = w.currentData();
+    EXPECT_EQ(s11->size(), 101u);
+    EXPECT_EQ(s21->size(), 101u);
+    EXPECT_TRUE(w.windowTitle().contains(" @ 101 points)")) << w.windowTitle().toStdString();
+    EXPECT_FALSE(w.sweep_control->input_start->text().isEmpty());
+
+    w.serialButtonClick();
+    EXPECT_EQ(w.btnSerialToggle->text(), "Connect to device");
+    EXPECT_FALSE(w.vnaConnected());
+}
+
+TEST_F(SweepEndToEnd, StopEndsAContinuousSweep)
+{
+    auto server = serve();
+    Sweep::defaultProperties()->setMode(SweepMode::CONTINOUS);
+    Wavelore w(nullptr, {portOf(*server)});
+    w.exitProcess = [](int) {};
+    int finished = 0;
+    QObject::connect(&w.worker->workerSignals, &WorkerSignals::finished, [&] { ++finished; });
+    w.connect_device();
+    int updates = 0;
+    QObject::connect(&w, &Wavelore::dataAvailable, [&] { ++updates; });
+    // Several passes go by without a finish.
+    ASSERT_TRUE(waitFor([&] { return updates >= 6; }));
+    EXPECT_EQ(finished, 0);
+    EXPECT_FALSE(w.sweep_control->btn_start->isEnabled());
+    w.sweep_control->btn_stop->click();
+    ASSERT_TRUE(waitFor([&] { return finished == 1; }));
+    EXPECT_TRUE(waitFor([&] { return w.sweep_control->btn_start->isEnabled(); }));
+    EXPECT_FALSE(w.sweep_control->btn_stop->isEnabled());
+}
+
+TEST_F(SweepEndToEnd, ClosingDuringAContinuousSweepStopsTheTask)
+{
+    auto server = serve();
+    Sweep::defaultProperties()->setMode(SweepMode::CONTINOUS);
+    Wavelore w(nullptr, {portOf(*server)});
+    int exitStatus = -1;
+    w.exitProcess = [&](int status) { exitStatus = status; };
+    w.connect_device();
+    ASSERT_TRUE(waitFor([&] { return w.worker->running.load(); }));
+    w.close();
+    // The task saw the stop request within the wait; nothing had to be cut short.
+    EXPECT_FALSE(w.worker->running);
+    EXPECT_EQ(exitStatus, -1);
+}
+
+TEST_F(SweepEndToEnd, UnpluggedInstrumentShowsTheErrorAndTheProgramGoesOn)
+{
+    auto server = serve();
+    Sweep::defaultProperties()->setMode(SweepMode::CONTINOUS);
+    Wavelore w(nullptr, {portOf(*server)});
+    w.exitProcess = [](int) {};
+    w.connect_device();
+    ASSERT_TRUE(waitFor([&] { return w.worker->running.load(); }));
+    QStringList shown;
+    QTimer boxes;
+    QObject::connect(&boxes, &QTimer::timeout, [&] { closeMessageBoxes(shown); });
+    boxes.start(50);
+    test::LogCapture capture;
+    server->unplug();
+    const bool sawBox = waitFor([&] { return !shown.isEmpty(); }, 60000);
+    if (!sawBox) {
+        const std::string text = capture.text();
+        std::cerr << text.substr(text.size() > 4000 ? text.size() - 4000 : 0);
+    }
+    ASSERT_TRUE(sawBox);
+    EXPECT_TRUE(shown.first().startsWith("ERROR during sweep\n\nStopped\n\n")) << shown.first().toStdString();
+    EXPECT_TRUE(waitFor([&] { return w.sweep_control->btn_start->isEnabled(); }));
+    boxes.stop();
+}
+
+TEST_F(SweepEndToEnd, FailedIdentificationLeavesNoDriver)
+{
+    auto server = serve(QStringLiteral("silence:all"));
+    Wavelore w(nullptr, {portOf(*server)});
+    w.exitProcess = [](int) {};
+    test::LogCapture capture;
+    w.connect_device();
+    EXPECT_FALSE(w.vna);
+    EXPECT_FALSE(w.vnaConnected());
+    EXPECT_EQ(w.btnSerialToggle->text(), "Connect to device");
+    EXPECT_TRUE(capture.contains(log::Level::Error, "Unable to connect to VNA: "));
+    // The program still sweeps nothing and asks nothing of the absent driver.
+    w.sweep_start();
+    EXPECT_TRUE(w.sweep_control->btn_start->isEnabled());
+}

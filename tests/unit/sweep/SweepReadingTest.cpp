@@ -84,6 +84,8 @@ TEST(SweepAveraging, DropsTheFarthestValuesPerPointThenAverages)
     const std::vector<Complex> firstRead{0.10, {0.5, 0.5}, 0.30};
     const std::vector<Complex> secondRead{0.20, {0.1, 0.1}, -0.60};
     const std::vector<Complex> mean{0.4, {0.8 / 3, 0.8 / 3}, 0.05 / 3};
+    const std::vector<Complex> nearestTwo{0.15, {0.15, 0.15}, 0.325};  // the farthest value dropped
+    const std::vector<Complex> nearest{0.2, {0.2, 0.2}, 0.3};
     const struct {
         const char *name;
         SweepMode mode;
@@ -92,21 +94,9 @@ TEST(SweepAveraging, DropsTheFarthestValuesPerPointThenAverages)
         std::vector<Complex> s11, s21;
         bool truncated;
     } cases[] = {
-        {"3 with 1 discarded",
-         SweepMode::AVERAGE,
-         {3, 1},
-         3,
-         {0.15, {0.15, 0.15}, 0.325},
-         {0.15, {0.15, 0.15}, 0.325},
-         true},
+        {"3 with 1 discarded", SweepMode::AVERAGE, {3, 1}, 3, nearestTwo, nearestTwo, true},
         {"3 with none discarded", SweepMode::AVERAGE, {3, 0}, 3, mean, mean, false},
-        {"3 with 2 discarded",
-         SweepMode::AVERAGE,
-         {3, 2},
-         3,
-         {0.2, {0.2, 0.2}, 0.3},
-         {0.2, {0.2, 0.2}, 0.3},
-         true},
+        {"3 with 2 discarded", SweepMode::AVERAGE, {3, 2}, 3, nearest, nearest, true},
         {"3 with 3 discarded is refused", SweepMode::AVERAGE, {3, 3}, 3, mean, mean, true},
         {"1 read with discards", SweepMode::AVERAGE, {1, 2}, 1, firstRead, secondRead, false},
         {"single mode ignores the averaging", SweepMode::SINGLE, {3, 1}, 1, firstRead, secondRead, false},

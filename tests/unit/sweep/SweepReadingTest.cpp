@@ -245,6 +245,17 @@ TEST(SweepMalformedReply, ShowsTheErrorThenFinishesRegularly)
         });
         rig->owner.sweep.segments = 2;
         rig->owner.vna->validateInput = true;
+        // The owner answers the error by flushing and reconnecting the link: by the time
+        // the error goes out the task must be done with the instrument.
+        QStringList sentBeforeError;
+        bool runningAtError = true;
+        QObject::connect(
+            &rig->worker.workerSignals, &WorkerSignals::sweepError, &rig->trace,
+            [&] {
+                sentBeforeError = rig->commands();
+                runningAtError = rig->worker.running;
+            },
+            Qt::DirectConnection);
         rig->clearCommands();
         ASSERT_TRUE(rig->run());
 
@@ -254,6 +265,8 @@ TEST(SweepMalformedReply, ShowsTheErrorThenFinishesRegularly)
         const QStringList commands = rig->commands();
         EXPECT_EQ(commands.count("frequencies"), 1);
         EXPECT_EQ(commands.mid(commands.size() - 2), QStringList({"sweep 1000000 2000000 11", "resume"}));
+        EXPECT_EQ(sentBeforeError, commands);
+        EXPECT_FALSE(runningAtError);
         EXPECT_EQ(rig->owner.saveCount(), 0);
         EXPECT_TRUE(rig->worker.stopped);
         EXPECT_FALSE(rig->worker.running);

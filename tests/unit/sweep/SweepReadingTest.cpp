@@ -84,6 +84,8 @@ TEST(SweepAveraging, DropsTheFarthestValuesPerPointThenAverages)
     const std::vector<Complex> firstRead{0.10, {0.5, 0.5}, 0.30};
     const std::vector<Complex> secondRead{0.20, {0.1, 0.1}, -0.60};
     const std::vector<Complex> mean{0.4, {0.8 / 3, 0.8 / 3}, 0.05 / 3};
+    const std::vector<Complex> nearestTwo{0.15, {0.15, 0.15}, 0.325};  // the farthest value dropped
+    const std::vector<Complex> nearest{0.2, {0.2, 0.2}, 0.3};
     const struct {
         const char *name;
         SweepMode mode;
@@ -92,21 +94,9 @@ TEST(SweepAveraging, DropsTheFarthestValuesPerPointThenAverages)
         std::vector<Complex> s11, s21;
         bool truncated;
     } cases[] = {
-        {"3 with 1 discarded",
-         SweepMode::AVERAGE,
-         {3, 1},
-         3,
-         {0.15, {0.15, 0.15}, 0.325},
-         {0.15, {0.15, 0.15}, 0.325},
-         true},
+        {"3 with 1 discarded", SweepMode::AVERAGE, {3, 1}, 3, nearestTwo, nearestTwo, true},
         {"3 with none discarded", SweepMode::AVERAGE, {3, 0}, 3, mean, mean, false},
-        {"3 with 2 discarded",
-         SweepMode::AVERAGE,
-         {3, 2},
-         3,
-         {0.2, {0.2, 0.2}, 0.3},
-         {0.2, {0.2, 0.2}, 0.3},
-         true},
+        {"3 with 2 discarded", SweepMode::AVERAGE, {3, 2}, 3, nearest, nearest, true},
         {"3 with 3 discarded is refused", SweepMode::AVERAGE, {3, 3}, 3, mean, mean, true},
         {"1 read with discards", SweepMode::AVERAGE, {1, 2}, 1, firstRead, secondRead, false},
         {"single mode ignores the averaging", SweepMode::SINGLE, {3, 1}, 1, firstRead, secondRead, false},
@@ -255,6 +245,17 @@ TEST(SweepMalformedReply, ShowsTheErrorThenFinishesRegularly)
         });
         rig->owner.sweep.segments = 2;
         rig->owner.vna->validateInput = true;
+        // The owner answers the error by flushing and reconnecting the link: by the time
+        // the error goes out the task must be done with the instrument.
+        QStringList sentBeforeError;
+        bool runningAtError = true;
+        QObject::connect(
+            &rig->worker.workerSignals, &WorkerSignals::sweepError, &rig->trace,
+            [&] {
+                sentBeforeError = rig->commands();
+                runningAtError = rig->worker.running;
+            },
+            Qt::DirectConnection);
         rig->clearCommands();
         ASSERT_TRUE(rig->run());
 
@@ -264,6 +265,8 @@ TEST(SweepMalformedReply, ShowsTheErrorThenFinishesRegularly)
         const QStringList commands = rig->commands();
         EXPECT_EQ(commands.count("frequencies"), 1);
         EXPECT_EQ(commands.mid(commands.size() - 2), QStringList({"sweep 1000000 2000000 11", "resume"}));
+        EXPECT_EQ(sentBeforeError, commands);
+        EXPECT_FALSE(runningAtError);
         EXPECT_EQ(rig->owner.saveCount(), 0);
         EXPECT_TRUE(rig->worker.stopped);
         EXPECT_FALSE(rig->worker.running);

@@ -47,18 +47,15 @@ SegmentShell::Answer SegmentShell::plain(std::function<Complex(int, std::int64_t
 
 void SegmentShell::receive(QByteArrayView bytes, sim::ReplyQueue &out)
 {
-    for (char c : bytes) {
-        if (c == '\n')
-            continue;
-        if (c != '\r') {
-            pending_ += c;
-            continue;
-        }
-        QByteArray reply = pending_ + "\r\n";
-        for (const QByteArray &line : execute(QString::fromLatin1(pending_)))
+    pending_ += bytes;
+    pending_.replace('\n', "");
+    for (qsizetype end = pending_.indexOf('\r'); end >= 0; end = pending_.indexOf('\r')) {
+        const QByteArray command = pending_.left(end);
+        pending_.remove(0, end + 1);
+        QByteArray reply = command + "\r\n";
+        for (const QByteArray &line : execute(QString::fromLatin1(command)))
             reply += line + "\r\n";
         out.send(reply + "ch> ");
-        pending_.clear();
     }
 }
 

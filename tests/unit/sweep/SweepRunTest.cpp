@@ -57,8 +57,14 @@ TEST(SweepRun, StoresEverySegmentAtItsOffsetWithTheInstrumentsFrequencies)
         sweep.points = 101;
         sweep.segments = 3;
         const Frequencies planned = sweep.copy().get_frequencies();
+        // A receiver of "finished" may start the next run at once: the task is idle by then.
+        bool runningAtFinish = true;
+        QObject::connect(
+            &rig.worker.workerSignals, &WorkerSignals::finished, &rig.trace,
+            [&] { runningAtFinish = rig.worker.running; }, Qt::DirectConnection);
         rig.clearCommands();
         ASSERT_TRUE(rig.run());
+        EXPECT_FALSE(runningAtFinish);
 
         // The instrument spreads its points over the whole segment, both ends included;
         // the plan (placeholders) divides by the point count instead.

@@ -111,7 +111,10 @@ public:
     std::shared_ptr<Interface> interface;
     std::shared_ptr<VNA> vna;
 
-    std::shared_ptr<VNA> currentVNA() const override { return vna; }
+    // Read by the sweep task: a copy of the handle taken under its own small lock.
+    std::shared_ptr<VNA> currentVNA() const override;
+    // Replaces the driver (user-interface thread).
+    void setVNA(std::shared_ptr<VNA> driver);
     Sweep &mainSweep() override { return sweep; }
     const Calibration &currentCalibration() const override { return calibration; }
 
@@ -171,6 +174,7 @@ private:
     void destroyMarkers();
 
     mutable std::mutex dataLock;
+    mutable std::mutex vnaLock_;  // guards only the replacement and copying of `vna`
     SharedData data11_;
     SharedData data21_;
     SharedData referenceS11data_;

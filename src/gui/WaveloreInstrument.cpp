@@ -25,6 +25,18 @@ Q_DECLARE_METATYPE(std::shared_ptr<wavelore::Interface>)
 
 namespace wavelore {
 
+std::shared_ptr<VNA> Wavelore::currentVNA() const
+{
+    std::scoped_lock lock(vnaLock_);
+    return vna;
+}
+
+void Wavelore::setVNA(std::shared_ptr<VNA> driver)
+{
+    std::scoped_lock lock(vnaLock_);
+    vna = std::move(driver);
+}
+
 int Wavelore::datapoints() const { return vna ? vna->datapoints.load() : DEFAULT_DATAPOINTS; }
 
 bool Wavelore::vnaConnected() const { return vna && vna->connected(); }
@@ -109,11 +121,11 @@ void Wavelore::connect_device()
     QThread::msleep(100);
 
     try {
-        vna = Hardware::get_VNA(interface);
+        setVNA(Hardware::get_VNA(interface));
     } catch (const std::exception &error) {
         // Leave no half-connected driver behind: close the port opened for the attempt.
         logger().error("Unable to connect to VNA: %s", QString::fromUtf8(error.what()));
-        vna.reset();
+        setVNA(nullptr);
         std::scoped_lock lock(interface->lock);
         interface->close();
         return;

@@ -75,6 +75,7 @@ TEST(CommandLine, VersionAndHelpEndTheProcessWithoutBanner)
     EXPECT_TRUE(help.out.contains("Set loglevel to debug"));
     EXPECT_TRUE(help.out.contains("File to write debug logging output to"));
     EXPECT_TRUE(help.out.contains("Touchstone"));
+    EXPECT_TRUE(help.out.contains("--simulate"));
     EXPECT_FALSE(help.out.contains("Settings: "));
 }
 

@@ -15,6 +15,18 @@ constexpr int FIXED_MAXIMUM_ROW = 35;
 QString degrees(const QString &text) { return text + QChar(0x00B0); }
 QString threeDigitDegrees(double value) { return degrees(threeDigitText(value)); }
 // Adding 0 turns a -0.0 (a sum of tenths a hair below zero) into 0.0.
+// floor(height / 60) ticks evenly spaced from the minimum: visit(index, value, row) for each.
+template <class Visit>
+void forEvenTicks(const AxisRange &range, int top, int height, Visit visit)
+{
+    const ValueScale scale = makeScale(range, top, height);
+    const int n = height / 60;
+    for (int i = 0; i < n; ++i) {
+        const double v = range.min.value + static_cast<double>(i) / n * range.span;
+        visit(i, v, scale.row(v));
+    }
+}
+
 QString decimalOneText(double value) { return decimalNumberText(roundTo(value, 1) + 0.0); }
 }  // namespace
 
@@ -124,16 +136,12 @@ ValueGrid stepGrid(const AxisRange &range, int top, int height)
 
 ValueGrid evenGrid(const AxisRange &range, int top, int height, LabelText tickText, LabelText limitForm)
 {
-    const ValueScale scale = makeScale(range, top, height);
-    const int n = height / 60;
     ValueGrid grid;
-    for (int i = 0; i < n; ++i) {
-        const double v = range.min.value + static_cast<double>(i) / n * range.span;
-        const int y = scale.row(v);
+    forEvenTicks(range, top, height, [&](int i, double v, int y) {
         if (i > 0)
             grid.labels.push_back({LABEL_X, y + 3, tickText(v)});
         grid.rows.push_back(y);
-    }
+    });
     grid.rows.push_back(top);
     grid.labels.push_back({LABEL_X, top + 4, limitText(range.max, limitForm)});
     grid.labels.push_back({LABEL_X, height + top, limitText(range.min, limitForm)});
@@ -151,17 +159,13 @@ ValueGrid siGrid(const AxisRange &range, int top, int height)
 
 ValueGrid phaseGrid(const AxisRange &range, int top, int height)
 {
-    const ValueScale scale = makeScale(range, top, height);
-    const int n = height / 60;
     ValueGrid grid;
-    for (int i = 1; i < n; ++i) {
-        const double v = range.min.value + range.span * i / n;
-        if (v == range.max.value)
-            continue;
-        const int y = scale.row(v);
+    forEvenTicks(range, top, height, [&](int i, double v, int y) {
+        if (i == 0 || v == range.max.value)
+            return;
         grid.labels.push_back({LABEL_X, y + 3, threeDigitDegrees(v)});
         grid.rows.push_back(y);
-    }
+    });
     grid.rows.push_back(top);
     grid.labels.push_back({LABEL_X, top + 5, degrees(limitText(range.max, threeDigitText))});
     grid.labels.push_back({LABEL_X, height + top, degrees(limitText(range.min, threeDigitText))});
@@ -170,16 +174,12 @@ ValueGrid phaseGrid(const AxisRange &range, int top, int height)
 
 ValueGrid vswrLinearGrid(const AxisRange &range, int top, int height)
 {
-    const ValueScale scale = makeScale(range, top, height);
-    const int n = height / 60;
     ValueGrid grid;
-    for (int i = 0; i < n; ++i) {
-        const double v = range.min.value + static_cast<double>(i) / n * range.span;
-        const int y = scale.row(v);
+    forEvenTicks(range, top, height, [&](int, double v, int y) {
         if (v != 0.0)
             grid.labels.push_back({LABEL_X, y + 3, threeDigitText(v)});
         grid.rows.push_back(y);
-    }
+    });
     grid.rows.push_back(top);
     grid.labels.push_back({LABEL_X, FIXED_MAXIMUM_ROW, limitText(range.max, threeDigitText)});
     return grid;
@@ -202,15 +202,11 @@ ValueGrid vswrLogGrid(const AxisRange &range, int top, int height)
 
 ValueGrid qGrid(const AxisRange &range, int top, int height)
 {
-    const ValueScale scale = makeScale(range, top, height);
-    const int n = height / 60;
     ValueGrid grid;
-    for (int i = 0; i < n; ++i) {
-        const double q = range.min.value + i * range.span / n;
-        const int y = scale.row(q);
+    forEvenTicks(range, top, height, [&](int, double q, int y) {
         grid.labels.push_back({LABEL_X, y + 3, qFactorText(q)});
         grid.rows.push_back(y);
-    }
+    });
     grid.rows.push_back(top);
     grid.labels.push_back({LABEL_X, FIXED_MAXIMUM_ROW, limitText(range.max, qFactorText)});
     return grid;

@@ -4,19 +4,11 @@
 
 namespace wavelore {
 
-CapacitanceChart::CapacitanceChart(const QString &name, QWidget *parent) : FrequencyChart(name, parent)
+CapacitanceChart::CapacitanceChart(const QString &name, QWidget *parent) : LinearValueChart(name, parent)
 {
-    setUpValueAxis(30, 0, 100);
+    setUpLinearAxis(30, 0, 100, charts::PICO);
     nameSuffix = QStringLiteral(" (F)");
-    range_ = fixedRange(charts::PICO, charts::PICO_ZERO_SPAN);
 }
-
-std::optional<int> CapacitanceChart::getYPosition(const Datapoint &d) const
-{
-    return scale().finiteRow(d.capacitiveEquivalent());
-}
-
-std::vector<double> CapacitanceChart::valueAtPosition(int y) const { return {scale().valueAt(y) * charts::PICO}; }
 
 CapacitanceChart *CapacitanceChart::copy() const
 {
@@ -25,21 +17,17 @@ CapacitanceChart *CapacitanceChart::copy() const
     return chart;
 }
 
-void CapacitanceChart::drawValues(QPainter &painter)
+charts::AxisRange CapacitanceChart::valueRange() const
 {
-    if (hasNoTraces())
-        return;
-    updateSpan();
-    drawBandsIfEnabled(painter);
-    range_ = picoRange([](const Datapoint &d) { return d.capacitiveEquivalent(); });
-    if (range_.max.value == range_.min.value)
+    const charts::AxisRange range = picoRange([this](const Datapoint &d) { return value(d); });
+    if (range.max.value == range.min.value)
         log::getLogger("Charts.Capacitance").info("Span is zero for CapacitanceChart, setting to a small value.");
-    minValue = range_.min.value;
-    maxValue = range_.max.value;
-    span = range_.span;
-    drawGrid(painter, charts::siGrid(range_, topMargin, chartHeight));
-    drawFrequencyTicks(painter);
-    drawTraces(painter);
+    return range;
+}
+
+charts::ValueGrid CapacitanceChart::valueGrid(const charts::AxisRange &range) const
+{
+    return charts::siGrid(range, topMargin, chartHeight);
 }
 
 }  // namespace wavelore

@@ -1,32 +1,22 @@
 #pragma once
-// Series equivalent capacitance in farads against frequency ("S11 Serial C"); the
-// fixed limits are typed and shown in pF.
+// Series equivalent capacitance in farads against frequency ("S11 Serial C"); the fixed
+// limits are typed and shown in pF, the labels are in the SI form.
 
-#include "gui/Charts/Frequency.h"
+#include "gui/Charts/LinearValue.h"
 
 namespace wavelore {
 
-class CapacitanceChart : public FrequencyChart {
+class CapacitanceChart : public LinearValueChart {
     Q_OBJECT
 public:
     explicit CapacitanceChart(const QString &name = {}, QWidget *parent = nullptr);
 
-    // Value range of the last repaint, in F.
-    double minValue = 0;
-    double maxValue = 100e-12;
-    double span = 100e-12;
-
-    std::optional<int> getYPosition(const Datapoint &d) const override;
-    // In pF, the unit of the fixed limits.
-    std::vector<double> valueAtPosition(int y) const override;
+    double value(const Datapoint &d) const override { return d.capacitiveEquivalent(); }
     CapacitanceChart *copy() const override;
 
 protected:
-    void drawValues(QPainter &painter) override;
-
-private:
-    charts::AxisRange range_;
-    charts::ValueScale scale() const { return charts::makeScale(range_, topMargin, chartHeight); }
+    charts::AxisRange valueRange() const override;
+    charts::ValueGrid valueGrid(const charts::AxisRange &range) const override;
 };
 
 }  // namespace wavelore

@@ -384,6 +384,11 @@ void FrequencyChart::drawTraces(QPainter &painter, const RowFunction &dataRow, c
     drawMarkers(painter, data(), dataRow);
 }
 
+QString FrequencyChart::swrGuideText(double swr)
+{
+    return QStringLiteral("VSWR: ") + charts::decimalNumberText(swr);
+}
+
 void FrequencyChart::drawSWRLines(QPainter &painter, const std::function<std::optional<int>(double)> &rowOf,
                                   const std::function<QString(double)> &textOf)
 {

@@ -102,6 +102,8 @@ protected:
     // The data trace, the reference trace and the markers (on the data).
     void drawTraces(QPainter &painter, const RowFunction &dataRow = {}, const RowFunction &referenceRow = {});
     // SWR guide lines at the rows a function gives (none: not drawn), texts by textOf.
+    // "VSWR: " and the value.
+    static QString swrGuideText(double swr);
     void drawSWRLines(QPainter &painter, const std::function<std::optional<int>(double swr)> &rowOf,
                       const std::function<QString(double swr)> &textOf);
 

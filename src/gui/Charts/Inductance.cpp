@@ -2,19 +2,11 @@
 
 namespace wavelore {
 
-InductanceChart::InductanceChart(const QString &name, QWidget *parent) : FrequencyChart(name, parent)
+InductanceChart::InductanceChart(const QString &name, QWidget *parent) : LinearValueChart(name, parent)
 {
-    setUpValueAxis(30, 0, 100);
+    setUpLinearAxis(30, 0, 100, charts::PICO);
     nameSuffix = QStringLiteral(" (H)");
-    range_ = fixedRange(charts::PICO, charts::PICO_ZERO_SPAN);
 }
-
-std::optional<int> InductanceChart::getYPosition(const Datapoint &d) const
-{
-    return scale().finiteRow(d.inductiveEquivalent());
-}
-
-std::vector<double> InductanceChart::valueAtPosition(int y) const { return {scale().valueAt(y) * charts::PICO}; }
 
 InductanceChart *InductanceChart::copy() const
 {
@@ -23,19 +15,14 @@ InductanceChart *InductanceChart::copy() const
     return chart;
 }
 
-void InductanceChart::drawValues(QPainter &painter)
+charts::AxisRange InductanceChart::valueRange() const
 {
-    if (hasNoTraces())
-        return;
-    updateSpan();
-    drawBandsIfEnabled(painter);
-    range_ = picoRange([](const Datapoint &d) { return d.inductiveEquivalent(); });
-    minValue = range_.min.value;
-    maxValue = range_.max.value;
-    span = range_.span;
-    drawGrid(painter, charts::siGrid(range_, topMargin, chartHeight));
-    drawFrequencyTicks(painter);
-    drawTraces(painter);
+    return picoRange([this](const Datapoint &d) { return value(d); });
+}
+
+charts::ValueGrid InductanceChart::valueGrid(const charts::AxisRange &range) const
+{
+    return charts::siGrid(range, topMargin, chartHeight);
 }
 
 }  // namespace wavelore

@@ -1,22 +1,12 @@
 #include "gui/Charts/LogMag.h"
 
-#include <QPainter>
-
 namespace wavelore {
 
-LogMagChart::LogMagChart(const QString &name, QWidget *parent) : FrequencyChart(name, parent)
+LogMagChart::LogMagChart(const QString &name, QWidget *parent) : LinearValueChart(name, parent)
 {
-    setUpValueAxis(30, -80, 10);
+    setUpLinearAxis(30, -80, 10);
     nameSuffix = QStringLiteral(" (dB)");
-    range_ = fixedRange();
 }
-
-std::optional<int> LogMagChart::getYPosition(const Datapoint &d) const
-{
-    return scale().finiteRow(logMag(d));
-}
-
-std::vector<double> LogMagChart::valueAtPosition(int y) const { return {scale().valueAt(y)}; }
 
 LogMagChart *LogMagChart::copy() const
 {
@@ -31,31 +21,27 @@ void LogMagChart::copyInto(Chart &target) const
     static_cast<LogMagChart &>(target).isInverted = isInverted;
 }
 
-void LogMagChart::drawValues(QPainter &painter)
+charts::AxisRange LogMagChart::valueRange() const
 {
-    if (hasNoTraces())
-        return;
-    updateSpan();
-    drawBandsIfEnabled(painter);
+    return tensOrFixedRange([this](const Datapoint &d) { return value(d); }, 100, -100);
+}
 
-    range_ = tensOrFixedRange([this](const Datapoint &d) { return logMag(d); }, 100, -100);
-    minValue = range_.min.value;
-    maxValue = range_.max.value;
-    span = range_.span;
+charts::ValueGrid LogMagChart::valueGrid(const charts::AxisRange &range) const
+{
+    return charts::stepGrid(range, topMargin, chartHeight);
+}
 
-    drawGrid(painter, charts::stepGrid(range_, topMargin, chartHeight));
-    drawFrequencyTicks(painter);
-    const charts::ValueScale rows = scale();
+void LogMagChart::drawGuides(QPainter &painter, const charts::ValueScale &scale)
+{
     drawSWRLines(
         painter,
         [&](double swr) -> std::optional<int> {
             if (!(swr > 1.0))
                 return std::nullopt;
             const double level = charts::swrToDb(swr);
-            return rows.row(isInverted ? -level : level);
+            return scale.row(isInverted ? -level : level);
         },
-        [](double swr) { return QStringLiteral("VSWR: ") + charts::decimalNumberText(swr); });
-    drawTraces(painter);
+        swrGuideText);
 }
 
 }  // namespace wavelore

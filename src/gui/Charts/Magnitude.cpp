@@ -2,20 +2,12 @@
 
 namespace wavelore {
 
-MagnitudeChart::MagnitudeChart(const QString &name, QWidget *parent) : FrequencyChart(name, parent)
+MagnitudeChart::MagnitudeChart(const QString &name, QWidget *parent) : LinearValueChart(name, parent)
 {
-    setUpValueAxis(30, 0, 1);
-    // The magnitude axis starts fixed at 0 to 1: an automatic range rounds to tens.
+    setUpLinearAxis(30, 0, 1);
+    // The axis starts fixed at 0 to 1: an automatic range rounds to tens.
     setFixedValues(true);
-    range_ = fixedRange();
 }
-
-std::optional<int> MagnitudeChart::getYPosition(const Datapoint &d) const
-{
-    return scale().finiteRow(magnitude(d));
-}
-
-std::vector<double> MagnitudeChart::valueAtPosition(int y) const { return {scale().valueAt(y)}; }
 
 MagnitudeChart *MagnitudeChart::copy() const
 {
@@ -24,31 +16,26 @@ MagnitudeChart *MagnitudeChart::copy() const
     return chart;
 }
 
-void MagnitudeChart::drawValues(QPainter &painter)
+charts::AxisRange MagnitudeChart::valueRange() const
 {
-    if (hasNoTraces())
-        return;
-    updateSpan();
-    drawBandsIfEnabled(painter);
+    return tensOrFixedRange([this](const Datapoint &d) { return value(d); }, 100, 0);
+}
 
-    range_ = tensOrFixedRange(magnitude, 100, 0);
-    minValue = range_.min.value;
-    maxValue = range_.max.value;
-    span = range_.span;
+charts::ValueGrid MagnitudeChart::valueGrid(const charts::AxisRange &range) const
+{
+    return charts::evenGrid(range, topMargin, chartHeight, charts::threeDigitText, charts::threeDigitText);
+}
 
-    drawGrid(painter,
-             charts::evenGrid(range_, topMargin, chartHeight, charts::threeDigitText, charts::threeDigitText));
-    drawFrequencyTicks(painter);
-    const charts::ValueScale rows = scale();
+void MagnitudeChart::drawGuides(QPainter &painter, const charts::ValueScale &scale)
+{
     drawSWRLines(
         painter,
         [&](double swr) -> std::optional<int> {
             if (!(swr > 1.0))
                 return std::nullopt;
-            return rows.row(charts::swrToGamma(swr));
+            return scale.row(charts::swrToGamma(swr));
         },
-        [](double swr) { return QStringLiteral("VSWR: ") + charts::decimalNumberText(swr); });
-    drawTraces(painter);
+        swrGuideText);
 }
 
 }  // namespace wavelore

@@ -2,18 +2,10 @@
 
 namespace wavelore {
 
-MagnitudeZChart::MagnitudeZChart(const QString &name, QWidget *parent) : FrequencyChart(name, parent)
+MagnitudeZChart::MagnitudeZChart(const QString &name, QWidget *parent) : LinearValueChart(name, parent)
 {
-    setUpValueAxis(30, 0, 100);
-    range_ = fixedRange();
+    setUpLinearAxis(30, 0, 100);
 }
-
-std::optional<int> MagnitudeZChart::getYPosition(const Datapoint &d) const
-{
-    return scale().finiteRow(magnitudeZ(d));
-}
-
-std::vector<double> MagnitudeZChart::valueAtPosition(int y) const { return {scale().valueAt(y)}; }
 
 MagnitudeZChart *MagnitudeZChart::copy() const
 {
@@ -22,22 +14,14 @@ MagnitudeZChart *MagnitudeZChart::copy() const
     return chart;
 }
 
-void MagnitudeZChart::drawValues(QPainter &painter)
+charts::AxisRange MagnitudeZChart::valueRange() const
 {
-    if (hasNoTraces())
-        return;
-    updateSpan();
-    drawBandsIfEnabled(painter);
+    return tensOrFixedRange([this](const Datapoint &d) { return value(d); }, 100, 0);
+}
 
-    range_ = tensOrFixedRange(magnitudeZ, 100, 0);
-    minValue = range_.min.value;
-    maxValue = range_.max.value;
-    span = range_.span;
-
-    drawGrid(painter,
-             charts::evenGrid(range_, topMargin, chartHeight, charts::threeDigitText, charts::threeDigitText));
-    drawFrequencyTicks(painter);
-    drawTraces(painter);
+charts::ValueGrid MagnitudeZChart::valueGrid(const charts::AxisRange &range) const
+{
+    return charts::evenGrid(range, topMargin, chartHeight, charts::threeDigitText, charts::threeDigitText);
 }
 
 }  // namespace wavelore

@@ -1,33 +1,22 @@
 #pragma once
 // Magnitude of the impedance (50 Ω reference) against frequency ("S11 |Z|").
 
-#include "gui/Charts/Frequency.h"
+#include "gui/Charts/LinearValue.h"
 
 namespace wavelore {
 
-class MagnitudeZChart : public FrequencyChart {
+class MagnitudeZChart : public LinearValueChart {
     Q_OBJECT
 public:
     explicit MagnitudeZChart(const QString &name = {}, QWidget *parent = nullptr);
 
-    // Value range of the last repaint.
-    double minValue = 0;
-    double maxValue = 100;
-    double span = 100;
-
     // Infinite for a reflection of exactly 1.
-    static double magnitudeZ(const Datapoint &d) { return std::abs(d.impedance()); }
-
-    std::optional<int> getYPosition(const Datapoint &d) const override;
-    std::vector<double> valueAtPosition(int y) const override;
+    double value(const Datapoint &d) const override { return std::abs(d.impedance()); }
     MagnitudeZChart *copy() const override;
 
 protected:
-    void drawValues(QPainter &painter) override;
-
-private:
-    charts::AxisRange range_;
-    charts::ValueScale scale() const { return charts::makeScale(range_, topMargin, chartHeight); }
+    charts::AxisRange valueRange() const override;
+    charts::ValueGrid valueGrid(const charts::AxisRange &range) const override;
 };
 
 }  // namespace wavelore

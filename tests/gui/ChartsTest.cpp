@@ -62,7 +62,10 @@ DataList magnitudes(std::initializer_list<double> values)
 }
 
 // Renders a chart as it shows itself.
-QImage render(QWidget &chart) { return chart.grab().toImage().convertToFormat(QImage::Format_ARGB32); }
+QImage render(QWidget &chart)
+{
+    return chart.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
 
 // The region of the image where pixels match, or an empty rectangle.
 template <class Match>
@@ -305,7 +308,7 @@ TEST_F(Charts, MenuTextsAndDialogRules)
 
 TEST_F(Charts, ZoomBoxWheelAndPan)
 {
-    auto chart = make<LogMagChart>();  // plot 250 x 250 at (30, 30)
+    auto chart = make<LogMagChart>();   // plot 250 x 250 at (30, 30)
     chart->setData(returnLossSweep());  // 1 MHz .. 30 MHz
     render(*chart);
     ASSERT_EQ(chart->fstart, 1000000);
@@ -479,7 +482,8 @@ TEST_F(Charts, ZeroSpansAndEmptyQualityFactorChart)
     capacitance->setData(DataList{{1000000, g.real(), g.imag()}});
     render(*capacitance);
     EXPECT_EQ(capacitance->span, 1e-15);
-    EXPECT_TRUE(log.contains(log::Level::Info, "Span is zero for CapacitanceChart, setting to a small value."));
+    EXPECT_TRUE(
+        log.contains(log::Level::Info, "Span is zero for CapacitanceChart, setting to a small value."));
 
     // Pure resistances: no Q above 0, nothing drawn inside the frame.
     auto quality = make<QualityFactorChart>();
@@ -493,12 +497,8 @@ TEST_F(Charts, ZeroSpansAndEmptyQualityFactorChart)
 TEST_F(Charts, NonFiniteSamplesAreNeverDrawn)
 {
     // A perfect load, a reflection of exactly 1, a short, and samples with no number.
-    const DataList bad{{1000000, 0.0, 0.0},
-                       {2000000, 1.0, 0.0},
-                       {3000000, -1.0, 0.0},
-                       {4000000, std::nan(""), 0.0},
-                       {5000000, INF, 0.0},
-                       {6000000, 0.5, 0.2}};
+    const DataList bad{{1000000, 0.0, 0.0},          {2000000, 1.0, 0.0}, {3000000, -1.0, 0.0},
+                       {4000000, std::nan(""), 0.0}, {5000000, INF, 0.0}, {6000000, 0.5, 0.2}};
     const QColor sweep(1, 2, 3);
     for (const test::ChartKind &kind : test::chartKinds()) {
         std::unique_ptr<Chart> chart(kind.make());
@@ -514,8 +514,8 @@ TEST_F(Charts, NonFiniteSamplesAreNeverDrawn)
         const QRect drawn = colourBounds(image, sweep);
         // Whatever is drawn lies on the plot (or, on the reflection plane, on the square).
         const auto *frequency = dynamic_cast<FrequencyChart *>(chart.get());
-        const QRect plot = frequency ? QRect(frequency->leftMargin, frequency->topMargin, frequency->chartWidth,
-                                             frequency->chartHeight)
+        const QRect plot = frequency ? QRect(frequency->leftMargin, frequency->topMargin,
+                                             frequency->chartWidth, frequency->chartHeight)
                                      : QRect(20, 20, 260, 260);
         EXPECT_TRUE(plot.adjusted(-2, -2, 2, 2).contains(drawn) || drawn.isEmpty())
             << kind.name << " drew at " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x"
@@ -624,9 +624,12 @@ TEST_F(Charts, BandShading)
 TEST_F(Charts, CopyDrawsTheSameWithoutTheSweepTitle)
 {
     const DataList s11 = test::simulatedSweep("series-rlc:r=10,l=1u,c=100p", 1000000, 30000000, 101).first;
-    const DataList ref11 = test::simulatedSweep("series-rlc:r=25,l=1.2u,c=120p", 1000000, 30000000, 101).first;
-    const DataList s21 = test::simulatedSweep("bandpass:f0=15M,bw=4M,order=3,q=100", 1000000, 30000000, 101).second;
-    const DataList ref21 = test::simulatedSweep("lowpass:fc=12M,order=5,q=100", 1000000, 30000000, 101).second;
+    const DataList ref11 =
+        test::simulatedSweep("series-rlc:r=25,l=1.2u,c=120p", 1000000, 30000000, 101).first;
+    const DataList s21 =
+        test::simulatedSweep("bandpass:f0=15M,bw=4M,order=3,q=100", 1000000, 30000000, 101).second;
+    const DataList ref21 =
+        test::simulatedSweep("lowpass:fc=12M,order=5,q=100", 1000000, 30000000, 101).second;
     markers[0]->location = 10;
     markers[1]->location = 50;
     for (const test::ChartKind &kind : test::chartKinds()) {
@@ -711,4 +714,27 @@ TEST_F(Charts, SaveImageAndSwrValues)
     EXPECT_TRUE(log.contains(log::Level::Debug, "Test"));
     chart->removeSWRMarker(2);
     EXPECT_TRUE(chart->swrMarkers.empty());
+}
+
+TEST_F(Charts, NoticeWhenTheDataLiesOutsideTheSpan)
+{
+    auto chart = make<MagnitudeZChart>();
+    chart->setTextColor(QColor(0, 0, 200));
+    chart->setData(magnitudes({0.1, 0.2, 0.3}));  // 1 .. 3 MHz
+    const auto noticeInk = [&] {
+        // Where the notice is written: left of the plot's middle, above its centre row.
+        const QImage area = render(*chart).copy(30 + 125 - 70, 30 + 125 - 35, 140, 20);
+        return boundsWhere(area, [](const QColor &c) { return c.blue() > c.red() + 50; });
+    };
+    EXPECT_TRUE(noticeInk().isEmpty());
+    chart->minFrequency = 10000000;
+    chart->maxFrequency = 20000000;
+    chart->setFixedSpan(true);
+    EXPECT_FALSE(noticeInk().isEmpty());
+    // A reference inside the span: the notice goes.
+    DataList inside = magnitudes({0.1, 0.2});
+    for (Datapoint &d : inside)
+        d.freq += 12000000;
+    chart->setReference(inside);
+    EXPECT_TRUE(noticeInk().isEmpty());
 }

@@ -30,9 +30,12 @@ int main(int argc, char **argv)
     test::isolateSettings();  // never the user's band table
 
     const auto [s11, s21] = test::simulatedSweep("series-rlc:r=10,l=1u,c=100p", 1000000, 30000000, 201);
-    const auto [ref11, unused] = test::simulatedSweep("series-rlc:r=25,l=1.2u,c=120p", 1000000, 30000000, 201);
-    const auto [unused2, s21Pass] = test::simulatedSweep("bandpass:f0=15M,bw=4M,order=3,q=100", 1000000, 30000000, 201);
-    const auto [unused3, ref21] = test::simulatedSweep("lowpass:fc=12M,order=5,q=100", 1000000, 30000000, 201);
+    const auto [ref11, unused] =
+        test::simulatedSweep("series-rlc:r=25,l=1.2u,c=120p", 1000000, 30000000, 201);
+    const auto [unused2, s21Pass] =
+        test::simulatedSweep("bandpass:f0=15M,bw=4M,order=3,q=100", 1000000, 30000000, 201);
+    const auto [unused3, ref21] =
+        test::simulatedSweep("lowpass:fc=12M,order=5,q=100", 1000000, 30000000, 201);
     (void)s21;
     (void)unused;
     (void)unused2;

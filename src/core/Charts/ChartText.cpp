@@ -8,22 +8,11 @@
 namespace wavelore::charts {
 
 namespace {
-// Well beyond any widget, well inside int: drawing code may add margins without overflow.
-constexpr double PIXEL_LIMIT = 1e7;
-
-double clampPixel(double value)
+QString text(const std::string &s)
 {
-    if (std::isnan(value))
-        return 0.0;
-    return std::clamp(value, -PIXEL_LIMIT, PIXEL_LIMIT);
+    return QString::fromStdString(s);
 }
-
-QString text(const std::string &s) { return QString::fromStdString(s); }
 }  // namespace
-
-int roundEven(double value) { return static_cast<int>(std::nearbyint(clampPixel(value))); }
-
-int truncate(double value) { return static_cast<int>(std::trunc(clampPixel(value))); }
 
 QString wholeNumberText(double value)
 {
@@ -33,7 +22,10 @@ QString wholeNumberText(double value)
     return text(wholeText(static_cast<std::int64_t>(std::nearbyint(value))));
 }
 
-QString decimalNumberText(double value) { return text(decimalText(value)); }
+QString decimalNumberText(double value)
+{
+    return text(decimalText(value));
+}
 
 QString shortenFrequency(std::int64_t frequency)
 {

@@ -8,11 +8,30 @@
 
 namespace wavelore::charts {
 
+// Well beyond any widget, well inside int: drawing code may add margins without overflow.
+inline constexpr double PIXEL_LIMIT = 1e7;
+
+inline double clampPixel(double value)
+{
+    if (std::isnan(value))
+        return 0.0;
+    return value < -PIXEL_LIMIT ? -PIXEL_LIMIT : (value > PIXEL_LIMIT ? PIXEL_LIMIT : value);
+}
+
 // Nearest whole number, an exact half to the even neighbour; clamped far outside any
-// screen so that a huge (finite) value still gives a usable, off-plot pixel.
-int roundEven(double value);
+// screen so that a huge (finite) value still gives a usable, off-plot pixel. (Called for
+// every sample drawn: adding and taking away 1.5 * 2^52 rounds to a whole number in the
+// floating point unit's default mode, halves to even, without a library call.)
+inline int roundEven(double value)
+{
+    constexpr double SHIFT = 6755399441055744.0;
+    return static_cast<int>((clampPixel(value) + SHIFT) - SHIFT);
+}
 // Toward zero, clamped like roundEven: how fractional pixel coordinates become whole.
-int truncate(double value);
+inline int truncate(double value)
+{
+    return static_cast<int>(clampPixel(value));
+}
 
 // Frequencies on axes and in menus: "49999", "1800k", "14.25M", "144.1M".
 QString shortenFrequency(std::int64_t frequency);

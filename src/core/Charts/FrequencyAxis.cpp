@@ -19,20 +19,16 @@ std::int64_t roundFrequency(double f)
 }
 }  // namespace
 
-int FrequencyAxis::column(double frequency) const
+int FrequencyAxis::logarithmicColumn(double frequency) const
 {
-    const double span = static_cast<double>(fstop - fstart);
-    if (span <= 0)
+    if (!hasSpan())
         return left;
-    if (isLogarithmic()) {
-        const double lstart = std::log(static_cast<double>(fstart));
-        const double lspan = std::log(static_cast<double>(fstop)) - lstart;
-        // A frequency at or below 0 Hz has no place on a logarithmic axis: far left.
-        if (frequency <= 0)
-            return roundEven(-1e9);
-        return left + roundEven(width * (std::log(frequency) - lstart) / lspan);
-    }
-    return left + roundEven(width * (frequency - static_cast<double>(fstart)) / span);
+    const double lstart = std::log(static_cast<double>(fstart));
+    const double lspan = std::log(static_cast<double>(fstop)) - lstart;
+    // A frequency at or below 0 Hz has no place on a logarithmic axis: far left.
+    if (frequency <= 0)
+        return roundEven(-1e9);
+    return left + roundEven(width * (std::log(frequency) - lstart) / lspan);
 }
 
 std::int64_t FrequencyAxis::frequencyAt(int x, bool limit) const

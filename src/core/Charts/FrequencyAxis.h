@@ -2,6 +2,8 @@
 // The frequency axis of the charts drawn against frequency: the column of a frequency,
 // the frequency of a column, and the ticks with their labels.
 
+#include "core/Charts/ChartText.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -26,14 +28,23 @@ struct FrequencyAxis {
     // A logarithmic axis needs a positive start; from 0 Hz it is drawn linear.
     bool isLogarithmic() const { return logarithmic && fstart > 0; }
 
-    // Column of a frequency; only meaningful with a span.
-    int column(double frequency) const;
+    // Column of a frequency; only meaningful with a span. (Inline: called for every sample.)
+    int column(double frequency) const
+    {
+        if (isLogarithmic() || !hasSpan())
+            return logarithmicColumn(frequency);
+        return left + roundEven(width * (frequency - static_cast<double>(fstart)) /
+                                static_cast<double>(fstop - fstart));
+    }
     // Frequency at a column; with limit, columns left or right of the plot give fstart
     // or fstop. -1 without a span.
     std::int64_t frequencyAt(int x, bool limit = true) const;
 
     // floor(width / 100) ticks, the last on the right edge; the start label is separate.
     std::vector<FrequencyTick> ticks() const;
+
+private:
+    int logarithmicColumn(double frequency) const;
 };
 
 }  // namespace wavelore::charts

@@ -37,7 +37,8 @@ std::optional<std::pair<int, int>> bandColumns(std::int64_t start, std::int64_t 
     return std::make_pair(x1, x2);
 }
 
-std::optional<ZoomBox> wheelZoomBox(const PlotArea &plot, QPoint pointer, int angleDelta, bool keepX, bool keepY)
+std::optional<ZoomBox> wheelZoomBox(const PlotArea &plot, QPoint pointer, int angleDelta, bool keepX,
+                                    bool keepY)
 {
     if (angleDelta == 0 || plot.width <= 0 || plot.height <= 0)
         return std::nullopt;

@@ -43,7 +43,8 @@ struct ZoomBox {
 // The rectangle one wheel turn zooms to: angleDelta in eighths of a degree (120 per notch),
 // positive zooms in around the pointer; keepX / keepY leave that axis at its range.
 // Nothing without a vertical turn.
-std::optional<ZoomBox> wheelZoomBox(const PlotArea &plot, QPoint pointer, int angleDelta, bool keepX, bool keepY);
+std::optional<ZoomBox> wheelZoomBox(const PlotArea &plot, QPoint pointer, int angleDelta, bool keepX,
+                                    bool keepY);
 
 // The plot rectangle moved by (dx, dy) pixels: a pan step.
 ZoomBox panBox(const PlotArea &plot, int dx, int dy);

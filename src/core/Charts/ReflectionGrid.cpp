@@ -9,7 +9,10 @@
 namespace wavelore::charts {
 
 namespace {
-int ti(double v) { return truncate(v); }
+int ti(double v)
+{
+    return truncate(v);
+}
 
 // The capacitive arc below the axis and its mirror image above it.
 void addArcPair(std::vector<Arc> &arcs, int left, int top, int width, int height, int start, int span)
@@ -45,8 +48,9 @@ PolarGrid polarGrid(int cx, int cy, int w, int h)
     grid.outer = {{cx, cy}, ti(w / 2.0), ti(h / 2.0)};
     grid.half = {{cx, cy}, ti(w / 4.0), ti(h / 4.0)};
     const int k = ti(h / 2.0 * std::sin(std::numbers::pi / 4));
-    grid.lines = {QLine(cx - ti(w / 2.0), cy, cx + ti(w / 2.0), cy), QLine(cx, cy - ti(h / 2.0), cx, cy + ti(h / 2.0)),
-                  QLine(cx + k, cy + k, cx - k, cy - k), QLine(cx + k, cy - k, cx - k, cy + k)};
+    grid.lines = {QLine(cx - ti(w / 2.0), cy, cx + ti(w / 2.0), cy),
+                  QLine(cx, cy - ti(h / 2.0), cx, cy + ti(h / 2.0)), QLine(cx + k, cy + k, cx - k, cy - k),
+                  QLine(cx + k, cy - k, cx - k, cy + k)};
     return grid;
 }
 

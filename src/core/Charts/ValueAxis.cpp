@@ -12,8 +12,14 @@ constexpr int LABEL_X = 3;
 // The labelled maximum of the VSWR and quality factor axes sits at a fixed row.
 constexpr int FIXED_MAXIMUM_ROW = 35;
 
-QString degrees(const QString &text) { return text + QChar(0x00B0); }
-QString threeDigitDegrees(double value) { return degrees(threeDigitText(value)); }
+QString degrees(const QString &text)
+{
+    return text + QChar(0x00B0);
+}
+QString threeDigitDegrees(double value)
+{
+    return degrees(threeDigitText(value));
+}
 // Adding 0 turns a -0.0 (a sum of tenths a hair below zero) into 0.0.
 // floor(height / 60) ticks evenly spaced from the minimum: visit(index, value, row) for each.
 template <class Visit>
@@ -27,7 +33,10 @@ void forEvenTicks(const AxisRange &range, int top, int height, Visit visit)
     }
 }
 
-QString decimalOneText(double value) { return decimalNumberText(roundTo(value, 1) + 0.0); }
+QString decimalOneText(double value)
+{
+    return decimalNumberText(roundTo(value, 1) + 0.0);
+}
 }  // namespace
 
 AxisRange makeRange(AxisLimit min, AxisLimit max, double zeroSpan)

@@ -118,8 +118,14 @@ ValueGrid qGrid(const AxisRange &range, int top, int height);
 std::vector<double> unwrapDegrees(const std::vector<double> &degrees);
 
 // The reflection magnitude of a VSWR: (s - 1) / (s + 1).
-inline double swrToGamma(double swr) { return (swr - 1.0) / (swr + 1.0); }
+inline double swrToGamma(double swr)
+{
+    return (swr - 1.0) / (swr + 1.0);
+}
 // The return loss level of a VSWR in dB (negative), 20 log10 of its reflection magnitude.
-inline double swrToDb(double swr) { return 20.0 * std::log10(swrToGamma(swr)); }
+inline double swrToDb(double swr)
+{
+    return 20.0 * std::log10(swrToGamma(swr));
+}
 
 }  // namespace wavelore::charts

@@ -19,9 +19,10 @@ CapacitanceChart *CapacitanceChart::copy() const
 
 charts::AxisRange CapacitanceChart::valueRange() const
 {
-    const charts::AxisRange range = picoRange([this](const Datapoint &d) { return value(d); });
+    const charts::AxisRange range = picoRange();
     if (range.max.value == range.min.value)
-        log::getLogger("Charts.Capacitance").info("Span is zero for CapacitanceChart, setting to a small value.");
+        log::getLogger("Charts.Capacitance")
+            .info("Span is zero for CapacitanceChart, setting to a small value.");
     return range;
 }
 

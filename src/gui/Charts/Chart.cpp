@@ -17,7 +17,10 @@
 namespace wavelore {
 
 namespace {
-const log::Logger &logger() { return log::getLogger("Charts.Chart"); }
+const log::Logger &logger()
+{
+    return log::getLogger("Charts.Chart");
+}
 
 const SharedData &emptyList()
 {
@@ -46,7 +49,10 @@ Chart::Chart(const QString &name, QWidget *parent)
     setContextMenuPolicy(Qt::ActionsContextMenu);
 }
 
-QList<Marker *> Chart::markerList() const { return markers_ ? *markers_ : QList<Marker *>(); }
+QList<Marker *> Chart::markerList() const
+{
+    return markers_ ? *markers_ : QList<Marker *>();
+}
 
 void Chart::setData(SharedData data)
 {
@@ -60,7 +66,10 @@ void Chart::setReference(SharedData reference)
     update();
 }
 
-void Chart::setData(DataList data) { setData(std::make_shared<const DataList>(std::move(data))); }
+void Chart::setData(DataList data)
+{
+    setData(std::make_shared<const DataList>(std::move(data)));
+}
 
 void Chart::setReference(DataList reference)
 {
@@ -73,9 +82,15 @@ void Chart::resetReference()
     update();
 }
 
-void Chart::setMarkers(const QList<Marker *> *markers) { markers_ = markers; }
+void Chart::setMarkers(const QList<Marker *> *markers)
+{
+    markers_ = markers;
+}
 
-void Chart::setBands(BandsModel *bandsModel) { bands = bandsModel; }
+void Chart::setBands(BandsModel *bandsModel)
+{
+    bands = bandsModel;
+}
 
 void Chart::setSweepColor(const QColor &color)
 {
@@ -227,9 +242,15 @@ Marker *Chart::getNearestMarker(int x, int y) const
     return nearest;
 }
 
-int Chart::getXPosition(const Datapoint &) const { return 0; }
+int Chart::getXPosition(const Datapoint &) const
+{
+    return 0;
+}
 
-std::optional<int> Chart::getYPosition(const Datapoint &) const { return 0; }
+std::optional<int> Chart::getYPosition(const Datapoint &) const
+{
+    return 0;
+}
 
 std::optional<QPoint> Chart::getPosition(const Datapoint &d) const
 {
@@ -244,8 +265,8 @@ void Chart::zoomTo(int, int, int, int) {}
 void Chart::saveScreenshot()
 {
     logger().info("Saving %s to file...", name);
-    QString fileName = dialogs.saveFile(this, QStringLiteral("Save image"),
-                                        QStringLiteral("PNG (*.png);;All files (*.*)"));
+    QString fileName =
+        dialogs.saveFile(this, QStringLiteral("Save image"), QStringLiteral("PNG (*.png);;All files (*.*)"));
     logger().debug("Filename: %s", fileName);
     if (fileName.isEmpty())
         return;
@@ -255,7 +276,10 @@ void Chart::saveScreenshot()
         logger().warning("Could not save image to %s", fileName);
 }
 
-bool Chart::saveImage(const QString &fileName) { return grab().save(fileName); }
+bool Chart::saveImage(const QString &fileName)
+{
+    return grab().save(fileName);
+}
 
 void Chart::drawMarker(int x, int y, QPainter &painter, const QColor &color, int number) const
 {
@@ -294,7 +318,10 @@ void Chart::drawTitle(QPainter &painter, std::optional<QPoint> position) const
     painter.drawText(QPointF(charts::truncate(width() / 2.0 - w / 2.0), 15), sweepTitle);
 }
 
-QString Chart::shortenFrequency(std::int64_t frequency) { return charts::shortenFrequency(frequency); }
+QString Chart::shortenFrequency(std::int64_t frequency)
+{
+    return charts::shortenFrequency(frequency);
+}
 
 void Chart::mousePressEvent(QMouseEvent *event)
 {

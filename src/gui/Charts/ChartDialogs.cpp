@@ -24,8 +24,8 @@ ChartDialogs ChartDialogs::standard()
                            int decimals) -> std::optional<double> {
         bool ok = false;
         // Qt's default range of the input dialog.
-        const double result = QInputDialog::getDouble(parent, title, label, value, -2147483647, 2147483647,
-                                                      decimals, &ok);
+        const double result =
+            QInputDialog::getDouble(parent, title, label, value, -2147483647, 2147483647, decimals, &ok);
         if (!ok)
             return std::nullopt;
         return result;

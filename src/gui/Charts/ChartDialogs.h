@@ -19,8 +19,8 @@ struct ChartDialogs {
                                          const QString &text)>
         getText;
     // The number entered (with that many decimals), nothing when cancelled.
-    std::function<std::optional<double>(QWidget *parent, const QString &title, const QString &label, double value,
-                                        int decimals)>
+    std::function<std::optional<double>(QWidget *parent, const QString &title, const QString &label,
+                                        double value, int decimals)>
         getDouble;
 
     static ChartDialogs standard();

@@ -67,7 +67,8 @@ FrequencyChart::FrequencyChart(const QString &name, QWidget *parent) : Chart(nam
     std::tie(y_action_automatic, y_action_fixed_span) =
         addChoice(y_menu, QStringLiteral("Automatic"), QStringLiteral("Fixed span"));
     for (QAction *action : {y_action_automatic, y_action_fixed_span})
-        connect(action, &QAction::triggered, this, [this] { setFixedValues(y_action_fixed_span->isChecked()); });
+        connect(action, &QAction::triggered, this,
+                [this] { setFixedValues(y_action_fixed_span->isChecked()); });
     y_menu->addSeparator();
     action_set_fixed_maximum = y_menu->addAction(QString());
     connect(action_set_fixed_maximum, &QAction::triggered, this, &FrequencyChart::setMaximumValue);
@@ -98,7 +99,10 @@ std::int64_t FrequencyChart::frequencyAtPosition(int x, bool limit) const
     return frequencyAxis().frequencyAt(x, limit);
 }
 
-std::vector<double> FrequencyChart::valueAtPosition(int) const { return {}; }
+std::vector<double> FrequencyChart::valueAtPosition(int) const
+{
+    return {};
+}
 
 void FrequencyChart::syncMenuChecks()
 {
@@ -111,7 +115,10 @@ void FrequencyChart::syncMenuChecks()
     action_set_fixed_minimum->setText(QStringLiteral("Minimum (%1)").arg(limitMenuText(minDisplayLimit())));
 }
 
-QString FrequencyChart::limitMenuText(const AxisLimit &limit) const { return charts::limitText(limit); }
+QString FrequencyChart::limitMenuText(const AxisLimit &limit) const
+{
+    return charts::limitText(limit);
+}
 
 void FrequencyChart::setFixedSpan(bool fixed)
 {
@@ -145,8 +152,8 @@ void FrequencyChart::resetDisplayLimits()
 
 void FrequencyChart::setMinimumFrequency()
 {
-    const auto text = dialogs.getText(this, QStringLiteral("Start frequency"), QStringLiteral("Set start frequency"),
-                                      QString::number(minFrequency));
+    const auto text = dialogs.getText(this, QStringLiteral("Start frequency"),
+                                      QStringLiteral("Set start frequency"), QString::number(minFrequency));
     if (!text)
         return;
     const std::int64_t f = parse_frequency(QStringView(*text));
@@ -160,8 +167,8 @@ void FrequencyChart::setMinimumFrequency()
 
 void FrequencyChart::setMaximumFrequency()
 {
-    const auto text = dialogs.getText(this, QStringLiteral("Stop frequency"), QStringLiteral("Set stop frequency"),
-                                      QString::number(maxFrequency));
+    const auto text = dialogs.getText(this, QStringLiteral("Stop frequency"),
+                                      QStringLiteral("Set stop frequency"), QString::number(maxFrequency));
     if (!text)
         return;
     const std::int64_t f = parse_frequency(QStringView(*text));
@@ -175,8 +182,8 @@ void FrequencyChart::setMaximumFrequency()
 
 void FrequencyChart::setMinimumValue()
 {
-    const auto value = dialogs.getDouble(this, QStringLiteral("Minimum value"), QStringLiteral("Set minimum value"),
-                                         minDisplayValue, 3);
+    const auto value = dialogs.getDouble(this, QStringLiteral("Minimum value"),
+                                         QStringLiteral("Set minimum value"), minDisplayValue, 3);
     if (!value || !std::isfinite(*value) || (fixedValues && *value >= maxDisplayValue))
         return;
     minDisplayValue = *value;
@@ -188,8 +195,8 @@ void FrequencyChart::setMinimumValue()
 
 void FrequencyChart::setMaximumValue()
 {
-    const auto value = dialogs.getDouble(this, QStringLiteral("Maximum value"), QStringLiteral("Set maximum value"),
-                                         maxDisplayValue, 3);
+    const auto value = dialogs.getDouble(this, QStringLiteral("Maximum value"),
+                                         QStringLiteral("Set maximum value"), maxDisplayValue, 3);
     if (!value || !std::isfinite(*value) || (fixedValues && *value <= minDisplayValue))
         return;
     maxDisplayValue = *value;
@@ -201,8 +208,9 @@ void FrequencyChart::setMaximumValue()
 
 void FrequencyChart::zoomTo(int x1, int y1, int x2, int y2)
 {
-    const charts::ZoomLimits limits = charts::zoomLimits(valueAtPosition(y1), valueAtPosition(y2),
-                                                         frequencyAtPosition(x1, false), frequencyAtPosition(x2, false));
+    const charts::ZoomLimits limits =
+        charts::zoomLimits(valueAtPosition(y1), valueAtPosition(y2), frequencyAtPosition(x1, false),
+                           frequencyAtPosition(x2, false));
     if (limits.values) {
         std::tie(minDisplayValue, maxDisplayValue) = *limits.values;
         minDisplayValueTyped = maxDisplayValueTyped = true;
@@ -252,7 +260,8 @@ void FrequencyChart::drawChart(QPainter &painter)
     painter.drawText(3, 15, name + nameSuffix);
     painter.setPen(foregroundColor);
     painter.drawLine(leftMargin, topMargin - 5, leftMargin, topMargin + chartHeight + 5);
-    painter.drawLine(leftMargin - 5, topMargin + chartHeight, leftMargin + chartWidth, topMargin + chartHeight);
+    painter.drawLine(leftMargin - 5, topMargin + chartHeight, leftMargin + chartWidth,
+                     topMargin + chartHeight);
     drawTitle(painter);
 }
 
@@ -280,7 +289,8 @@ void FrequencyChart::drawBands(QPainter &painter, std::int64_t start, std::int64
         const auto range = BandsModel::range(row);
         if (!range)
             continue;
-        const auto columns = charts::bandColumns(range->first, range->second, start, stop, plotArea(), column);
+        const auto columns =
+            charts::bandColumns(range->first, range->second, start, stop, plotArea(), column);
         if (columns)
             painter.drawRect(columns->first, topMargin, columns->second - columns->first, chartHeight);
     }
@@ -315,7 +325,10 @@ FrequencyChart::RowFunction FrequencyChart::defaultRow() const
     return [this](const Datapoint &d, std::size_t) { return getYPosition(d); };
 }
 
-bool FrequencyChart::isPlotable(int x, std::optional<int> y) const { return y && plotArea().contains(x, *y); }
+bool FrequencyChart::isPlotable(int x, std::optional<int> y) const
+{
+    return y && plotArea().contains(x, *y);
+}
 
 QPoint FrequencyChart::getPlotable(int x, int y, int distantX, int distantY) const
 {
@@ -325,40 +338,7 @@ QPoint FrequencyChart::getPlotable(int x, int y, int distantX, int distantY) con
 void FrequencyChart::drawData(QPainter &painter, const DataList &samples, const QColor &color,
                               const RowFunction &row)
 {
-    if (samples.empty())
-        return;
-    const RowFunction rowOf = row ? row : defaultRow();
-    const charts::PlotArea plot = plotArea();
-    const charts::FrequencyAxis axis = frequencyAxis();
-    const bool hasSpan = axis.hasSpan();
-    const int middle = width() / 2;
-
-    TraceBatch batch;
-    batch.reserve(samples.size());
-    std::optional<QPoint> previous;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        const Datapoint &d = samples[i];
-        const std::optional<int> y = rowOf(d, i);
-        if (!y) {
-            previous.reset();
-            continue;
-        }
-        const QPoint point(hasSpan ? axis.column(static_cast<double>(d.freq)) : middle, *y);
-        const bool inside = plot.contains(point.x(), point.y());
-        if (inside)
-            batch.points.append(point);
-        if (drawLines && previous) {
-            const bool previousInside = plot.contains(previous->x(), previous->y());
-            if (inside && previousInside)
-                batch.lines.append(QLine(*previous, point));
-            else if (inside)
-                batch.lines.append(QLine(point, plot.clipToward(point, *previous)));
-            else if (previousInside)
-                batch.lines.append(QLine(*previous, plot.clipToward(*previous, point)));
-        }
-        previous = point;
-    }
-    drawBatch(painter, batch, color);
+    drawTrace(painter, samples, color, row ? row : defaultRow());
 }
 
 void FrequencyChart::drawMarkers(QPainter &painter, const DataList &samples, const RowFunction &row)
@@ -377,11 +357,44 @@ void FrequencyChart::drawMarkers(QPainter &painter, const DataList &samples, con
     }
 }
 
-void FrequencyChart::drawTraces(QPainter &painter, const RowFunction &dataRow, const RowFunction &referenceRow)
+void FrequencyChart::drawTraces(QPainter &painter, const RowFunction &dataRow,
+                                const RowFunction &referenceRow)
 {
     drawData(painter, data(), sweepColor, dataRow);
     drawData(painter, reference(), referenceColor, referenceRow);
     drawMarkers(painter, data(), dataRow);
+}
+
+charts::Extent FrequencyChart::cachedExtent(double startMin, double startMax, bool withReference) const
+{
+    charts::Extent extent{startMin, startMax};
+    for (double v : dataValues)
+        extent.add(v);
+    if (!withReference)
+        return extent;
+    const DataList &ref = reference();
+    for (std::size_t i = 0; i < ref.size() && i < referenceValues.size(); ++i)
+        if (ref[i].freq >= fstart && ref[i].freq <= fstop)
+            extent.add(referenceValues[i]);
+    return extent;
+}
+
+charts::AxisRange FrequencyChart::tensOrFixedRange(double startMin, double startMax) const
+{
+    if (fixedValues)
+        return fixedRange();
+    const charts::Extent extent = cachedExtent(startMin, startMax);
+    return extent.found ? charts::tensRange(extent) : fixedRange();
+}
+
+charts::AxisRange FrequencyChart::picoRange() const
+{
+    if (!fixedValues) {
+        const charts::Extent extent = cachedExtent(1, -1);
+        if (extent.found)
+            return charts::makeRange({extent.min}, {extent.max}, charts::PICO_ZERO_SPAN);
+    }
+    return fixedRange(charts::PICO, charts::PICO_ZERO_SPAN);
 }
 
 QString FrequencyChart::swrGuideText(double swr)
@@ -449,7 +462,8 @@ void FrequencyChart::mouseMoveEvent(QMouseEvent *event)
     if (event->buttons() == Qt::MiddleButton) {
         event->accept();
         if (moveStartX != -1 && moveStartY != -1) {
-            const charts::ZoomBox box = charts::panBox(plotArea(), moveStartX - pos.x(), moveStartY - pos.y());
+            const charts::ZoomBox box =
+                charts::panBox(plotArea(), moveStartX - pos.x(), moveStartY - pos.y());
             zoomTo(box.first.x(), box.first.y(), box.second.x(), box.second.y());
         }
         moveStartX = pos.x();

@@ -10,6 +10,7 @@
 #include "core/Charts/ValueAxis.h"
 #include "gui/Charts/Chart.h"
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -97,7 +98,8 @@ protected:
     void drawGrid(QPainter &painter, const charts::ValueGrid &grid);
     // A guide line across the plot in the SWR colour with its text above it.
     void drawSWRLine(QPainter &painter, int y, const QString &text);
-    void drawData(QPainter &painter, const DataList &samples, const QColor &color, const RowFunction &row = {});
+    void drawData(QPainter &painter, const DataList &samples, const QColor &color,
+                  const RowFunction &row = {});
     void drawMarkers(QPainter &painter, const DataList &samples, const RowFunction &row = {});
     // The data trace, the reference trace and the markers (on the data).
     void drawTraces(QPainter &painter, const RowFunction &dataRow = {}, const RowFunction &referenceRow = {});
@@ -112,41 +114,46 @@ protected:
     void setUpValueAxis(int left, double minLimit, double maxLimit);
     // The fixed value limits (divided by scale, for charts whose menu shows pico units).
     charts::AxisRange fixedRange(double scale = 1.0, double zeroSpan = 0.01) const;
-    // Extent of a quantity over every data sample and the reference samples inside the
-    // displayed span, starting from the given values; non-finite values are left out.
+    // The quantity of every data and reference sample, computed once per repaint for the
+    // range and for the rows.
+    std::vector<double> dataValues;
+    std::vector<double> referenceValues;
     template <class Quantity>
-    charts::Extent quantityExtent(Quantity quantity, double startMin, double startMax) const
+    void cacheValues(Quantity quantity)
     {
-        charts::Extent extent{startMin, startMax};
-        for (const Datapoint &d : data())
-            extent.add(quantity(d));
-        for (const Datapoint &d : reference())
-            if (d.freq >= fstart && d.freq <= fstop)
-                extent.add(quantity(d));
-        return extent;
+        dataValues.resize(data().size());
+        std::transform(data().begin(), data().end(), dataValues.begin(), quantity);
+        referenceValues.resize(reference().size());
+        std::transform(reference().begin(), reference().end(), referenceValues.begin(), quantity);
     }
-    // The fixed limits, else the extent of a quantity rounded out to tens (the fixed
-    // limits when no sample has a finite value).
-    template <class Quantity>
-    charts::AxisRange tensOrFixedRange(Quantity quantity, double startMin, double startMax) const
-    {
-        if (fixedValues)
-            return fixedRange();
-        const charts::Extent extent = quantityExtent(quantity, startMin, startMax);
-        return extent.found ? charts::tensRange(extent) : fixedRange();
-    }
+    // Extent of the cached values of every data sample and, with the reference, of the
+    // reference samples inside the displayed span, starting from the given values;
+    // non-finite values are left out.
+    charts::Extent cachedExtent(double startMin, double startMax, bool withReference = true) const;
+    // The fixed limits, else the cached extent rounded out to tens (the fixed limits when no
+    // sample has a finite value).
+    charts::AxisRange tensOrFixedRange(double startMin, double startMax) const;
     // Capacitance and inductance: the fixed limits (typed in pico units), else the smallest
-    // and largest value, not rounded.
-    template <class Quantity>
-    charts::AxisRange picoRange(Quantity quantity) const
+    // and largest cached value, not rounded.
+    charts::AxisRange picoRange() const;
+    // The traces and markers with the rows of the cached values.
+    template <class RowOfValue>
+    void drawCachedTraces(QPainter &painter, RowOfValue rowOfValue)
     {
-        if (!fixedValues) {
-            const charts::Extent extent = quantityExtent(quantity, 1, -1);
-            if (extent.found)
-                return charts::makeRange({extent.min}, {extent.max}, charts::PICO_ZERO_SPAN);
-        }
-        return fixedRange(charts::PICO, charts::PICO_ZERO_SPAN);
+        const auto rowIn = [&rowOfValue](const std::vector<double> &values) {
+            return [&values, &rowOfValue](const Datapoint &, std::size_t i) -> std::optional<int> {
+                if (i >= values.size())
+                    return std::nullopt;
+                return rowOfValue(values[i]);
+            };
+        };
+        drawTrace(painter, data(), sweepColor, rowIn(dataValues));
+        drawTrace(painter, reference(), referenceColor, rowIn(referenceValues));
+        drawMarkers(painter, data(), rowIn(dataValues));
     }
+    // drawData with the row function inlined (for every sample of a trace).
+    template <class Row>
+    void drawTrace(QPainter &painter, const DataList &samples, const QColor &color, Row rowOf);
     // Nothing to draw at all: no data and no reference.
     bool hasNoTraces() const { return data().empty() && reference().empty(); }
     bool isPlotable(int x, std::optional<int> y) const;
@@ -167,5 +174,43 @@ protected:
 private:
     RowFunction defaultRow() const;
 };
+
+template <class Row>
+void FrequencyChart::drawTrace(QPainter &painter, const DataList &samples, const QColor &color, Row rowOf)
+{
+    if (samples.empty())
+        return;
+    const charts::PlotArea plot = plotArea();
+    const charts::FrequencyAxis axis = frequencyAxis();
+    const bool hasSpan = axis.hasSpan();
+    const int middle = width() / 2;
+
+    TraceBatch batch;
+    batch.reserve(samples.size());
+    std::optional<QPoint> previous;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const Datapoint &d = samples[i];
+        const std::optional<int> y = rowOf(d, i);
+        if (!y) {
+            previous.reset();
+            continue;
+        }
+        const QPoint point(hasSpan ? axis.column(static_cast<double>(d.freq)) : middle, *y);
+        const bool inside = plot.contains(point.x(), point.y());
+        if (inside)
+            batch.points.append(point);
+        if (drawLines && previous) {
+            const bool previousInside = plot.contains(previous->x(), previous->y());
+            if (inside && previousInside)
+                batch.lines.append(QLine(*previous, point));
+            else if (inside)
+                batch.lines.append(QLine(point, plot.clipToward(point, *previous)));
+            else if (previousInside)
+                batch.lines.append(QLine(*previous, plot.clipToward(*previous, point)));
+        }
+        previous = point;
+    }
+    drawBatch(painter, batch, color);
+}
 
 }  // namespace wavelore

@@ -17,7 +17,7 @@ InductanceChart *InductanceChart::copy() const
 
 charts::AxisRange InductanceChart::valueRange() const
 {
-    return picoRange([this](const Datapoint &d) { return value(d); });
+    return picoRange();
 }
 
 charts::ValueGrid InductanceChart::valueGrid(const charts::AxisRange &range) const

@@ -2,9 +2,15 @@
 
 namespace wavelore {
 
-std::optional<int> LinearValueChart::getYPosition(const Datapoint &d) const { return scale().finiteRow(value(d)); }
+std::optional<int> LinearValueChart::getYPosition(const Datapoint &d) const
+{
+    return scale().finiteRow(value(d));
+}
 
-std::vector<double> LinearValueChart::valueAtPosition(int y) const { return {scale().valueAt(y) * limitScale_}; }
+std::vector<double> LinearValueChart::valueAtPosition(int y) const
+{
+    return {scale().valueAt(y) * limitScale_};
+}
 
 void LinearValueChart::setUpLinearAxis(int left, double minLimit, double maxLimit, double limitScale)
 {
@@ -22,14 +28,16 @@ void LinearValueChart::drawValues(QPainter &painter)
         return;
     updateSpan();
     drawBandsIfEnabled(painter);
+    cacheValues([this](const Datapoint &d) { return value(d); });
     range_ = valueRange();
     minValue = range_.min.value;
     maxValue = range_.max.value;
     span = range_.span;
     drawGrid(painter, valueGrid(range_));
     drawFrequencyTicks(painter);
-    drawGuides(painter, scale());
-    drawTraces(painter);
+    const charts::ValueScale rows = scale();
+    drawGuides(painter, rows);
+    drawCachedTraces(painter, [&rows](double v) { return rows.finiteRow(v); });
 }
 
 }  // namespace wavelore

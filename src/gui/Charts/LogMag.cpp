@@ -23,7 +23,7 @@ void LogMagChart::copyInto(Chart &target) const
 
 charts::AxisRange LogMagChart::valueRange() const
 {
-    return tensOrFixedRange([this](const Datapoint &d) { return value(d); }, 100, -100);
+    return tensOrFixedRange(100, -100);
 }
 
 charts::ValueGrid LogMagChart::valueGrid(const charts::AxisRange &range) const

@@ -14,7 +14,12 @@ public:
     bool isInverted = false;
 
     // The dB value as drawn (negated when inverted); infinite for a zero magnitude.
-    double value(const Datapoint &d) const override { return isInverted ? -d.gain() : d.gain(); }
+    double value(const Datapoint &d) const override
+    {
+        // 10 log10 |z|^2: the gain without a square root per sample.
+        const double db = 10.0 * std::log10(d.re * d.re + d.im * d.im);
+        return isInverted ? -db : db;
+    }
     LogMagChart *copy() const override;
 
 protected:

@@ -18,7 +18,7 @@ MagnitudeChart *MagnitudeChart::copy() const
 
 charts::AxisRange MagnitudeChart::valueRange() const
 {
-    return tensOrFixedRange([this](const Datapoint &d) { return value(d); }, 100, 0);
+    return tensOrFixedRange(100, 0);
 }
 
 charts::ValueGrid MagnitudeChart::valueGrid(const charts::AxisRange &range) const

@@ -16,7 +16,7 @@ MagnitudeZChart *MagnitudeZChart::copy() const
 
 charts::AxisRange MagnitudeZChart::valueRange() const
 {
-    return tensOrFixedRange([this](const Datapoint &d) { return value(d); }, 100, 0);
+    return tensOrFixedRange(100, 0);
 }
 
 charts::ValueGrid MagnitudeZChart::valueGrid(const charts::AxisRange &range) const

@@ -11,15 +11,9 @@
 namespace wavelore {
 
 namespace {
-double degrees(const Datapoint &d) { return d.phase() * 180.0 / std::numbers::pi; }
-
-std::vector<double> unwrapped(const DataList &samples)
+double degrees(const Datapoint &d)
 {
-    std::vector<double> angles;
-    angles.reserve(samples.size());
-    for (const Datapoint &d : samples)
-        angles.push_back(degrees(d));
-    return charts::unwrapDegrees(angles);
+    return d.phase() * 180.0 / std::numbers::pi;
 }
 
 // The position of a sample in a list: by address when it is one of the list's own
@@ -68,9 +62,15 @@ double PhaseChart::angle(const Datapoint &d) const
     return degrees(d);
 }
 
-std::optional<int> PhaseChart::getYPosition(const Datapoint &d) const { return scale().finiteRow(angle(d)); }
+std::optional<int> PhaseChart::getYPosition(const Datapoint &d) const
+{
+    return scale().finiteRow(angle(d));
+}
 
-std::vector<double> PhaseChart::valueAtPosition(int y) const { return {scale().valueAt(y)}; }
+std::vector<double> PhaseChart::valueAtPosition(int y) const
+{
+    return {scale().valueAt(y)};
+}
 
 PhaseChart *PhaseChart::copy() const
 {
@@ -92,8 +92,8 @@ charts::AxisRange PhaseChart::automaticRange() const
     // The reference counts only when there is no data.
     const std::vector<double> &angles = data().empty() ? unwrappedReference : unwrappedData;
     charts::Extent extent{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()};
-    for (double a : angles)
-        extent.add(a);
+    for (double angle : angles)
+        extent.add(angle);
     if (!extent.found)
         return fixedRange();
     return charts::makeRange({std::floor(extent.min)}, {std::ceil(extent.max)});
@@ -103,9 +103,12 @@ void PhaseChart::drawValues(QPainter &painter)
 {
     if (hasNoTraces())
         return;
+    cacheValues(degrees);
     if (unwrap) {
-        unwrappedData = unwrapped(data());
-        unwrappedReference = unwrapped(reference());
+        dataValues = charts::unwrapDegrees(dataValues);
+        referenceValues = charts::unwrapDegrees(referenceValues);
+        unwrappedData = dataValues;
+        unwrappedReference = referenceValues;
     }
     range_ = fixedValues ? fixedRange() : automaticRange();
     minAngle = range_.min.value;
@@ -116,17 +119,8 @@ void PhaseChart::drawValues(QPainter &painter)
     updateSpan();
     drawBandsIfEnabled(painter);
     drawFrequencyTicks(painter);
-
-    if (!unwrap) {
-        drawTraces(painter);
-        return;
-    }
     const charts::ValueScale rows = scale();
-    const RowFunction dataRow = [&](const Datapoint &, std::size_t i) { return rows.finiteRow(at(unwrappedData, i)); };
-    const RowFunction referenceRow = [&](const Datapoint &, std::size_t i) {
-        return rows.finiteRow(at(unwrappedReference, i));
-    };
-    drawTraces(painter, dataRow, referenceRow);
+    drawCachedTraces(painter, [&rows](double angle) { return rows.finiteRow(angle); });
 }
 
 }  // namespace wavelore

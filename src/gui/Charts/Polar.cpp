@@ -6,7 +6,10 @@
 
 namespace wavelore {
 
-PolarChart::PolarChart(const QString &name, QWidget *parent) : SquareChart(name, parent) { setUpPlane(); }
+PolarChart::PolarChart(const QString &name, QWidget *parent) : SquareChart(name, parent)
+{
+    setUpPlane();
+}
 
 PolarChart *PolarChart::copy() const
 {

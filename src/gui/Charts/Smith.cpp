@@ -7,7 +7,10 @@
 
 namespace wavelore {
 
-SmithChart::SmithChart(const QString &name, QWidget *parent) : SquareChart(name, parent) { setUpPlane(); }
+SmithChart::SmithChart(const QString &name, QWidget *parent) : SquareChart(name, parent)
+{
+    setUpPlane();
+}
 
 SmithChart *SmithChart::copy() const
 {

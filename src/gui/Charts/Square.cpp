@@ -47,7 +47,8 @@ void SquareChart::drawValues(QPainter &painter)
     if (samples.empty() && ref.empty())
         return;
 
-    const auto addTrace = [this](TraceBatch &batch, const DataList &list, std::int64_t low, std::int64_t high) {
+    const auto addTrace = [this](TraceBatch &batch, const DataList &list, std::int64_t low,
+                                 std::int64_t high) {
         batch.reserve(list.size());
         std::optional<QPoint> previous;
         for (const Datapoint &d : list) {
@@ -61,7 +62,8 @@ void SquareChart::drawValues(QPainter &painter)
         }
     };
     TraceBatch trace;
-    addTrace(trace, samples, std::numeric_limits<std::int64_t>::min(), std::numeric_limits<std::int64_t>::max());
+    addTrace(trace, samples, std::numeric_limits<std::int64_t>::min(),
+             std::numeric_limits<std::int64_t>::max());
     drawBatch(painter, trace, sweepColor);
 
     // The reference only where the data is (its own range when there is no data).

@@ -7,6 +7,18 @@
 
 namespace wavelore {
 
+namespace {
+// As Datapoint::vswr, with the magnitude from a square root rather than a hypotenuse
+// (called for every sample of a repaint).
+double vswrOf(const Datapoint &d)
+{
+    const double magnitude = std::sqrt(d.re * d.re + d.im * d.im);
+    if (magnitude == 1.0)
+        return 1.0;
+    return (1.0 + magnitude) / (1.0 - magnitude);
+}
+}  // namespace
+
 VSWRChart::VSWRChart(const QString &name, QWidget *parent) : FrequencyChart(name, parent)
 {
     setUpValueAxis(30, 1, DEFAULT_MAXIMUM);
@@ -39,7 +51,10 @@ std::optional<int> VSWRChart::getYPositionFromValue(double vswr) const
     return linearScale().finiteRow(vswr);
 }
 
-std::optional<int> VSWRChart::getYPosition(const Datapoint &d) const { return getYPositionFromValue(d.vswr()); }
+std::optional<int> VSWRChart::getYPosition(const Datapoint &d) const
+{
+    return getYPositionFromValue(vswrOf(d));
+}
 
 std::vector<double> VSWRChart::valueAtPosition(int y) const
 {
@@ -74,16 +89,16 @@ void VSWRChart::drawValues(QPainter &painter)
     updateSpan();
     drawBandsIfEnabled(painter);
 
+    cacheValues(vswrOf);
     if (fixedValues) {
         // Below 1 there is no VSWR: the axis never starts lower.
         const charts::AxisLimit low = minDisplayValue < 1 ? charts::AxisLimit{1} : minDisplayLimit();
         range_ = charts::makeRange(low, maxDisplayLimit());
     } else {
-        double largest = -std::numeric_limits<double>::infinity();
-        for (const Datapoint &d : data())
-            if (const double v = d.vswr(); std::isfinite(v) && v > largest)
-                largest = v;
-        range_ = charts::vswrRange(largest, maxDisplayLimit());
+        // The reference does not count.
+        const double inf = std::numeric_limits<double>::infinity();
+        const charts::Extent extent = cachedExtent(inf, -inf, false);
+        range_ = charts::vswrRange(extent.found ? extent.max : -inf, maxDisplayLimit());
     }
     maxVSWR = range_.max.value;
     span = range_.span;
@@ -94,7 +109,7 @@ void VSWRChart::drawValues(QPainter &painter)
     drawSWRLines(
         painter, [this](double swr) { return getYPositionFromValue(swr); },
         [](double swr) { return charts::decimalNumberText(swr); });
-    drawTraces(painter);
+    drawCachedTraces(painter, [this](double v) { return getYPositionFromValue(v); });
 }
 
 }  // namespace wavelore

@@ -67,7 +67,7 @@ TEST(ChartText, ShortenFrequency)
         {50000000, "50.0M"},
         {144100000, "144.1M"},
         {2400000000, "2400.0M"},
-        {1000500, "1000k"},   // 1000.5 kHz: a half goes to the even thousand
+        {1000500, "1000k"},  // 1000.5 kHz: a half goes to the even thousand
         {1001500, "1002k"},
         {14125000, "14.12M"},  // 14.125 MHz: to two decimals, the half to even
     };
@@ -81,9 +81,12 @@ TEST(ChartText, NumberForms)
         double v;
         const char *three, *q;
     } cases[] = {
-        {1.5, "1.5", "1.5"},     {2.0, "2.0", "2.0"},       {12.25, "12.2", "12.2"}, {125.5, "126", "126"},
-        {0.333, "0.33", "0.33"}, {0.0, "0", "0.0"},         {-90.0, "-90.0", "-90.0"}, {3.0000000000000004, "3.0", "3.0"},
-        {1000.0, "1000", "1000"}, {347.0, "347", "347"},    {9.999, "10.0", "10.0"},
+        {1.5, "1.5", "1.5"},       {2.0, "2.0", "2.0"},
+        {12.25, "12.2", "12.2"},   {125.5, "126", "126"},
+        {0.333, "0.33", "0.33"},   {0.0, "0", "0.0"},
+        {-90.0, "-90.0", "-90.0"}, {3.0000000000000004, "3.0", "3.0"},
+        {1000.0, "1000", "1000"},  {347.0, "347", "347"},
+        {9.999, "10.0", "10.0"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(threeDigitText(c.v), QString(c.three)) << c.v;
@@ -180,8 +183,8 @@ TEST(ValueAxisTest, ReturnLossGridMinus23_4ToMinus0_2)
     const ValueGrid grid = stepGrid(range, TOP, HEIGHT);
     const ValueScale scale = makeScale(range, TOP, HEIGHT);
     // Ticks at -25 .. 0 step 5, and the top line.
-    const std::vector<int> rows{scale.row(-25), scale.row(-20), scale.row(-15), scale.row(-10),
-                                scale.row(-5),  scale.row(0),   TOP};
+    const std::vector<int> rows{
+        scale.row(-25), scale.row(-20), scale.row(-15), scale.row(-10), scale.row(-5), scale.row(0), TOP};
     EXPECT_EQ(grid.rows, rows);
     EXPECT_EQ(scale.row(-15), TOP + 125);
     // -25 .. -5 labelled, 0 (the maximum) not; then the limits.
@@ -203,8 +206,10 @@ TEST(ValueAxisTest, StepTable)
         double min, max;
         std::vector<QString> labels;  // tick labels, then max and min
     } cases[] = {
-        {-1.0, 0.2, {"-0.9", "-0.8", "-0.7", "-0.6", "-0.5", "-0.4", "-0.3", "-0.2", "-0.1", "0.0", "0.1", "0.2",
-                     "-1.0"}},
+        {-1.0,
+         0.2,
+         {"-0.9", "-0.8", "-0.7", "-0.6", "-0.5", "-0.4", "-0.3", "-0.2", "-0.1", "0.0", "0.1", "0.2",
+          "-1.0"}},
         {-80, 10, {"-70", "-60", "-50", "-40", "-30", "-20", "-10", "0", "10.0", "-80.0"}},
         {-3, 0, {"-2.5", "-2.0", "-1.5", "-1.0", "-0.5", "0.0", "-3.0"}},
         {-12, 0, {"-10", "-8", "-6", "-4", "-2", "0.0", "-12.0"}},
@@ -216,8 +221,7 @@ TEST(ValueAxisTest, StepTable)
         EXPECT_EQ(labelTexts(grid), QStringList(c.labels.begin(), c.labels.end())) << c.min << ".." << c.max;
     }
     // A built-in range (-80..10) labels its limits as whole numbers.
-    EXPECT_EQ(labelTexts(stepGrid(makeRange({-80}, {10}), TOP, HEIGHT)).mid(8),
-              (QStringList{"10", "-80"}));
+    EXPECT_EQ(labelTexts(stepGrid(makeRange({-80}, {10}), TOP, HEIGHT)).mid(8), (QStringList{"10", "-80"}));
 }
 
 TEST(ValueAxisTest, MagnitudeRangesRoundToTens)
@@ -242,8 +246,9 @@ TEST(ValueAxisTest, PhaseGrid)
     const ValueGrid grid = phaseGrid(range, TOP, HEIGHT);
     const ValueScale scale = makeScale(range, TOP, HEIGHT);
     EXPECT_EQ(grid.rows, (std::vector<int>{scale.row(-90), scale.row(0), scale.row(90), TOP}));
-    EXPECT_EQ(labelTexts(grid), (QStringList{QStringLiteral("-90.0°"), QStringLiteral("0°"), QStringLiteral("90.0°"),
-                                     QStringLiteral("180°"), QStringLiteral("-180°")}));
+    EXPECT_EQ(labelTexts(grid),
+              (QStringList{QStringLiteral("-90.0°"), QStringLiteral("0°"), QStringLiteral("90.0°"),
+                           QStringLiteral("180°"), QStringLiteral("-180°")}));
     EXPECT_EQ(labelAt(grid, TOP + 5), QStringLiteral("180°"));
 
     EXPECT_EQ(unwrapDegrees({170, -170, -150, 170}), (std::vector<double>{170, 190, 210, 170}));
@@ -354,7 +359,7 @@ TEST(PlotAreaTest, BandShadingSkips)
         {7000000, 7200000, 1000000, 30000000, std::make_pair(LEFT + 52, LEFT + 53)},
         // The same band around a fixed 7.05-7.15 MHz span encloses it: not shaded.
         {7000000, 7200000, 7050000, 7150000, std::nullopt},
-        {1800000, 2000000, 3000000, 30000000, std::nullopt},  // wholly below
+        {1800000, 2000000, 3000000, 30000000, std::nullopt},    // wholly below
         {50000000, 52000000, 1000000, 30000000, std::nullopt},  // wholly above
         // Overlapping an edge: cut at the plot (never on the axis itself).
         {28000000, 29700000, 1000000, 29000000, std::make_pair(LEFT + 241, LEFT + 250)},
@@ -363,7 +368,8 @@ TEST(PlotAreaTest, BandShadingSkips)
         {7050000, 7150000, 7050000, 7150000, std::make_pair(LEFT + 1, LEFT + 250)},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(bandColumns(c.start, c.end, c.fstart, c.fstop, plot, columnsIn(c.fstart, c.fstop)), c.columns)
+        EXPECT_EQ(bandColumns(c.start, c.end, c.fstart, c.fstop, plot, columnsIn(c.fstart, c.fstop)),
+                  c.columns)
             << c.start << ".." << c.end << " in " << c.fstart << ".." << c.fstop;
 }
 

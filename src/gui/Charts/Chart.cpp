@@ -1,0 +1,416 @@
+#include "gui/Charts/Chart.h"
+
+#include "core/Charts/ChartText.h"
+#include "core/Logging.h"
+#include "gui/Marker/Widget.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QFontMetricsF>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPixmap>
+
+#include <cmath>
+
+namespace wavelore {
+
+namespace {
+const log::Logger &logger()
+{
+    return log::getLogger("Charts.Chart");
+}
+
+const SharedData &emptyList()
+{
+    static const SharedData empty = std::make_shared<const DataList>();
+    return empty;
+}
+
+QPen cosmeticPen(const QColor &color, int width)
+{
+    QPen pen(color);
+    pen.setWidth(width);
+    pen.setCosmetic(true);
+    return pen;
+}
+}  // namespace
+
+Chart::Chart(const QString &name, QWidget *parent)
+    : QWidget(parent), name(name), data_(emptyList()), reference_(emptyList())
+{
+    saveImageAction = new QAction(QStringLiteral("Save image"), this);
+    connect(saveImageAction, &QAction::triggered, this, &Chart::saveScreenshot);
+    addAction(saveImageAction);
+    popoutAction = new QAction(QStringLiteral("Popout chart"), this);
+    connect(popoutAction, &QAction::triggered, this, &Chart::requestPopout);
+    addAction(popoutAction);
+    setContextMenuPolicy(Qt::ActionsContextMenu);
+}
+
+QList<Marker *> Chart::markerList() const
+{
+    return markers_ ? *markers_ : QList<Marker *>();
+}
+
+void Chart::setData(SharedData data)
+{
+    data_ = data ? std::move(data) : emptyList();
+    update();
+}
+
+void Chart::setReference(SharedData reference)
+{
+    reference_ = reference ? std::move(reference) : emptyList();
+    update();
+}
+
+void Chart::setData(DataList data)
+{
+    setData(std::make_shared<const DataList>(std::move(data)));
+}
+
+void Chart::setReference(DataList reference)
+{
+    setReference(std::make_shared<const DataList>(std::move(reference)));
+}
+
+void Chart::resetReference()
+{
+    reference_ = emptyList();
+    update();
+}
+
+void Chart::setMarkers(const QList<Marker *> *markers)
+{
+    markers_ = markers;
+}
+
+void Chart::setBands(BandsModel *bandsModel)
+{
+    bands = bandsModel;
+}
+
+void Chart::setSweepColor(const QColor &color)
+{
+    sweepColor = color;
+    update();
+}
+
+void Chart::setSecondarySweepColor(const QColor &color)
+{
+    secondarySweepColor = color;
+    update();
+}
+
+void Chart::setReferenceColor(const QColor &color)
+{
+    referenceColor = color;
+    update();
+}
+
+void Chart::setSecondaryReferenceColor(const QColor &color)
+{
+    secondaryReferenceColor = color;
+    update();
+}
+
+void Chart::setBackgroundColor(const QColor &color)
+{
+    backgroundColor = color;
+    QPalette pal = palette();
+    pal.setColor(backgroundRole(), color);
+    setPalette(pal);
+    update();
+}
+
+void Chart::setForegroundColor(const QColor &color)
+{
+    foregroundColor = color;
+    update();
+}
+
+void Chart::setTextColor(const QColor &color)
+{
+    textColor = color;
+    update();
+}
+
+void Chart::setSWRColor(const QColor &color)
+{
+    swrColor = color;
+    update();
+}
+
+void Chart::setLineThickness(int thickness)
+{
+    lineThickness = thickness;
+    update();
+}
+
+void Chart::setPointSize(int size)
+{
+    pointSize = size;
+    update();
+}
+
+void Chart::setMarkerSize(int size)
+{
+    markerSize = size;
+    update();
+}
+
+void Chart::setDrawLines(bool draw)
+{
+    drawLines = draw;
+    update();
+}
+
+void Chart::setDrawMarkerNumbers(bool draw)
+{
+    drawMarkerNumbers = draw;
+    update();
+}
+
+void Chart::setMarkerAtTip(bool atTip)
+{
+    markerAtTip = atTip;
+    update();
+}
+
+void Chart::setFilledMarkers(bool filled)
+{
+    filledMarkers = filled;
+    update();
+}
+
+void Chart::setSweepTitle(const QString &title)
+{
+    sweepTitle = title;
+    update();
+}
+
+void Chart::addSWRMarker(double swr)
+{
+    swrMarkers.insert(swr);
+    update();
+}
+
+void Chart::removeSWRMarker(double swr)
+{
+    if (swrMarkers.erase(swr) == 0)
+        logger().debug("SWR value %f is not marked on %s", swr, name);
+    update();
+}
+
+void Chart::clearSWRMarkers()
+{
+    swrMarkers.clear();
+    update();
+}
+
+Marker *Chart::getActiveMarker() const
+{
+    if (draggedMarker)
+        return draggedMarker;
+    for (Marker *marker : markerList())
+        if (marker->isMouseControlledRadioButton->isChecked())
+            return marker;
+    return nullptr;
+}
+
+Marker *Chart::getNearestMarker(int x, int y) const
+{
+    const DataList &samples = data();
+    if (samples.empty())
+        return nullptr;
+    Marker *nearest = nullptr;
+    double best = 1e6;
+    for (Marker *marker : markerList()) {
+        if (marker->location < 0 || static_cast<std::size_t>(marker->location) >= samples.size())
+            continue;
+        const auto position = getPosition(samples[static_cast<std::size_t>(marker->location)]);
+        if (!position)
+            continue;
+        const double distance = std::hypot(position->x() - x, position->y() - y);
+        if (distance < best) {
+            best = distance;
+            nearest = marker;
+        }
+    }
+    return nearest;
+}
+
+int Chart::getXPosition(const Datapoint &) const
+{
+    return 0;
+}
+
+std::optional<int> Chart::getYPosition(const Datapoint &) const
+{
+    return 0;
+}
+
+std::optional<QPoint> Chart::getPosition(const Datapoint &d) const
+{
+    const auto y = getYPosition(d);
+    if (!y)
+        return std::nullopt;
+    return QPoint(getXPosition(d), *y);
+}
+
+void Chart::zoomTo(int, int, int, int) {}
+
+void Chart::saveScreenshot()
+{
+    logger().info("Saving %s to file...", name);
+    QString fileName =
+        dialogs.saveFile(this, QStringLiteral("Save image"), QStringLiteral("PNG (*.png);;All files (*.*)"));
+    logger().debug("Filename: %s", fileName);
+    if (fileName.isEmpty())
+        return;
+    if (QFileInfo(fileName).suffix().isEmpty())
+        fileName += QStringLiteral(".png");
+    if (!saveImage(fileName))
+        logger().warning("Could not save image to %s", fileName);
+}
+
+bool Chart::saveImage(const QString &fileName)
+{
+    return grab().save(fileName);
+}
+
+void Chart::drawMarker(int x, int y, QPainter &painter, const QColor &color, int number) const
+{
+    if (markerAtTip)
+        y -= markerSize;
+    const int s = markerSize;
+    QPainterPath path;
+    path.moveTo(x, y + s);
+    path.lineTo(x - s, y - s);
+    path.lineTo(x + s, y - s);
+    path.lineTo(x, y + s);
+    const QPen pen(color, 1);
+    if (filledMarkers) {
+        painter.fillPath(path, color);
+    } else {
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(path);
+    }
+    if (drawMarkerNumbers) {
+        painter.setPen(pen);
+        painter.drawText(x - 3, y - s - 3, QString::number(number));
+    }
+}
+
+void Chart::drawTitle(QPainter &painter, std::optional<QPoint> position) const
+{
+    if (sweepTitle.isEmpty())
+        return;
+    painter.setPen(textColor);
+    if (position) {
+        painter.drawText(*position, sweepTitle);
+        return;
+    }
+    const double w = QFontMetricsF(font()).horizontalAdvance(sweepTitle);
+    painter.drawText(QPointF(charts::truncate(width() / 2.0 - w / 2.0), 15), sweepTitle);
+}
+
+QString Chart::shortenFrequency(std::int64_t frequency)
+{
+    return charts::shortenFrequency(frequency);
+}
+
+void Chart::mousePressEvent(QMouseEvent *event)
+{
+    if (event->buttons() == Qt::RightButton) {
+        event->ignore();
+        return;
+    }
+    const QPoint pos = event->position().toPoint();
+    if (event->buttons() == Qt::MiddleButton) {
+        event->accept();
+        moveStartX = pos.x();
+        moveStartY = pos.y();
+        return;
+    }
+    if (event->modifiers() == Qt::ShiftModifier) {
+        draggedMarker = getNearestMarker(pos.x(), pos.y());
+    } else if (event->modifiers() == Qt::ControlModifier) {
+        event->accept();
+        draggedBox = true;
+        draggedBoxStart = pos;
+        return;
+    }
+    mouseMoveEvent(event);
+}
+
+void Chart::mouseReleaseEvent(QMouseEvent *event)
+{
+    draggedMarker = nullptr;
+    if (draggedBox) {
+        const QPoint pos = event->position().toPoint();
+        zoomTo(draggedBoxStart.x(), draggedBoxStart.y(), pos.x(), pos.y());
+        draggedBox = false;
+        draggedBoxCurrent = {-1, -1};
+        draggedBoxStart = {0, 0};
+        update();
+    }
+}
+
+void Chart::copyInto(Chart &target) const
+{
+    target.data_ = data_;
+    target.reference_ = reference_;
+    target.sweepColor = sweepColor;
+    target.secondarySweepColor = secondarySweepColor;
+    target.referenceColor = referenceColor;
+    target.secondaryReferenceColor = secondaryReferenceColor;
+    target.setBackgroundColor(backgroundColor);
+    target.foregroundColor = foregroundColor;
+    target.textColor = textColor;
+    target.swrColor = swrColor;
+    target.markers_ = markers_;
+    target.bands = bands;
+    target.swrMarkers = swrMarkers;
+    target.drawLines = drawLines;
+    target.markerSize = markerSize;
+    target.drawMarkerNumbers = drawMarkerNumbers;
+    target.filledMarkers = filledMarkers;
+    target.markerAtTip = markerAtTip;
+    target.setPointSize(pointSize);
+    target.setLineThickness(lineThickness);
+    target.dialogs = dialogs;
+    target.resize(size());
+}
+
+void Chart::TraceBatch::reserve(std::size_t n)
+{
+    points.reserve(static_cast<qsizetype>(n));
+}
+
+void Chart::drawBatch(QPainter &painter, const TraceBatch &batch, const QColor &color) const
+{
+    if (!batch.lines.isEmpty()) {
+        painter.setPen(cosmeticPen(color, lineThickness));
+        painter.drawLines(batch.lines);
+    }
+    if (!batch.points.isEmpty()) {
+        painter.setPen(cosmeticPen(color, pointSize));
+        painter.drawPoints(batch.points);
+    }
+}
+
+void Chart::moveActiveMarkerTo(std::int64_t frequency)
+{
+    Marker *marker = getActiveMarker();
+    if (!marker)
+        return;
+    const QString text = QString::number(frequency);
+    marker->setFrequency(text);
+    marker->frequencyInput->setText(text);
+}
+
+}  // namespace wavelore

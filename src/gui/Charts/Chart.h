@@ -1,0 +1,169 @@
+#pragma once
+// The base of every chart: the traces, colours and sizes, the application's markers and
+// bands, SWR values, the sweep title, the mouse gestures shared by all charts, marker and
+// title drawing, copies (for pop-outs) and saving as an image. Subclasses paint.
+
+#include "core/RFTools.h"
+#include "gui/Charts/ChartDialogs.h"
+
+#include <QColor>
+#include <QLine>
+#include <QList>
+#include <QPoint>
+#include <QPolygon>
+#include <QVector>
+#include <QWidget>
+
+#include <cstdint>
+#include <optional>
+#include <set>
+
+class QAction;
+class QPainter;
+
+namespace wavelore {
+
+class BandsModel;
+class Marker;
+
+class Chart : public QWidget {
+    Q_OBJECT
+public:
+    explicit Chart(const QString &name = {}, QWidget *parent = nullptr);
+
+    QString name;
+
+    QColor sweepColor{Qt::darkYellow};
+    QColor secondarySweepColor{Qt::darkMagenta};
+    QColor referenceColor{0, 0, 255, 64};
+    QColor secondaryReferenceColor{0, 0, 255, 64};
+    QColor backgroundColor{Qt::white};
+    QColor foregroundColor{Qt::lightGray};
+    QColor textColor{Qt::black};
+    QColor swrColor{255, 0, 0, 128};
+
+    // SWR values marked by guide lines or circles (on the charts that draw them).
+    std::set<double> swrMarkers;
+    // The application's band table, not owned; none until setBands.
+    BandsModel *bands = nullptr;
+    QString sweepTitle;
+
+    bool drawLines = false;
+    int lineThickness = 1;
+    int pointSize = 2;
+    int markerSize = 3;  // half-size of the marker triangle
+    bool drawMarkerNumbers = false;
+    bool markerAtTip = false;
+    bool filledMarkers = false;
+
+    int minChartWidth = 200;
+    int minChartHeight = 200;
+    int chartWidth = 200;
+    int chartHeight = 200;
+
+    // Gesture state.
+    Marker *draggedMarker = nullptr;
+    bool draggedBox = false;
+    QPoint draggedBoxStart{0, 0};
+    QPoint draggedBoxCurrent{-1, -1};  // x = -1: no box to draw
+    int moveStartX = -1;
+    int moveStartY = -1;
+
+    bool isPopout = false;
+
+    // How the chart asks for file names and values.
+    ChartDialogs dialogs = ChartDialogs::standard();
+
+    const DataList &data() const { return *data_; }
+    const DataList &reference() const { return *reference_; }
+    // The markers of the application's list, in list order; empty before setMarkers.
+    QList<Marker *> markerList() const;
+
+    // The lists are kept as given (shared, never changed in place).
+    virtual void setData(SharedData data);
+    virtual void setReference(SharedData reference);
+    void setData(DataList data);
+    void setReference(DataList reference);
+    virtual void resetReference();
+    // The application's marker list, referred to (not copied): markers added to or removed
+    // from it show on the next repaint. No repaint.
+    void setMarkers(const QList<Marker *> *markers);
+    void setBands(BandsModel *bands);
+
+    void setSweepColor(const QColor &color);
+    void setSecondarySweepColor(const QColor &color);
+    void setReferenceColor(const QColor &color);
+    void setSecondaryReferenceColor(const QColor &color);
+    void setBackgroundColor(const QColor &color);
+    void setForegroundColor(const QColor &color);
+    void setTextColor(const QColor &color);
+    void setSWRColor(const QColor &color);
+    void setLineThickness(int thickness);
+    void setPointSize(int size);
+    void setMarkerSize(int size);
+    void setDrawLines(bool draw);
+    void setDrawMarkerNumbers(bool draw);
+    void setMarkerAtTip(bool atTip);
+    void setFilledMarkers(bool filled);
+    void setSweepTitle(const QString &title);
+
+    void addSWRMarker(double swr);
+    void removeSWRMarker(double swr);
+    void clearSWRMarkers();
+
+    // The marker that mouse and keys move: the grabbed one, else the first whose
+    // mouse-control button is checked.
+    Marker *getActiveMarker() const;
+    // The placed marker drawn closest to (x, y); the first of equally near ones.
+    virtual Marker *getNearestMarker(int x, int y) const;
+
+    // Pixel position of a sample; no row for a value that cannot be drawn.
+    virtual int getXPosition(const Datapoint &d) const;
+    virtual std::optional<int> getYPosition(const Datapoint &d) const;
+    std::optional<QPoint> getPosition(const Datapoint &d) const;
+
+    virtual void zoomTo(int x1, int y1, int x2, int y2);
+    // A new chart of the same class showing the same thing, without the sweep title.
+    virtual Chart *copy() const = 0;
+
+    // Asks for a file name and saves the chart's picture; a name without a suffix gets ".png".
+    void saveScreenshot();
+    // Saves the picture to a file, the format following the suffix; false when writing failed.
+    bool saveImage(const QString &fileName);
+
+    void drawMarker(int x, int y, QPainter &painter, const QColor &color, int number = 0) const;
+    void drawTitle(QPainter &painter, std::optional<QPoint> position = std::nullopt) const;
+
+    static QString shortenFrequency(std::int64_t frequency);
+
+signals:
+    void popoutRequested(wavelore::Chart *chart);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+
+    // What a copy takes over; subclasses extend it with their own state.
+    virtual void copyInto(Chart &target) const;
+    void requestPopout() { emit popoutRequested(this); }
+    QAction *saveImageAction = nullptr;
+    QAction *popoutAction = nullptr;
+
+    // One trace's points and joining lines, drawn with one call per pen (overlapping
+    // points are all drawn: the translucent colours rely on it).
+    struct TraceBatch {
+        QPolygon points;
+        QVector<QLine> lines;
+        void reserve(std::size_t n);
+    };
+    void drawBatch(QPainter &painter, const TraceBatch &batch, const QColor &color) const;
+    // Moves the active marker to a sample: its frequency as text, in the marker and its box.
+    void moveActiveMarkerTo(std::int64_t frequency);
+
+private:
+    SharedData data_;
+    SharedData reference_;
+    const QList<Marker *> *markers_ = nullptr;
+};
+
+}  // namespace wavelore

@@ -1,0 +1,544 @@
+#include "gui/Charts/Frequency.h"
+
+#include "core/Formatting.h"
+#include "gui/Marker/Widget.h"
+#include "gui/Settings/Bands.h"
+
+#include <QActionGroup>
+#include <QContextMenuEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <tuple>
+
+namespace wavelore {
+
+using charts::AxisLimit;
+
+namespace {
+// Two checkable, mutually exclusive entries; the first ticked.
+std::pair<QAction *, QAction *> addChoice(QMenu *menu, const QString &first, const QString &second)
+{
+    auto *group = new QActionGroup(menu);
+    QAction *a = menu->addAction(first);
+    QAction *b = menu->addAction(second);
+    for (QAction *action : {a, b}) {
+        action->setCheckable(true);
+        group->addAction(action);
+    }
+    a->setChecked(true);
+    return {a, b};
+}
+}  // namespace
+
+FrequencyChart::FrequencyChart(const QString &name, QWidget *parent) : Chart(name, parent)
+{
+    setFocusPolicy(Qt::ClickFocus);
+    // This chart shows its own menu instead of the widget's actions.
+    removeAction(saveImageAction);
+    removeAction(popoutAction);
+    setContextMenuPolicy(Qt::DefaultContextMenu);
+
+    menu = new QMenu(this);
+    action_reset = menu->addAction(QStringLiteral("Reset"));
+    connect(action_reset, &QAction::triggered, this, &FrequencyChart::resetDisplayLimits);
+
+    x_menu = menu->addMenu(QStringLiteral("Frequency axis"));
+    std::tie(action_automatic, action_fixed_span) =
+        addChoice(x_menu, QStringLiteral("Automatic"), QStringLiteral("Fixed span"));
+    for (QAction *action : {action_automatic, action_fixed_span})
+        connect(action, &QAction::triggered, this, [this] { setFixedSpan(action_fixed_span->isChecked()); });
+    x_menu->addSeparator();
+    action_set_fixed_start = x_menu->addAction(QString());
+    connect(action_set_fixed_start, &QAction::triggered, this, &FrequencyChart::setMinimumFrequency);
+    action_set_fixed_stop = x_menu->addAction(QString());
+    connect(action_set_fixed_stop, &QAction::triggered, this, &FrequencyChart::setMaximumFrequency);
+    x_menu->addSeparator();
+    std::tie(action_set_linear_x, action_set_logarithmic_x) =
+        addChoice(x_menu, QStringLiteral("Linear"), QStringLiteral("Logarithmic"));
+    for (QAction *action : {action_set_linear_x, action_set_logarithmic_x})
+        connect(action, &QAction::triggered, this,
+                [this] { setLogarithmicX(action_set_logarithmic_x->isChecked()); });
+
+    y_menu = menu->addMenu(QStringLiteral("Data axis"));
+    std::tie(y_action_automatic, y_action_fixed_span) =
+        addChoice(y_menu, QStringLiteral("Automatic"), QStringLiteral("Fixed span"));
+    for (QAction *action : {y_action_automatic, y_action_fixed_span})
+        connect(action, &QAction::triggered, this,
+                [this] { setFixedValues(y_action_fixed_span->isChecked()); });
+    y_menu->addSeparator();
+    action_set_fixed_maximum = y_menu->addAction(QString());
+    connect(action_set_fixed_maximum, &QAction::triggered, this, &FrequencyChart::setMaximumValue);
+    action_set_fixed_minimum = y_menu->addAction(QString());
+    connect(action_set_fixed_minimum, &QAction::triggered, this, &FrequencyChart::setMinimumValue);
+
+    menu->addSeparator();
+    menu->addAction(saveImageAction);
+    menu->addAction(popoutAction);
+    syncMenuChecks();
+}
+
+charts::FrequencyAxis FrequencyChart::frequencyAxis() const
+{
+    return {fstart, fstop, leftMargin, chartWidth, logarithmicX};
+}
+
+int FrequencyChart::getXPosition(const Datapoint &d) const
+{
+    const charts::FrequencyAxis axis = frequencyAxis();
+    if (!axis.hasSpan())
+        return width() / 2;
+    return axis.column(static_cast<double>(d.freq));
+}
+
+std::int64_t FrequencyChart::frequencyAtPosition(int x, bool limit) const
+{
+    return frequencyAxis().frequencyAt(x, limit);
+}
+
+std::vector<double> FrequencyChart::valueAtPosition(int) const
+{
+    return {};
+}
+
+void FrequencyChart::syncMenuChecks()
+{
+    (fixedSpan ? action_fixed_span : action_automatic)->setChecked(true);
+    (fixedValues ? y_action_fixed_span : y_action_automatic)->setChecked(true);
+    (logarithmicX ? action_set_logarithmic_x : action_set_linear_x)->setChecked(true);
+    action_set_fixed_start->setText(QStringLiteral("Start (%1)").arg(shortenFrequency(minFrequency)));
+    action_set_fixed_stop->setText(QStringLiteral("Stop (%1)").arg(shortenFrequency(maxFrequency)));
+    action_set_fixed_maximum->setText(QStringLiteral("Maximum (%1)").arg(limitMenuText(maxDisplayLimit())));
+    action_set_fixed_minimum->setText(QStringLiteral("Minimum (%1)").arg(limitMenuText(minDisplayLimit())));
+}
+
+QString FrequencyChart::limitMenuText(const AxisLimit &limit) const
+{
+    return charts::limitText(limit);
+}
+
+void FrequencyChart::setFixedSpan(bool fixed)
+{
+    fixedSpan = fixed && minFrequency < maxFrequency;
+    syncMenuChecks();
+    update();
+}
+
+void FrequencyChart::setFixedValues(bool fixed)
+{
+    fixedValues = fixed && minDisplayValue < maxDisplayValue;
+    syncMenuChecks();
+    update();
+}
+
+void FrequencyChart::setLogarithmicX(bool logarithmic)
+{
+    logarithmicX = logarithmic;
+    syncMenuChecks();
+    update();
+}
+
+void FrequencyChart::resetDisplayLimits()
+{
+    fixedValues = false;
+    fixedSpan = false;
+    logarithmicX = false;
+    syncMenuChecks();
+    update();
+}
+
+void FrequencyChart::setMinimumFrequency()
+{
+    const auto text = dialogs.getText(this, QStringLiteral("Start frequency"),
+                                      QStringLiteral("Set start frequency"), QString::number(minFrequency));
+    if (!text)
+        return;
+    const std::int64_t f = parse_frequency(QStringView(*text));
+    if (f <= 0 || (fixedSpan && f >= maxFrequency))
+        return;
+    minFrequency = f;
+    syncMenuChecks();
+    if (fixedSpan)
+        update();
+}
+
+void FrequencyChart::setMaximumFrequency()
+{
+    const auto text = dialogs.getText(this, QStringLiteral("Stop frequency"),
+                                      QStringLiteral("Set stop frequency"), QString::number(maxFrequency));
+    if (!text)
+        return;
+    const std::int64_t f = parse_frequency(QStringView(*text));
+    if (f <= 0 || (fixedSpan && f <= minFrequency))
+        return;
+    maxFrequency = f;
+    syncMenuChecks();
+    if (fixedSpan)
+        update();
+}
+
+void FrequencyChart::setMinimumValue()
+{
+    const auto value = dialogs.getDouble(this, QStringLiteral("Minimum value"),
+                                         QStringLiteral("Set minimum value"), minDisplayValue, 3);
+    if (!value || !std::isfinite(*value) || (fixedValues && *value >= maxDisplayValue))
+        return;
+    minDisplayValue = *value;
+    minDisplayValueTyped = true;
+    syncMenuChecks();
+    if (fixedValues)
+        update();
+}
+
+void FrequencyChart::setMaximumValue()
+{
+    const auto value = dialogs.getDouble(this, QStringLiteral("Maximum value"),
+                                         QStringLiteral("Set maximum value"), maxDisplayValue, 3);
+    if (!value || !std::isfinite(*value) || (fixedValues && *value <= minDisplayValue))
+        return;
+    maxDisplayValue = *value;
+    maxDisplayValueTyped = true;
+    syncMenuChecks();
+    if (fixedValues)
+        update();
+}
+
+void FrequencyChart::zoomTo(int x1, int y1, int x2, int y2)
+{
+    const charts::ZoomLimits limits =
+        charts::zoomLimits(valueAtPosition(y1), valueAtPosition(y2), frequencyAtPosition(x1, false),
+                           frequencyAtPosition(x2, false));
+    if (limits.values) {
+        std::tie(minDisplayValue, maxDisplayValue) = *limits.values;
+        minDisplayValueTyped = maxDisplayValueTyped = true;
+        setFixedValues(true);
+    }
+    if (limits.frequencies) {
+        std::tie(minFrequency, maxFrequency) = *limits.frequencies;
+        setFixedSpan(true);
+    }
+    update();
+}
+
+void FrequencyChart::copyInto(Chart &target) const
+{
+    Chart::copyInto(target);
+    auto &chart = static_cast<FrequencyChart &>(target);
+    chart.fstart = fstart;
+    chart.fstop = fstop;
+    chart.maxFrequency = maxFrequency;
+    chart.minFrequency = minFrequency;
+    chart.minDisplayValue = minDisplayValue;
+    chart.maxDisplayValue = maxDisplayValue;
+    chart.minDisplayValueTyped = minDisplayValueTyped;
+    chart.maxDisplayValueTyped = maxDisplayValueTyped;
+    chart.setFixedSpan(fixedSpan);
+    chart.setFixedValues(fixedValues);
+    chart.setLogarithmicX(logarithmicX);
+}
+
+void FrequencyChart::updateSpan()
+{
+    if (fixedSpan) {
+        fstart = minFrequency;
+        fstop = maxFrequency;
+    } else if (!data().empty()) {
+        fstart = data().front().freq;
+        fstop = data().back().freq;
+    } else if (!reference().empty()) {
+        fstart = reference().front().freq;
+        fstop = reference().back().freq;
+    }
+}
+
+void FrequencyChart::drawChart(QPainter &painter)
+{
+    painter.setPen(textColor);
+    painter.drawText(3, 15, name + nameSuffix);
+    painter.setPen(foregroundColor);
+    painter.drawLine(leftMargin, topMargin - 5, leftMargin, topMargin + chartHeight + 5);
+    painter.drawLine(leftMargin - 5, topMargin + chartHeight, leftMargin + chartWidth,
+                     topMargin + chartHeight);
+    drawTitle(painter);
+}
+
+void FrequencyChart::drawFrequencyTicks(QPainter &painter)
+{
+    const int labelY = topMargin + chartHeight + 15;
+    painter.setPen(textColor);
+    painter.drawText(leftMargin - 20, labelY, shortenFrequency(fstart));
+    for (const charts::FrequencyTick &tick : frequencyAxis().ticks()) {
+        painter.setPen(foregroundColor);
+        painter.drawLine(tick.x, topMargin, tick.x, topMargin + chartHeight + 5);
+        painter.setPen(textColor);
+        painter.drawText(tick.x - 20, labelY, tick.label);
+    }
+}
+
+void FrequencyChart::drawBands(QPainter &painter, std::int64_t start, std::int64_t stop)
+{
+    if (!bands)
+        return;
+    painter.setBrush(bands->color);
+    painter.setPen(QColor(128, 128, 128, 0));
+    const auto column = [this](std::int64_t f) { return getXPosition(Datapoint{f, 0, 0}); };
+    for (const BandsModel::Row &row : bands->bands()) {
+        const auto range = BandsModel::range(row);
+        if (!range)
+            continue;
+        const auto columns =
+            charts::bandColumns(range->first, range->second, start, stop, plotArea(), column);
+        if (columns)
+            painter.drawRect(columns->first, topMargin, columns->second - columns->first, chartHeight);
+    }
+    painter.setBrush(Qt::NoBrush);
+}
+
+void FrequencyChart::drawBandsIfEnabled(QPainter &painter)
+{
+    if (bands && bands->enabled)
+        drawBands(painter, fstart, fstop);
+}
+
+void FrequencyChart::drawGrid(QPainter &painter, const charts::ValueGrid &grid)
+{
+    painter.setPen(foregroundColor);
+    for (int y : grid.rows)
+        painter.drawLine(leftMargin - 5, y, leftMargin + chartWidth, y);
+    painter.setPen(textColor);
+    for (const charts::TextAt &label : grid.labels)
+        painter.drawText(label.x, label.y, label.text);
+}
+
+void FrequencyChart::drawSWRLine(QPainter &painter, int y, const QString &text)
+{
+    painter.setPen(swrColor);
+    painter.drawLine(leftMargin, y, leftMargin + chartWidth, y);
+    painter.drawText(leftMargin + 3, y - 1, text);
+}
+
+FrequencyChart::RowFunction FrequencyChart::defaultRow() const
+{
+    return [this](const Datapoint &d, std::size_t) { return getYPosition(d); };
+}
+
+bool FrequencyChart::isPlotable(int x, std::optional<int> y) const
+{
+    return y && plotArea().contains(x, *y);
+}
+
+QPoint FrequencyChart::getPlotable(int x, int y, int distantX, int distantY) const
+{
+    return plotArea().clipToward({x, y}, {distantX, distantY});
+}
+
+void FrequencyChart::drawData(QPainter &painter, const DataList &samples, const QColor &color,
+                              const RowFunction &row)
+{
+    drawTrace(painter, samples, color, row ? row : defaultRow());
+}
+
+void FrequencyChart::drawMarkers(QPainter &painter, const DataList &samples, const RowFunction &row)
+{
+    const RowFunction rowOf = row ? row : defaultRow();
+    const QList<Marker *> markers = markerList();
+    for (qsizetype n = 0; n < markers.size(); ++n) {
+        const Marker *marker = markers[n];
+        if (marker->location < 0 || static_cast<std::size_t>(marker->location) >= samples.size())
+            continue;
+        const auto index = static_cast<std::size_t>(marker->location);
+        const int x = getXPosition(samples[index]);
+        const std::optional<int> y = rowOf(samples[index], index);
+        if (isPlotable(x, y))
+            drawMarker(x, *y, painter, marker->color, static_cast<int>(n) + 1);
+    }
+}
+
+void FrequencyChart::drawTraces(QPainter &painter, const RowFunction &dataRow,
+                                const RowFunction &referenceRow)
+{
+    drawData(painter, data(), sweepColor, dataRow);
+    drawData(painter, reference(), referenceColor, referenceRow);
+    drawMarkers(painter, data(), dataRow);
+}
+
+charts::Extent FrequencyChart::cachedExtent(double startMin, double startMax, bool withReference) const
+{
+    charts::Extent extent{startMin, startMax};
+    for (double v : dataValues)
+        extent.add(v);
+    if (!withReference)
+        return extent;
+    const DataList &ref = reference();
+    for (std::size_t i = 0; i < ref.size() && i < referenceValues.size(); ++i)
+        if (ref[i].freq >= fstart && ref[i].freq <= fstop)
+            extent.add(referenceValues[i]);
+    return extent;
+}
+
+charts::AxisRange FrequencyChart::tensOrFixedRange(double startMin, double startMax) const
+{
+    if (fixedValues)
+        return fixedRange();
+    const charts::Extent extent = cachedExtent(startMin, startMax);
+    return extent.found ? charts::tensRange(extent) : fixedRange();
+}
+
+charts::AxisRange FrequencyChart::picoRange() const
+{
+    if (!fixedValues) {
+        const charts::Extent extent = cachedExtent(1, -1);
+        if (extent.found)
+            return charts::makeRange({extent.min}, {extent.max}, charts::PICO_ZERO_SPAN);
+    }
+    return fixedRange(charts::PICO, charts::PICO_ZERO_SPAN);
+}
+
+QString FrequencyChart::swrGuideText(double swr)
+{
+    return QStringLiteral("VSWR: ") + charts::decimalNumberText(swr);
+}
+
+void FrequencyChart::drawSWRLines(QPainter &painter, const std::function<std::optional<int>(double)> &rowOf,
+                                  const std::function<QString(double)> &textOf)
+{
+    for (double swr : swrMarkers)
+        if (const auto y = rowOf(swr))
+            drawSWRLine(painter, *y, textOf(swr));
+}
+
+void FrequencyChart::setUpValueAxis(int left, double minLimit, double maxLimit)
+{
+    leftMargin = left;
+    chartWidth = chartHeight = 250;
+    minDisplayValue = minLimit;
+    maxDisplayValue = maxLimit;
+    setMinimumSize(chartWidth + leftMargin + rightMargin, chartHeight + topMargin + bottomMargin);
+    setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
+    setBackgroundColor(backgroundColor);
+    setAutoFillBackground(true);
+    syncMenuChecks();
+}
+
+charts::AxisRange FrequencyChart::fixedRange(double scale, double zeroSpan) const
+{
+    return charts::makeRange({minDisplayValue / scale, minDisplayValueTyped},
+                             {maxDisplayValue / scale, maxDisplayValueTyped}, zeroSpan);
+}
+
+void FrequencyChart::contextMenuEvent(QContextMenuEvent *event)
+{
+    syncMenuChecks();
+    menu->exec(event->globalPos());
+}
+
+void FrequencyChart::wheelEvent(QWheelEvent *event)
+{
+    if (data().empty() && reference().empty()) {
+        event->ignore();
+        return;
+    }
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const auto box = charts::wheelZoomBox(plotArea(), event->position().toPoint(), event->angleDelta().y(),
+                                          modifiers == Qt::ShiftModifier, modifiers == Qt::ControlModifier);
+    if (!box) {
+        event->ignore();
+        return;
+    }
+    zoomTo(box->first.x(), box->first.y(), box->second.x(), box->second.y());
+    event->accept();
+}
+
+void FrequencyChart::mouseMoveEvent(QMouseEvent *event)
+{
+    const QPoint pos = event->position().toPoint();
+    if (event->buttons() == Qt::RightButton) {
+        event->ignore();
+        return;
+    }
+    if (event->buttons() == Qt::MiddleButton) {
+        event->accept();
+        if (moveStartX != -1 && moveStartY != -1) {
+            const charts::ZoomBox box =
+                charts::panBox(plotArea(), moveStartX - pos.x(), moveStartY - pos.y());
+            zoomTo(box.first.x(), box.first.y(), box.second.x(), box.second.y());
+        }
+        moveStartX = pos.x();
+        moveStartY = pos.y();
+        return;
+    }
+    if (event->modifiers() == Qt::ControlModifier) {
+        if (!draggedBox)
+            draggedBoxStart = pos;
+        draggedBoxCurrent = pos;
+        update();
+        event->accept();
+        return;
+    }
+    const std::int64_t f = frequencyAtPosition(pos.x());
+    if (f == -1) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    moveActiveMarkerTo(f);
+}
+
+void FrequencyChart::resizeEvent(QResizeEvent *)
+{
+    chartWidth = width() - rightMargin - leftMargin;
+    chartHeight = height() - bottomMargin - topMargin;
+    update();
+}
+
+void FrequencyChart::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    drawChart(painter);
+    drawValues(painter);
+
+    const DataList &samples = data();
+    const DataList &ref = reference();
+    const auto outside = [this](const DataList &list) {
+        return list.front().freq > fstop || list.back().freq < fstart;
+    };
+    if (!samples.empty() && outside(samples) && (ref.empty() || outside(ref))) {
+        painter.setBackgroundMode(Qt::OpaqueMode);
+        painter.setBackground(backgroundColor);
+        painter.setPen(textColor);
+        painter.drawText(leftMargin + chartWidth / 2 - 70, topMargin + chartHeight / 2 - 20,
+                         QStringLiteral("Data outside frequency span"));
+        painter.setBackgroundMode(Qt::TransparentMode);
+    }
+
+    if (draggedBox && draggedBoxCurrent.x() != -1) {
+        QPen pen(foregroundColor, 1, Qt::DashLine);
+        painter.setPen(pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(QRect(draggedBoxStart, draggedBoxCurrent).normalized());
+    }
+}
+
+void FrequencyChart::keyPressEvent(QKeyEvent *event)
+{
+    Marker *marker = getActiveMarker();
+    if (!marker || event->modifiers() != Qt::NoModifier) {
+        Chart::keyPressEvent(event);
+        return;
+    }
+    event->accept();
+    int key = 0;
+    if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Left)
+        key = Qt::Key_Down;
+    else if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Right)
+        key = Qt::Key_Up;
+    if (key == 0)
+        return;
+    QKeyEvent forwarded(event->type(), key, event->modifiers());
+    QCoreApplication::sendEvent(marker->frequencyInput, &forwarded);
+}
+
+}  // namespace wavelore

@@ -1,0 +1,216 @@
+#pragma once
+// The base of every chart drawn against frequency: the plot inside fixed margins, the
+// frequency axis (automatic or fixed, linear or logarithmic), the value axis frame, the
+// context menu, zoom box, wheel zoom, panning, arrow keys for the active marker, band
+// shading and the drawing of traces and markers. Subclasses supply the quantity.
+
+#include "core/Charts/ChartText.h"
+#include "core/Charts/FrequencyAxis.h"
+#include "core/Charts/PlotArea.h"
+#include "core/Charts/ValueAxis.h"
+#include "gui/Charts/Chart.h"
+
+#include <algorithm>
+#include <functional>
+#include <vector>
+
+class QAction;
+class QMenu;
+
+namespace wavelore {
+
+class FrequencyChart : public Chart {
+    Q_OBJECT
+public:
+    explicit FrequencyChart(const QString &name = {}, QWidget *parent = nullptr);
+
+    std::int64_t fstart = 0;
+    std::int64_t fstop = 0;
+    std::int64_t minFrequency = 1000000;
+    std::int64_t maxFrequency = 100000000;
+    double minDisplayValue = -1;
+    double maxDisplayValue = 1;
+    // Whether a limit was typed or zoomed to (written as decimal text) rather than a default.
+    bool minDisplayValueTyped = false;
+    bool maxDisplayValueTyped = false;
+    bool fixedSpan = false;
+    bool fixedValues = false;
+    bool logarithmicX = false;
+    int leftMargin = 30;
+    int rightMargin = 20;
+    int bottomMargin = 20;
+    int topMargin = 30;
+
+    QMenu *menu = nullptr;
+    QAction *action_reset = nullptr;
+    QMenu *x_menu = nullptr;
+    QAction *action_automatic = nullptr;
+    QAction *action_fixed_span = nullptr;
+    QAction *action_set_fixed_start = nullptr;
+    QAction *action_set_fixed_stop = nullptr;
+    QAction *action_set_linear_x = nullptr;
+    QAction *action_set_logarithmic_x = nullptr;
+    QMenu *y_menu = nullptr;
+    QAction *y_action_automatic = nullptr;
+    QAction *y_action_fixed_span = nullptr;
+    QAction *action_set_fixed_maximum = nullptr;
+    QAction *action_set_fixed_minimum = nullptr;
+
+    charts::AxisLimit minDisplayLimit() const { return {minDisplayValue, minDisplayValueTyped}; }
+    charts::AxisLimit maxDisplayLimit() const { return {maxDisplayValue, maxDisplayValueTyped}; }
+    charts::PlotArea plotArea() const { return {leftMargin, topMargin, chartWidth, chartHeight}; }
+    charts::FrequencyAxis frequencyAxis() const;
+
+    int getXPosition(const Datapoint &d) const override;
+    // -1 when no span is drawn.
+    std::int64_t frequencyAtPosition(int x, bool limit = true) const;
+    // The value at a pixel row, one per value axis from left to right.
+    virtual std::vector<double> valueAtPosition(int y) const;
+
+    void setFixedSpan(bool fixed);
+    virtual void setFixedValues(bool fixed);
+    void setLogarithmicX(bool logarithmic);
+    virtual void resetDisplayLimits();
+    void setMinimumFrequency();
+    void setMaximumFrequency();
+    void setMinimumValue();
+    void setMaximumValue();
+
+    void zoomTo(int x1, int y1, int x2, int y2) override;
+
+    // Row of a sample at a position in its list (the phase chart needs the position).
+    using RowFunction = std::function<std::optional<int>(const Datapoint &, std::size_t index)>;
+
+protected:
+    void copyInto(Chart &target) const override;
+
+    // Written after the name at the top left (a unit, such as " (dB)").
+    QString nameSuffix;
+
+    // Sets fstart and fstop: the fixed span, else the data's (or the reference's) range.
+    void updateSpan();
+    virtual void drawChart(QPainter &painter);
+    virtual void drawValues(QPainter &painter) = 0;
+    void drawFrequencyTicks(QPainter &painter);
+    void drawBands(QPainter &painter, std::int64_t fstart, std::int64_t fstop);
+    // Bands when the band model is on.
+    void drawBandsIfEnabled(QPainter &painter);
+    void drawGrid(QPainter &painter, const charts::ValueGrid &grid);
+    // A guide line across the plot in the SWR colour with its text above it.
+    void drawSWRLine(QPainter &painter, int y, const QString &text);
+    void drawData(QPainter &painter, const DataList &samples, const QColor &color,
+                  const RowFunction &row = {});
+    void drawMarkers(QPainter &painter, const DataList &samples, const RowFunction &row = {});
+    // The data trace, the reference trace and the markers (on the data).
+    void drawTraces(QPainter &painter, const RowFunction &dataRow = {}, const RowFunction &referenceRow = {});
+    // SWR guide lines at the rows a function gives (none: not drawn), texts by textOf.
+    // "VSWR: " and the value.
+    static QString swrGuideText(double swr);
+    void drawSWRLines(QPainter &painter, const std::function<std::optional<int>(double swr)> &rowOf,
+                      const std::function<QString(double swr)> &textOf);
+
+    // What every single-quantity chart sets up in its constructor: its left margin, a
+    // 250 x 250 plot, its fixed value limits, the minimum size and the background fill.
+    void setUpValueAxis(int left, double minLimit, double maxLimit);
+    // The fixed value limits (divided by scale, for charts whose menu shows pico units).
+    charts::AxisRange fixedRange(double scale = 1.0, double zeroSpan = 0.01) const;
+    // The quantity of every data and reference sample, computed once per repaint for the
+    // range and for the rows.
+    std::vector<double> dataValues;
+    std::vector<double> referenceValues;
+    template <class Quantity>
+    void cacheValues(Quantity quantity)
+    {
+        dataValues.resize(data().size());
+        std::transform(data().begin(), data().end(), dataValues.begin(), quantity);
+        referenceValues.resize(reference().size());
+        std::transform(reference().begin(), reference().end(), referenceValues.begin(), quantity);
+    }
+    // Extent of the cached values of every data sample and, with the reference, of the
+    // reference samples inside the displayed span, starting from the given values;
+    // non-finite values are left out.
+    charts::Extent cachedExtent(double startMin, double startMax, bool withReference = true) const;
+    // The fixed limits, else the cached extent rounded out to tens (the fixed limits when no
+    // sample has a finite value).
+    charts::AxisRange tensOrFixedRange(double startMin, double startMax) const;
+    // Capacitance and inductance: the fixed limits (typed in pico units), else the smallest
+    // and largest cached value, not rounded.
+    charts::AxisRange picoRange() const;
+    // The traces and markers with the rows of the cached values.
+    template <class RowOfValue>
+    void drawCachedTraces(QPainter &painter, RowOfValue rowOfValue)
+    {
+        const auto rowIn = [&rowOfValue](const std::vector<double> &values) {
+            return [&values, &rowOfValue](const Datapoint &, std::size_t i) -> std::optional<int> {
+                if (i >= values.size())
+                    return std::nullopt;
+                return rowOfValue(values[i]);
+            };
+        };
+        drawTrace(painter, data(), sweepColor, rowIn(dataValues));
+        drawTrace(painter, reference(), referenceColor, rowIn(referenceValues));
+        drawMarkers(painter, data(), rowIn(dataValues));
+    }
+    // drawData with the row function inlined (for every sample of a trace).
+    template <class Row>
+    void drawTrace(QPainter &painter, const DataList &samples, const QColor &color, Row rowOf);
+    // Nothing to draw at all: no data and no reference.
+    bool hasNoTraces() const { return data().empty() && reference().empty(); }
+    bool isPlotable(int x, std::optional<int> y) const;
+    QPoint getPlotable(int x, int y, int distantX, int distantY) const;
+
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+    // The text of a fixed value limit in the menu.
+    virtual QString limitMenuText(const charts::AxisLimit &limit) const;
+    // Ticks the axis menu entries to match the modes.
+    void syncMenuChecks();
+
+private:
+    RowFunction defaultRow() const;
+};
+
+template <class Row>
+void FrequencyChart::drawTrace(QPainter &painter, const DataList &samples, const QColor &color, Row rowOf)
+{
+    if (samples.empty())
+        return;
+    const charts::PlotArea plot = plotArea();
+    const charts::FrequencyAxis axis = frequencyAxis();
+    const bool hasSpan = axis.hasSpan();
+    const int middle = width() / 2;
+
+    TraceBatch batch;
+    batch.reserve(samples.size());
+    std::optional<QPoint> previous;
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const Datapoint &d = samples[i];
+        const std::optional<int> y = rowOf(d, i);
+        if (!y) {
+            previous.reset();
+            continue;
+        }
+        const QPoint point(hasSpan ? axis.column(static_cast<double>(d.freq)) : middle, *y);
+        const bool inside = plot.contains(point.x(), point.y());
+        if (inside)
+            batch.points.append(point);
+        if (drawLines && previous) {
+            const bool previousInside = plot.contains(previous->x(), previous->y());
+            if (inside && previousInside)
+                batch.lines.append(QLine(*previous, point));
+            else if (inside)
+                batch.lines.append(QLine(point, plot.clipToward(point, *previous)));
+            else if (previousInside)
+                batch.lines.append(QLine(*previous, plot.clipToward(*previous, point)));
+        }
+        previous = point;
+    }
+    drawBatch(painter, batch, color);
+}
+
+}  // namespace wavelore

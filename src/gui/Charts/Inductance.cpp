@@ -1,0 +1,28 @@
+#include "gui/Charts/Inductance.h"
+
+namespace wavelore {
+
+InductanceChart::InductanceChart(const QString &name, QWidget *parent) : LinearValueChart(name, parent)
+{
+    setUpLinearAxis(30, 0, 100, charts::PICO);
+    nameSuffix = QStringLiteral(" (H)");
+}
+
+InductanceChart *InductanceChart::copy() const
+{
+    auto *chart = new InductanceChart(name);
+    copyInto(*chart);
+    return chart;
+}
+
+charts::AxisRange InductanceChart::valueRange() const
+{
+    return picoRange();
+}
+
+charts::ValueGrid InductanceChart::valueGrid(const charts::AxisRange &range) const
+{
+    return charts::siGrid(range, topMargin, chartHeight);
+}
+
+}  // namespace wavelore

@@ -1,0 +1,26 @@
+#pragma once
+// Series equivalent inductance in henries against frequency ("S11 Serial L"); the fixed
+// limits are typed and shown in pH, the labels are in the SI form.
+
+#include "gui/Charts/LinearValue.h"
+
+namespace wavelore {
+
+class InductanceChart : public LinearValueChart {
+    Q_OBJECT
+public:
+    explicit InductanceChart(const QString &name = {}, QWidget *parent = nullptr);
+
+    // As Datapoint::inductiveEquivalent, from the reactance without a complex division.
+    double value(const Datapoint &d) const override
+    {
+        return impedance_to_inductance({0.0, reactance(d)}, static_cast<double>(d.freq));
+    }
+    InductanceChart *copy() const override;
+
+protected:
+    charts::AxisRange valueRange() const override;
+    charts::ValueGrid valueGrid(const charts::AxisRange &range) const override;
+};
+
+}  // namespace wavelore

@@ -1,0 +1,43 @@
+#include "gui/Charts/LinearValue.h"
+
+namespace wavelore {
+
+std::optional<int> LinearValueChart::getYPosition(const Datapoint &d) const
+{
+    return scale().finiteRow(value(d));
+}
+
+std::vector<double> LinearValueChart::valueAtPosition(int y) const
+{
+    return {scale().valueAt(y) * limitScale_};
+}
+
+void LinearValueChart::setUpLinearAxis(int left, double minLimit, double maxLimit, double limitScale)
+{
+    setUpValueAxis(left, minLimit, maxLimit);
+    limitScale_ = limitScale;
+    // Until the first repaint, positions follow the fixed limits.
+    range_ = fixedRange(limitScale);
+}
+
+void LinearValueChart::drawGuides(QPainter &, const charts::ValueScale &) {}
+
+void LinearValueChart::drawValues(QPainter &painter)
+{
+    if (hasNoTraces())
+        return;
+    updateSpan();
+    drawBandsIfEnabled(painter);
+    cacheValues([this](const Datapoint &d) { return value(d); });
+    range_ = valueRange();
+    minValue = range_.min.value;
+    maxValue = range_.max.value;
+    span = range_.span;
+    drawGrid(painter, valueGrid(range_));
+    drawFrequencyTicks(painter);
+    const charts::ValueScale rows = scale();
+    drawGuides(painter, rows);
+    drawCachedTraces(painter, [&rows](double v) { return rows.finiteRow(v); });
+}
+
+}  // namespace wavelore

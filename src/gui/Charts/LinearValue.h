@@ -1,0 +1,58 @@
+#pragma once
+// The base of the charts with one linear value axis whose range each repaint recomputes:
+// dB, magnitude, |Z|, capacitance and inductance. Each supplies its quantity, its range
+// and its grid; the drawing sequence is shared.
+
+#include "gui/Charts/Frequency.h"
+
+namespace wavelore {
+
+class LinearValueChart : public FrequencyChart {
+    Q_OBJECT
+public:
+    using FrequencyChart::FrequencyChart;
+
+    // Value range of the last repaint, in the unit of the quantity.
+    double minValue = 0;
+    double maxValue = 1;
+    double span = 1;
+
+    // The quantity of a sample as drawn; not finite: the sample has no row.
+    virtual double value(const Datapoint &d) const = 0;
+
+    // Parts of the impedance (50 Ω reference) computed without a complex division, which
+    // would dominate the time of a repaint: Z = 50 (1 + Γ) / (1 - Γ).
+    static double impedanceMagnitude(const Datapoint &d)
+    {
+        const double denominator = (1.0 - d.re) * (1.0 - d.re) + d.im * d.im;
+        return 50.0 * std::sqrt(((1.0 + d.re) * (1.0 + d.re) + d.im * d.im) / denominator);
+    }
+    static double reactance(const Datapoint &d)
+    {
+        return 100.0 * d.im / ((1.0 - d.re) * (1.0 - d.re) + d.im * d.im);
+    }
+    std::optional<int> getYPosition(const Datapoint &d) const override;
+    // In the unit of the fixed limits.
+    std::vector<double> valueAtPosition(int y) const override;
+
+protected:
+    // The constructor's set-up (see setUpValueAxis); limitScale is the quantity's unit in
+    // the unit of the limits (1e12 for limits in pico units).
+    void setUpLinearAxis(int left, double minLimit, double maxLimit, double limitScale = 1.0);
+    // The range of the repaint, from the values cached for it.
+    virtual charts::AxisRange valueRange() const = 0;
+    virtual charts::ValueGrid valueGrid(const charts::AxisRange &range) const = 0;
+    // Lines drawn over the grid before the traces (SWR guide lines).
+    virtual void drawGuides(QPainter &painter, const charts::ValueScale &scale);
+
+    // Bands, range, grid, frequency ticks, guides, traces.
+    void drawValues(QPainter &painter) override;
+
+    charts::ValueScale scale() const { return charts::makeScale(range_, topMargin, chartHeight); }
+
+private:
+    charts::AxisRange range_;
+    double limitScale_ = 1.0;
+};
+
+}  // namespace wavelore

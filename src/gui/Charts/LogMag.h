@@ -1,0 +1,34 @@
+#pragma once
+// Magnitude in dB against frequency ("S11 Return Loss", "S21 Gain").
+
+#include "gui/Charts/LinearValue.h"
+
+namespace wavelore {
+
+class LogMagChart : public LinearValueChart {
+    Q_OBJECT
+public:
+    explicit LogMagChart(const QString &name = {}, QWidget *parent = nullptr);
+
+    // Plot -dB: return loss as a positive number.
+    bool isInverted = false;
+
+    // The dB value as drawn (negated when inverted); infinite for a zero magnitude.
+    double value(const Datapoint &d) const override
+    {
+        // 10 log10 |z|^2 through log2, without a square root and about twice as fast as
+        // log10 (called for every sample of a repaint).
+        constexpr double DB_PER_OCTAVE = 3.0102999566398120;  // 10 log10(2)
+        const double db = DB_PER_OCTAVE * std::log2(d.re * d.re + d.im * d.im);
+        return isInverted ? -db : db;
+    }
+    LogMagChart *copy() const override;
+
+protected:
+    void copyInto(Chart &target) const override;
+    charts::AxisRange valueRange() const override;
+    charts::ValueGrid valueGrid(const charts::AxisRange &range) const override;
+    void drawGuides(QPainter &painter, const charts::ValueScale &scale) override;
+};
+
+}  // namespace wavelore

@@ -1,0 +1,128 @@
+#include "gui/Charts/Square.h"
+
+#include "core/Charts/ChartText.h"
+#include "gui/Marker/Widget.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QResizeEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace wavelore {
+
+SquareChart::SquareChart(const QString &name, QWidget *parent) : Chart(name, parent)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::MinimumExpanding);
+    chartWidth = width() - 40;
+    chartHeight = height() - 40;
+}
+
+void SquareChart::setUpPlane()
+{
+    chartWidth = chartHeight = 250;
+    setMinimumSize(chartWidth + 40, chartHeight + 40);
+    setBackgroundColor(backgroundColor);
+    setAutoFillBackground(true);
+}
+
+int SquareChart::getXPosition(const Datapoint &d) const
+{
+    return charts::truncate(width() / 2.0 + d.re * chartWidth / 2.0);
+}
+
+std::optional<int> SquareChart::getYPosition(const Datapoint &d) const
+{
+    if (!std::isfinite(d.re) || !std::isfinite(d.im))
+        return std::nullopt;
+    return charts::truncate(height() / 2.0 - d.im * chartHeight / 2.0);
+}
+
+void SquareChart::drawValues(QPainter &painter)
+{
+    const DataList &samples = data();
+    const DataList &ref = reference();
+    if (samples.empty() && ref.empty())
+        return;
+
+    const auto addTrace = [this](TraceBatch &batch, const DataList &list, std::int64_t low,
+                                 std::int64_t high) {
+        batch.reserve(list.size());
+        std::optional<QPoint> previous;
+        for (const Datapoint &d : list) {
+            const auto point = getPosition(d);
+            if (point && d.freq >= low && d.freq <= high) {
+                batch.points.append(*point);
+                if (drawLines && previous)
+                    batch.lines.append(QLine(*previous, *point));
+            }
+            previous = point;
+        }
+    };
+    TraceBatch trace;
+    addTrace(trace, samples, std::numeric_limits<std::int64_t>::min(),
+             std::numeric_limits<std::int64_t>::max());
+    drawBatch(painter, trace, sweepColor);
+
+    // The reference only where the data is (its own range when there is no data).
+    const DataList &range = samples.empty() ? ref : samples;
+    TraceBatch referenceTrace;
+    addTrace(referenceTrace, ref, range.front().freq, range.back().freq);
+    drawBatch(painter, referenceTrace, referenceColor);
+
+    const QList<Marker *> markers = markerList();
+    for (qsizetype n = 0; n < markers.size(); ++n) {
+        const Marker *marker = markers[n];
+        if (marker->location < 0 || static_cast<std::size_t>(marker->location) >= samples.size())
+            continue;
+        if (const auto point = getPosition(samples[static_cast<std::size_t>(marker->location)]))
+            drawMarker(point->x(), point->y(), painter, marker->color, static_cast<int>(n) + 1);
+    }
+}
+
+void SquareChart::mouseMoveEvent(QMouseEvent *event)
+{
+    if (event->buttons() == Qt::RightButton) {
+        event->ignore();
+        return;
+    }
+    const QPointF pos = event->position();
+    const double ax = pos.x() - (width() - chartWidth) / 2.0;
+    const double ay = pos.y() - (height() - chartHeight) / 2.0;
+    if (ax < 0 || ax > chartWidth || ay < 0 || ay > chartHeight || (data().empty() && reference().empty())) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    const DataList &target = data().empty() ? reference() : data();
+    const double cx = width() / 2.0;
+    const double cy = height() / 2.0;
+    const Datapoint *nearest = nullptr;
+    double best = std::numeric_limits<double>::infinity();
+    for (const Datapoint &d : target) {
+        const double distance =
+            std::hypot(cx + d.re * chartWidth / 2.0 - pos.x(), cy - d.im * chartHeight / 2.0 - pos.y());
+        if (distance < best) {
+            best = distance;
+            nearest = &d;
+        }
+    }
+    if (nearest)
+        moveActiveMarkerTo(nearest->freq);
+}
+
+void SquareChart::resizeEvent(QResizeEvent *event)
+{
+    const QSize size = event->size();
+    if (!isPopout) {
+        setFixedWidth(size.height());
+        chartWidth = chartHeight = size.height() - 40;
+    } else {
+        chartWidth = chartHeight = std::min(size.width(), size.height()) - 40;
+    }
+    update();
+}
+
+}  // namespace wavelore

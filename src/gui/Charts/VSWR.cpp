@@ -1,0 +1,115 @@
+#include "gui/Charts/VSWR.h"
+
+#include <QActionGroup>
+#include <QMenu>
+
+#include <limits>
+
+namespace wavelore {
+
+namespace {
+// As Datapoint::vswr, with the magnitude from a square root rather than a hypotenuse
+// (called for every sample of a repaint).
+double vswrOf(const Datapoint &d)
+{
+    const double magnitude = std::sqrt(d.re * d.re + d.im * d.im);
+    if (magnitude == 1.0)
+        return 1.0;
+    return (1.0 + magnitude) / (1.0 - magnitude);
+}
+}  // namespace
+
+VSWRChart::VSWRChart(const QString &name, QWidget *parent) : FrequencyChart(name, parent)
+{
+    setUpValueAxis(30, 1, DEFAULT_MAXIMUM);
+    range_ = charts::vswrRange(0, maxDisplayLimit());
+
+    y_menu->addSeparator();
+    auto *group = new QActionGroup(y_menu);
+    action_set_linear_y = y_menu->addAction(QStringLiteral("Linear"));
+    action_set_logarithmic_y = y_menu->addAction(QStringLiteral("Logarithmic"));
+    for (QAction *action : {action_set_linear_y, action_set_logarithmic_y}) {
+        action->setCheckable(true);
+        group->addAction(action);
+        connect(action, &QAction::triggered, this,
+                [this] { setLogarithmicY(action_set_logarithmic_y->isChecked()); });
+    }
+    action_set_linear_y->setChecked(true);
+}
+
+void VSWRChart::setLogarithmicY(bool logarithmic)
+{
+    logarithmicY = logarithmic;
+    (logarithmic ? action_set_logarithmic_y : action_set_linear_y)->setChecked(true);
+    update();
+}
+
+std::optional<int> VSWRChart::getYPositionFromValue(double vswr) const
+{
+    if (logarithmicY)
+        return logScale().row(vswr);
+    return linearScale().finiteRow(vswr);
+}
+
+std::optional<int> VSWRChart::getYPosition(const Datapoint &d) const
+{
+    return getYPositionFromValue(vswrOf(d));
+}
+
+std::vector<double> VSWRChart::valueAtPosition(int y) const
+{
+    return {logarithmicY ? logScale().valueAt(y) : linearScale().valueAt(y)};
+}
+
+void VSWRChart::resetDisplayLimits()
+{
+    maxDisplayValue = DEFAULT_MAXIMUM;
+    maxDisplayValueTyped = false;
+    setLogarithmicY(false);
+    FrequencyChart::resetDisplayLimits();
+}
+
+VSWRChart *VSWRChart::copy() const
+{
+    auto *chart = new VSWRChart(name);
+    copyInto(*chart);
+    return chart;
+}
+
+void VSWRChart::copyInto(Chart &target) const
+{
+    FrequencyChart::copyInto(target);
+    static_cast<VSWRChart &>(target).setLogarithmicY(logarithmicY);
+}
+
+void VSWRChart::drawValues(QPainter &painter)
+{
+    if (hasNoTraces())
+        return;
+    updateSpan();
+    drawBandsIfEnabled(painter);
+
+    cacheValues(vswrOf);
+    if (fixedValues) {
+        // Below 1 there is no VSWR: the axis never starts lower.
+        const charts::AxisLimit low = minDisplayValue < 1 ? charts::AxisLimit{1} : minDisplayLimit();
+        range_ = charts::makeRange(low, maxDisplayLimit());
+    } else {
+        // The reference does not count.
+        const double inf = std::numeric_limits<double>::infinity();
+        const charts::Extent extent = cachedExtent(inf, -inf, false);
+        range_ = charts::vswrRange(extent.found ? extent.max : -inf, maxDisplayLimit());
+    }
+    maxVSWR = range_.max.value;
+    span = range_.span;
+
+    drawGrid(painter, logarithmicY ? charts::vswrLogGrid(range_, topMargin, chartHeight)
+                                   : charts::vswrLinearGrid(range_, topMargin, chartHeight));
+    drawFrequencyTicks(painter);
+    drawSWRLines(
+        painter, [this](double swr) { return getYPositionFromValue(swr); },
+        [](double swr) { return charts::decimalNumberText(swr); });
+    drawCachedTraces(painter, [this](double v) { return getYPositionFromValue(v); });
+}
+
+}  // namespace wavelore

@@ -1,0 +1,79 @@
+// Renders every chart type with a simulated sweep, a reference, three markers, bands and
+// SWR values into PNG files (and each chart's copy, which has no sweep title), for looking
+// at the charts without the main window: chart_gallery <folder>.
+#include "gui/Charts/Chart.h"
+#include "gui/Marker/Widget.h"
+#include "gui/Settings/Bands.h"
+#include "support/ChartSamples.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QRadioButton>
+
+#include <cstdio>
+#include <memory>
+
+using namespace wavelore;
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: chart_gallery <folder>\n");
+        return 2;
+    }
+    const QDir folder(QString::fromLocal8Bit(argv[1]));
+    QDir().mkpath(folder.path());
+    test::isolateSettings();  // never the user's band table
+
+    const auto [s11, s21] = test::simulatedSweep("series-rlc:r=10,l=1u,c=100p", 1000000, 30000000, 201);
+    const auto [ref11, unused] =
+        test::simulatedSweep("series-rlc:r=25,l=1.2u,c=120p", 1000000, 30000000, 201);
+    const auto [unused2, s21Pass] =
+        test::simulatedSweep("bandpass:f0=15M,bw=4M,order=3,q=100", 1000000, 30000000, 201);
+    const auto [unused3, ref21] =
+        test::simulatedSweep("lowpass:fc=12M,order=5,q=100", 1000000, 30000000, 201);
+    (void)s21;
+    (void)unused;
+    (void)unused2;
+    (void)unused3;
+
+    BandsModel bands;
+    bands.enabled = true;
+    QList<Marker *> markers;
+    std::vector<std::unique_ptr<Marker>> owned;
+    const int locations[] = {20, 100, 160};
+    for (int i = 0; i < 3; ++i) {
+        owned.push_back(std::make_unique<Marker>(QStringLiteral("Marker %1").arg(i + 1)));
+        owned.back()->setColor(Marker::COLORS[static_cast<std::size_t>(i + 1)]);
+        owned.back()->location = locations[i];
+        markers.append(owned.back().get());
+    }
+    markers[0]->isMouseControlledRadioButton->setChecked(true);
+
+    for (const test::ChartKind &kind : test::chartKinds()) {
+        std::unique_ptr<Chart> chart(kind.make());
+        chart->setData(kind.s21 ? s21Pass : s11);
+        chart->setReference(kind.s21 ? ref21 : ref11);
+        chart->setMarkers(&markers);
+        chart->setBands(&bands);
+        chart->setDrawMarkerNumbers(true);
+        if (!kind.s21) {
+            chart->addSWRMarker(2);
+            chart->addSWRMarker(3);
+        }
+        chart->setSweepTitle(QStringLiteral("Simulated series RLC"));
+        chart->resize(600, 400);
+        chart->show();
+        QString file = QString::fromUtf8(kind.name).replace('|', 'I').replace(' ', '_');
+        chart->grab().save(folder.filePath(file + ".png"));
+        std::unique_ptr<Chart> copy(chart->copy());
+        copy->show();
+        copy->grab().save(folder.filePath(file + "-copy.png"));
+        std::printf("%s\n", qPrintable(folder.filePath(file + ".png")));
+    }
+    return 0;
+}

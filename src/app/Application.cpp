@@ -31,7 +31,8 @@ std::unique_ptr<sim::PtyServer> startSimulator()
         log::getLogger().info("Simulated instrument on %s", server->path());
         return server;
     } catch (const std::exception &error) {
-        log::getLogger().error("Unable to start the simulated instrument: %s", QString::fromUtf8(error.what()));
+        log::getLogger().error("Unable to start the simulated instrument: %s",
+                               QString::fromUtf8(error.what()));
         return nullptr;
     }
 }

@@ -7,15 +7,17 @@
 namespace wavelore {
 
 namespace {
-const char *DESCRIPTION =
-    "Wavelore\n"
-    "\n"
-    "A tool to save Touchstone files from the Tavrin vector network analyser,\n"
-    "sweep frequency spans in segments to gain more data points,\n"
-    "and display and analyse the resulting data.\n";
+const char *DESCRIPTION = "Wavelore\n"
+                          "\n"
+                          "A tool to save Touchstone files from the Tavrin vector network analyser,\n"
+                          "sweep frequency spans in segments to gain more data points,\n"
+                          "and display and analyse the resulting data.\n";
 }  // namespace
 
-std::string usageText() { return "usage: wavelore [-h] [-d] [-D DEBUG_FILE] [--version] [--simulate]\n"; }
+std::string usageText()
+{
+    return "usage: wavelore [-h] [-d] [-D DEBUG_FILE] [--version] [--simulate]\n";
+}
 
 std::string helpText()
 {
@@ -45,7 +47,8 @@ CommandLineResult parseCommandLine(const QStringList &arguments)
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
     const QCommandLineOption help(QStringList{"h", "help"});
     const QCommandLineOption debug(QStringList{"d", "debug"});
-    const QCommandLineOption debugFile(QStringList{"D", "debug-file"}, QString(), QStringLiteral("DEBUG_FILE"));
+    const QCommandLineOption debugFile(QStringList{"D", "debug-file"}, QString(),
+                                       QStringLiteral("DEBUG_FILE"));
     const QCommandLineOption version(QStringLiteral("version"));
     const QCommandLineOption simulate(QStringLiteral("simulate"));
     parser.addOptions({help, debug, debugFile, version, simulate});

@@ -44,9 +44,19 @@ void removeAllSinks();
 
 namespace detail {
 // QString arguments become UTF-8 text so that printf-style "%s" takes them.
-template <class T> decltype(auto) arg(const T &value) { return value; }
-inline std::string arg(const QString &value) { return value.toStdString(); }
-inline std::string arg(const QByteArray &value) { return value.toStdString(); }
+template <class T>
+decltype(auto) arg(const T &value)
+{
+    return value;
+}
+inline std::string arg(const QString &value)
+{
+    return value.toStdString();
+}
+inline std::string arg(const QByteArray &value)
+{
+    return value.toStdString();
+}
 }  // namespace detail
 
 class Logger {
@@ -56,24 +66,46 @@ public:
 
     bool isEnabledFor(Level level) const;
 
-    template <class... A> void log(Level level, std::string_view format, const A &...args) const
+    template <class... A>
+    void log(Level level, std::string_view format, const A &...args) const
     {
         if (!isEnabledFor(level))
             return;
         dispatch(level, render(format, detail::arg(args)...));
     }
-    template <class... A> void debug(std::string_view f, const A &...a) const { log(Level::Debug, f, a...); }
-    template <class... A> void info(std::string_view f, const A &...a) const { log(Level::Info, f, a...); }
-    template <class... A> void warning(std::string_view f, const A &...a) const { log(Level::Warning, f, a...); }
-    template <class... A> void error(std::string_view f, const A &...a) const { log(Level::Error, f, a...); }
-    template <class... A> void critical(std::string_view f, const A &...a) const { log(Level::Critical, f, a...); }
+    template <class... A>
+    void debug(std::string_view f, const A &...a) const
+    {
+        log(Level::Debug, f, a...);
+    }
+    template <class... A>
+    void info(std::string_view f, const A &...a) const
+    {
+        log(Level::Info, f, a...);
+    }
+    template <class... A>
+    void warning(std::string_view f, const A &...a) const
+    {
+        log(Level::Warning, f, a...);
+    }
+    template <class... A>
+    void error(std::string_view f, const A &...a) const
+    {
+        log(Level::Error, f, a...);
+    }
+    template <class... A>
+    void critical(std::string_view f, const A &...a) const
+    {
+        log(Level::Critical, f, a...);
+    }
 
     // An ERROR record followed by a stack trace: the one captured when the error was
     // made if it carries one (wavelore::Error), else the trace of the handling site.
     void exception(const std::string &message, const std::exception *error = nullptr) const;
 
 private:
-    template <class... A> static std::string render(std::string_view format, const A &...args)
+    template <class... A>
+    static std::string render(std::string_view format, const A &...args)
     {
         if constexpr (sizeof...(A) == 0) {
             return std::string(format);

@@ -11,7 +11,10 @@ namespace {
 constexpr double INF = std::numeric_limits<double>::infinity();
 }
 
-double Datapoint::phase() const { return std::atan2(im, re); }
+double Datapoint::phase() const
+{
+    return std::atan2(im, re);
+}
 
 double Datapoint::gain() const
 {
@@ -35,7 +38,10 @@ double Datapoint::wavelength() const
     return SPEED_OF_LIGHT / static_cast<double>(freq);
 }
 
-Complex Datapoint::impedance(double ref_impedance) const { return gamma_to_impedance(z(), ref_impedance); }
+Complex Datapoint::impedance(double ref_impedance) const
+{
+    return gamma_to_impedance(z(), ref_impedance);
+}
 
 double Datapoint::qFactor(double ref_impedance) const
 {
@@ -68,9 +74,15 @@ Complex reflection_coefficient(Complex z, double ref_impedance)
     return (z - ref_impedance) / (z + ref_impedance);
 }
 
-Complex impedance_to_norm(Complex z, double ref_impedance) { return z / ref_impedance; }
+Complex impedance_to_norm(Complex z, double ref_impedance)
+{
+    return z / ref_impedance;
+}
 
-Complex norm_to_impedance(Complex z, double ref_impedance) { return z * ref_impedance; }
+Complex norm_to_impedance(Complex z, double ref_impedance)
+{
+    return z * ref_impedance;
+}
 
 double impedance_to_capacitance(Complex z, double freq)
 {

@@ -9,13 +9,17 @@
 namespace wavelore {
 
 namespace {
-const log::Logger &logger() { return log::getLogger("Version"); }
+const log::Logger &logger()
+{
+    return log::getLogger("Version");
+}
 }  // namespace
 
 Version::Version(const QString &text)
 {
     // Non-digits, three dot-separated digit runs, then the note up to an optional final line feed.
-    static const QRegularExpression pattern(QStringLiteral("^[^0-9\\n]*([0-9]+)\\.([0-9]+)\\.([0-9]+)([^\\n]*)\\n?$"));
+    static const QRegularExpression pattern(
+        QStringLiteral("^[^0-9\\n]*([0-9]+)\\.([0-9]+)\\.([0-9]+)([^\\n]*)\\n?$"));
     const auto match = pattern.match(text, 0, QRegularExpression::NormalMatch,
                                      QRegularExpression::AnchorAtOffsetMatchOption);
     bool ok = match.hasMatch() && match.capturedEnd() == text.size();

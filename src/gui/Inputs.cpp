@@ -26,7 +26,10 @@ void FrequencyInputWidget::setText(const QString &text)
     QLineEdit::setText(shown);
 }
 
-void FrequencyInputWidget::setText(double hertz) { QLineEdit::setText(format_frequency_inputs(hertz)); }
+void FrequencyInputWidget::setText(double hertz)
+{
+    QLineEdit::setText(format_frequency_inputs(hertz));
+}
 
 void MarkerFrequencyInputWidget::keyPressEvent(QKeyEvent *event)
 {

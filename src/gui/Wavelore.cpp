@@ -16,12 +16,18 @@
 #include <cstdlib>
 
 // Resources compiled into a static library must be registered by hand.
-static void initResources() { Q_INIT_RESOURCE(wavelore); }
+static void initResources()
+{
+    Q_INIT_RESOURCE(wavelore);
+}
 
 namespace wavelore {
 
 namespace {
-const log::Logger &logger() { return log::getLogger("Wavelore"); }
+const log::Logger &logger()
+{
+    return log::getLogger("Wavelore");
+}
 
 const SharedData &emptyList()
 {
@@ -29,7 +35,10 @@ const SharedData &emptyList()
     return empty;
 }
 
-SharedData share(DataList list) { return std::make_shared<const DataList>(std::move(list)); }
+SharedData share(DataList list)
+{
+    return std::make_shared<const DataList>(std::move(list));
+}
 
 int readPositiveInt(QSettings &settings, const char *key, int fallback)
 {
@@ -44,13 +53,11 @@ int readPositiveInt(QSettings &settings, const char *key, int fallback)
 }  // namespace
 
 Wavelore::Wavelore(QWidget *parent, std::vector<std::shared_ptr<Interface>> extraPorts)
-    : QWidget(parent),
-      version(QString::fromLatin1(about::VERSION)),
+    : QWidget(parent), version(QString::fromLatin1(about::VERSION)),
       baseTitle(QStringLiteral("%1 %2 by %3").arg(about::NAME, about::VERSION, about::MAKER)),
-      settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Wavelore"), QStringLiteral("Wavelore")),
-      data11_(emptyList()),
-      data21_(emptyList()),
-      referenceS11data_(emptyList()),
+      settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Wavelore"),
+               QStringLiteral("Wavelore")),
+      data11_(emptyList()), data21_(emptyList()), referenceS11data_(emptyList()),
       referenceS21data_(emptyList())
 {
     extraInterfaces = std::move(extraPorts);
@@ -90,7 +97,8 @@ void Wavelore::loadIcon()
     // directory, and finally the copy compiled into the program.
     const QString appDir = QCoreApplication::applicationDirPath();
     const QStringList candidates = {appDir + "/icon_48x48.png", appDir + "/../share/wavelore/icon_48x48.png",
-                                    QDir::currentPath() + "/icon_48x48.png", QStringLiteral(":/icon_48x48.png")};
+                                    QDir::currentPath() + "/icon_48x48.png",
+                                    QStringLiteral(":/icon_48x48.png")};
     for (const auto &path : candidates) {
         if (QFileInfo::exists(path)) {
             icon = QIcon(path);
@@ -189,12 +197,16 @@ void Wavelore::updateTitle()
             title += ", ";
     }
     if (!referenceSource_.isEmpty())
-        title += QStringLiteral("Reference: %1 @ %2 points").arg(referenceSource_).arg(referenceS11data_->size());
+        title +=
+            QStringLiteral("Reference: %1 @ %2 points").arg(referenceSource_).arg(referenceS11data_->size());
     title += ")";
     setWindowTitle(title);
 }
 
-void Wavelore::showError(const QString &text) { QMessageBox::warning(this, QStringLiteral("Error"), text); }
+void Wavelore::showError(const QString &text)
+{
+    QMessageBox::warning(this, QStringLiteral("Error"), text);
+}
 
 void Wavelore::closeEvent(QCloseEvent *event)
 {

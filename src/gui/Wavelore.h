@@ -11,16 +11,16 @@
 #include "sweep/SweepOwner.h"
 #include "sweep/SweepWorker.h"
 
-#include <QIcon>
-#include <QSettings>
-#include <QThreadPool>
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QIcon>
 #include <QList>
 #include <QPushButton>
+#include <QSettings>
 #include <QSplitter>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <QWidget>
 

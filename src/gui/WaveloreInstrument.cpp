@@ -15,7 +15,10 @@
 namespace wavelore {
 
 namespace {
-const log::Logger &logger() { return log::getLogger("Wavelore"); }
+const log::Logger &logger()
+{
+    return log::getLogger("Wavelore");
+}
 constexpr int DEFAULT_DATAPOINTS = 101;
 }  // namespace
 
@@ -37,9 +40,15 @@ void Wavelore::setVNA(std::shared_ptr<VNA> driver)
     vna = std::move(driver);
 }
 
-int Wavelore::datapoints() const { return vna ? vna->datapoints.load() : DEFAULT_DATAPOINTS; }
+int Wavelore::datapoints() const
+{
+    return vna ? vna->datapoints.load() : DEFAULT_DATAPOINTS;
+}
 
-bool Wavelore::vnaConnected() const { return vna && vna->connected(); }
+bool Wavelore::vnaConnected() const
+{
+    return vna && vna->connected();
+}
 
 void Wavelore::buildSerialControl(QBoxLayout *column)
 {
@@ -110,7 +119,8 @@ void Wavelore::connect_device()
             interface->open();
             interface->setTimeout(0.05);
         } catch (const std::exception &error) {
-            logger().error("Tried to open %s and failed: %s", interface->toString(), QString::fromUtf8(error.what()));
+            logger().error("Tried to open %s and failed: %s", interface->toString(),
+                           QString::fromUtf8(error.what()));
             return;
         }
         if (!interface->isOpen()) {
@@ -138,7 +148,8 @@ void Wavelore::connect_device()
     try {
         frequencies = vna->readFrequencies();
     } catch (const std::exception &error) {
-        logger().error("Unable to read the frequencies of the instrument: %s", QString::fromUtf8(error.what()));
+        logger().error("Unable to read the frequencies of the instrument: %s",
+                       QString::fromUtf8(error.what()));
         showError(QStringLiteral("Unable to read the frequencies of the instrument:\n\n") +
                   QString::fromUtf8(error.what()));
         disconnect_device();
@@ -150,12 +161,14 @@ void Wavelore::connect_device()
     }
     const std::int64_t first = frequencies.front();
     const std::int64_t last = frequencies.back();
-    logger().info("Read starting frequency %s and end frequency %s", QString::number(first), QString::number(last));
+    logger().info("Read starting frequency %s and end frequency %s", QString::number(first),
+                  QString::number(last));
     sweep_control->set_start(first);
     if (first < last)
         sweep_control->set_end(last);
     else
-        sweep_control->set_end(first + static_cast<std::int64_t>(datapoints()) * sweep_control->get_segments());
+        sweep_control->set_end(first +
+                               static_cast<std::int64_t>(datapoints()) * sweep_control->get_segments());
     sweep_control->set_segments(1);
     sweep_control->update_center_span();
     sweep_control->update_step_size();
@@ -202,7 +215,10 @@ void Wavelore::sweep_start()
     threadpool.start(worker.get());
 }
 
-void Wavelore::sweep_stop() { worker->stopped = true; }
+void Wavelore::sweep_stop()
+{
+    worker->stopped = true;
+}
 
 void Wavelore::sweepFinished()
 {
@@ -220,7 +236,8 @@ void Wavelore::showSweepError()
             vna->flushSerialBuffers();
             vna->reconnect();
         } catch (const std::exception &error) {
-            logger().warning("Recovering the link after a sweep error failed: %s", QString::fromUtf8(error.what()));
+            logger().warning("Recovering the link after a sweep error failed: %s",
+                             QString::fromUtf8(error.what()));
         }
     }
     sweepFinished();

@@ -15,7 +15,10 @@
 namespace wavelore {
 
 namespace {
-const log::Logger &logger() { return log::getLogger("Wavelore"); }
+const log::Logger &logger()
+{
+    return log::getLogger("Wavelore");
+}
 }  // namespace
 
 void Wavelore::buildMarkers()

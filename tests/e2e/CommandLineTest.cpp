@@ -30,7 +30,8 @@ ProgramRun runToEnd(const QStringList &args, const QString &home)
     p.setProcessEnvironment(isolatedEnvironment(home));
     p.start(WAVELORE_BINARY, args);
     EXPECT_TRUE(p.waitForFinished(20000));
-    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()),
+            QString::fromUtf8(p.readAllStandardError())};
 }
 
 bool fileContains(const QString &path, const QByteArray &text)
@@ -51,7 +52,8 @@ ProgramRun runUntilWindow(const QStringList &args, const QString &home, const QS
         p.waitForReadyRead(100);
         out += p.readAllStandardOutput();
     }
-    for (int i = 0; i < 100 && !debugFile.isEmpty() && !fileContains(debugFile, "Finished building interface"); ++i)
+    for (int i = 0;
+         i < 100 && !debugFile.isEmpty() && !fileContains(debugFile, "Finished building interface"); ++i)
         p.waitForFinished(50);
     p.terminate();
     p.waitForFinished(5000);

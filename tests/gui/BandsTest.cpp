@@ -10,14 +10,20 @@
 using namespace wavelore;
 
 namespace {
-QSettings bandsStore() { return {QSettings::IniFormat, QSettings::UserScope, "Wavelore", "Bands"}; }
+QSettings bandsStore()
+{
+    return {QSettings::IniFormat, QSettings::UserScope, "Wavelore", "Bands"};
+}
 
 class Bands : public ::testing::Test {
 protected:
     void SetUp() override { bandsStore().clear(); }
 };
 
-QString cell(const BandsModel &m, int row, int column) { return m.data(m.index(row, column)).toString(); }
+QString cell(const BandsModel &m, int row, int column)
+{
+    return m.data(m.index(row, column)).toString();
+}
 }  // namespace
 
 TEST_F(Bands, FreshStoreHoldsTheDefaultTableWithDisplayOff)
@@ -28,7 +34,8 @@ TEST_F(Bands, FreshStoreHoldsTheDefaultTableWithDisplayOff)
     EXPECT_EQ(model.columnCount(), 3);
     EXPECT_EQ(cell(model, 0, 0), "2200 m");
     EXPECT_EQ(cell(model, 17, 0), "13 cm");
-    EXPECT_EQ(BandsModel::range(model.bands()[17]), std::make_optional(std::make_pair<std::int64_t, std::int64_t>(2320000000, 2450000000)));
+    EXPECT_EQ(BandsModel::range(model.bands()[17]),
+              std::make_optional(std::make_pair<std::int64_t, std::int64_t>(2320000000, 2450000000)));
     EXPECT_EQ(model.headerData(1, Qt::Horizontal).toString(), "Start (Hz)");
     EXPECT_FALSE(model.headerData(1, Qt::Vertical).isValid());
     EXPECT_EQ(model.color, QColor(128, 128, 128, 48));
@@ -68,7 +75,8 @@ TEST_F(Bands, AddedRowIsKeptOnlyWhenSaved)
     BandsModel again;
     ASSERT_EQ(again.rowCount(), 19);
     EXPECT_EQ(again.bands()[18][0].toString(), "New");
-    EXPECT_EQ(BandsModel::range(again.bands()[18]), std::make_optional(std::make_pair<std::int64_t, std::int64_t>(0, 0)));
+    EXPECT_EQ(BandsModel::range(again.bands()[18]),
+              std::make_optional(std::make_pair<std::int64_t, std::int64_t>(0, 0)));
 }
 
 TEST_F(Bands, EmptiedTableStaysEmptyAndResetRestoresDefaults)

@@ -1,9 +1,9 @@
 // The markers in the main window: the marker panel, the read-out column, the delta
 // marker, the marker settings window and what survives a restart.
 #include "gui/Controls/MarkerControl.h"
+#include "gui/Controls/SweepControl.h"
 #include "gui/Marker/Delta.h"
 #include "gui/Marker/Widget.h"
-#include "gui/Controls/SweepControl.h"
 #include "gui/Wavelore.h"
 #include "gui/Windows/MarkerSettings.h"
 #include "support/QtPrinters.h"
@@ -26,7 +26,10 @@ DataList sweepOf(int points)
     return list;
 }
 
-QSettings store() { return QSettings(QSettings::IniFormat, QSettings::UserScope, "Wavelore", "Wavelore"); }
+QSettings store()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, "Wavelore", "Wavelore");
+}
 
 void closeWindow(Wavelore &w)
 {
@@ -138,9 +141,9 @@ TEST_F(MarkerPanel, MovingAMarkerBeforeAnyDataLeavesItEmpty)
 
 TEST_F(MarkerPanel, StoredMarkerCountAtLeastOne)
 {
-    for (const auto &[stored, expected] : {std::pair{QVariant(0), 1}, std::pair{QVariant(-4), 1},
-                                           std::pair{QVariant(5), 5}, std::pair{QVariant("many"), 3},
-                                           std::pair{QVariant(1000000), MarkerControl::MAX_MARKER_COUNT}}) {
+    for (const auto &[stored, expected] :
+         {std::pair{QVariant(0), 1}, std::pair{QVariant(-4), 1}, std::pair{QVariant(5), 5},
+          std::pair{QVariant("many"), 3}, std::pair{QVariant(1000000), MarkerControl::MAX_MARKER_COUNT}}) {
         store().setValue("MarkerCount", stored);
         Wavelore w;
         EXPECT_EQ(w.markers.size(), expected) << stored.toString().toStdString();

@@ -47,15 +47,12 @@ TEST_F(MarkerWidget, FindLocationNearestSampleTiesGoUp)
         int location;
         std::int64_t previous, next;
     } cases[] = {
-        {1050000, 1, 1000000, 1200000},  // halfway: the higher sample wins
-        {1040000, 0, -1, 1100000},
-        {940000, -1, -1, -1},  // more than half a step below the first sample
-        {960000, 0, -1, 1100000},
-        {1150000, 2, 1100000, -1},
-        {1200000, 2, 1100000, -1},  // the last sample has no upper neighbour
-        {1250000, 2, 1100000, -1},  // exactly half a step above still counts
-        {1250001, -1, -1, -1},
-        {-1, -1, -1, -1},  // a text that did not parse
+        {1050000, 1, 1000000, 1200000},                        // halfway: the higher sample wins
+        {1040000, 0, -1, 1100000},      {940000, -1, -1, -1},  // more than half a step below the first sample
+        {960000, 0, -1, 1100000},       {1150000, 2, 1100000, -1},
+        {1200000, 2, 1100000, -1},                         // the last sample has no upper neighbour
+        {1250000, 2, 1100000, -1},                         // exactly half a step above still counts
+        {1250001, -1, -1, -1},          {-1, -1, -1, -1},  // a text that did not parse
     };
     Marker marker;
     for (const auto &c : cases) {
@@ -88,8 +85,9 @@ TEST_F(MarkerWidget, FindLocationOnShortAndZeroBasedLists)
 TEST_F(MarkerWidget, DefaultPositionsSpreadOverTheSweep)
 {
     const DataList data = sweep(101);
-    for (const auto &[count, expected] : {std::pair{3, std::vector<int>{0, 50, 100}}, std::pair{2, std::vector{0, 100}},
-                                          std::pair{1, std::vector{0}}, std::pair{4, std::vector{0, 33, 66, 100}}}) {
+    for (const auto &[count, expected] :
+         {std::pair{3, std::vector<int>{0, 50, 100}}, std::pair{2, std::vector{0, 100}},
+          std::pair{1, std::vector{0}}, std::pair{4, std::vector{0, 33, 66, 100}}}) {
         auto markers = counted(count);
         std::vector<int> locations;
         for (auto &marker : markers) {

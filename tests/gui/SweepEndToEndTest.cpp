@@ -22,7 +22,10 @@ namespace {
 
 class SweepEndToEnd : public ::testing::Test {
 protected:
-    void SetUp() override { QSettings(QSettings::IniFormat, QSettings::UserScope, "Wavelore", "Wavelore").clear(); }
+    void SetUp() override
+    {
+        QSettings(QSettings::IniFormat, QSettings::UserScope, "Wavelore", "Wavelore").clear();
+    }
     void TearDown() override { Sweep::defaultProperties()->setMode(SweepMode::SINGLE); }
 
     std::unique_ptr<sim::PtyServer> serve(const QString &fault = QStringLiteral("none"))

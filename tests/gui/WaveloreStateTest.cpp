@@ -188,7 +188,8 @@ TEST_F(WaveloreState, SplitterStateIsKeptAndADamagedOneIgnored)
     QSettings(QSettings::IniFormat, QSettings::UserScope, "Wavelore", "Wavelore").remove("SplitterSizes");
     Wavelore fresh;
     fresh.show();
-    QSettings(QSettings::IniFormat, QSettings::UserScope, "Wavelore", "Wavelore").setValue("SplitterSizes", "garbage");
+    QSettings(QSettings::IniFormat, QSettings::UserScope, "Wavelore", "Wavelore")
+        .setValue("SplitterSizes", "garbage");
     test::LogCapture capture;
     Wavelore damaged;
     damaged.show();

@@ -7,7 +7,10 @@
 
 #include <ostream>
 
-inline void PrintTo(const QString &text, std::ostream *os) { *os << '"' << text.toStdString() << '"'; }
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
 
 inline void PrintTo(const QStringList &list, std::ostream *os)
 {
@@ -16,5 +19,6 @@ inline void PrintTo(const QStringList &list, std::ostream *os)
 
 inline void PrintTo(const QColor &color, std::ostream *os)
 {
-    *os << "QColor(" << color.red() << ", " << color.green() << ", " << color.blue() << ", " << color.alpha() << ')';
+    *os << "QColor(" << color.red() << ", " << color.green() << ", " << color.blue() << ", " << color.alpha()
+        << ')';
 }

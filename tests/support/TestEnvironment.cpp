@@ -18,7 +18,10 @@ void isolateSettings()
     QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, tempDir().path() + "/system");
 }
 
-QString settingsDir() { return tempDir().path(); }
+QString settingsDir()
+{
+    return tempDir().path();
+}
 
 class LogCapture::CaptureSink : public log::Sink {
 public:
@@ -34,9 +37,15 @@ public:
     std::vector<std::string> lines;
 };
 
-LogCapture::LogCapture(log::Level level) : sink_(std::make_shared<CaptureSink>(level)) { log::addSink(sink_); }
+LogCapture::LogCapture(log::Level level) : sink_(std::make_shared<CaptureSink>(level))
+{
+    log::addSink(sink_);
+}
 
-LogCapture::~LogCapture() { log::removeSink(sink_); }
+LogCapture::~LogCapture()
+{
+    log::removeSink(sink_);
+}
 
 std::vector<log::Record> LogCapture::records() const
 {

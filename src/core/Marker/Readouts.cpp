@@ -12,9 +12,15 @@ namespace {
 // Index of a marker's own sample in its window.
 constexpr std::size_t OWN = 1;
 
-bool hasSample(const DataList &window) { return window.size() > OWN; }
+bool hasSample(const DataList &window)
+{
+    return window.size() > OWN;
+}
 
-double hertz(const Datapoint &d) { return static_cast<double>(d.freq); }
+double hertz(const Datapoint &d)
+{
+    return static_cast<double>(d.freq);
+}
 }  // namespace
 
 QString polarText(double magnitude, double phase)

@@ -7,7 +7,10 @@
 namespace wavelore::marker {
 
 namespace {
-const log::Logger &logger() { return log::getLogger("Marker.Values"); }
+const log::Logger &logger()
+{
+    return log::getLogger("Marker.Values");
+}
 
 Label field(const char *id, const char *name, const char *description, bool active)
 {
@@ -101,7 +104,10 @@ QStringList readMarkerFields(QSettings &settings)
     return known;
 }
 
-void writeMarkerFields(QSettings &settings, const QStringList &fields) { settings.setValue(KEY_MARKER_FIELDS, fields); }
+void writeMarkerFields(QSettings &settings, const QStringList &fields)
+{
+    settings.setValue(KEY_MARKER_FIELDS, fields);
+}
 
 Value::Value(std::int64_t freq_, DataList s11, DataList s21)
     : freq(freq_), s11data(std::move(s11)), s21data(std::move(s21))

@@ -9,7 +9,10 @@
 namespace wavelore {
 
 namespace {
-const log::Logger &logger() { return log::getLogger("Settings.Sweep"); }
+const log::Logger &logger()
+{
+    return log::getLogger("Settings.Sweep");
+}
 
 // Nearest whole number to a / b (b > 0), an exact half going to the even neighbour.
 std::int64_t roundDivide(std::int64_t a, std::int64_t b)
@@ -26,7 +29,10 @@ std::int64_t roundDivide(std::int64_t a, std::int64_t b)
     return q;
 }
 
-std::int64_t roundHalfEven(double value) { return static_cast<std::int64_t>(std::nearbyint(value)); }
+std::int64_t roundHalfEven(double value)
+{
+    return static_cast<std::int64_t>(std::nearbyint(value));
+}
 
 QString quoted(const QString &text)
 {
@@ -50,13 +56,20 @@ QString sweepModeText(SweepMode mode)
 }
 
 Properties::Properties(const QString &name, SweepMode mode, Averages averages, bool logarithmic)
-    : name_(std::make_shared<const QString>(name)), mode_(mode), averages_(averages), logarithmic_(logarithmic)
+    : name_(std::make_shared<const QString>(name)), mode_(mode), averages_(averages),
+      logarithmic_(logarithmic)
 {
 }
 
-QString Properties::name() const { return *name_.load(); }
+QString Properties::name() const
+{
+    return *name_.load();
+}
 
-void Properties::setName(const QString &name) { name_.store(std::make_shared<const QString>(name)); }
+void Properties::setName(const QString &name)
+{
+    name_.store(std::make_shared<const QString>(name));
+}
 
 QString Properties::toString() const
 {
@@ -115,7 +128,10 @@ void Sweep::check() const
         throw ValueError(("Illegal sweep settings: " + toString()).toStdString());
 }
 
-Sweep Sweep::copy() const { return Sweep(start, end, points, segments, properties); }
+Sweep Sweep::copy() const
+{
+    return Sweep(start, end, points, segments, properties);
+}
 
 bool Sweep::operator==(const Sweep &other) const
 {
@@ -134,7 +150,8 @@ std::pair<std::int64_t, std::int64_t> Sweep::get_index_range(int index) const
     } else {
         const double spanD = static_cast<double>(span());
         const auto f = [this](int k) {
-            return 1.0 - std::log(static_cast<double>(segments + 1 - k)) / std::log(static_cast<double>(segments + 1));
+            return 1.0 - std::log(static_cast<double>(segments + 1 - k)) /
+                             std::log(static_cast<double>(segments + 1));
         };
         first = start + roundHalfEven(spanD * f(index));
         last = start + roundHalfEven(spanD * f(index + 1));

@@ -53,8 +53,9 @@ public:
     static constexpr int DEFAULT_POINTS = 101;
 
     // Checks the definition (ValueError "Illegal sweep settings: ...") and logs it.
-    explicit Sweep(std::int64_t start = DEFAULT_START, std::int64_t end = DEFAULT_END, int points = DEFAULT_POINTS,
-                   int segments = 1, std::shared_ptr<Properties> properties = defaultProperties());
+    explicit Sweep(std::int64_t start = DEFAULT_START, std::int64_t end = DEFAULT_END,
+                   int points = DEFAULT_POINTS, int segments = 1,
+                   std::shared_ptr<Properties> properties = defaultProperties());
 
     // Plain field copies (no check, no locking): the caller holds the source's lock.
     Sweep(const Sweep &other);

@@ -11,7 +11,10 @@
 namespace wavelore {
 
 namespace {
-const log::Logger &logger() { return log::getLogger("Controls.MarkerControl"); }
+const log::Logger &logger()
+{
+    return log::getLogger("Controls.MarkerControl");
+}
 }  // namespace
 
 MarkerControl::MarkerControl(Wavelore *app_) : QGroupBox(QStringLiteral("Markers")), app(app_)
@@ -35,8 +38,8 @@ MarkerControl::MarkerControl(Wavelore *app_) : QGroupBox(QStringLiteral("Markers
     connect(check_delta, &QCheckBox::toggled, this, &MarkerControl::toggle_delta);
     formLayout->addRow(check_delta);
 
-    showMarkerButton = new QPushButton(
-        app->marker_frame->isHidden() ? QStringLiteral("Show data") : QStringLiteral("Hide data"));
+    showMarkerButton = new QPushButton(app->marker_frame->isHidden() ? QStringLiteral("Show data")
+                                                                     : QStringLiteral("Hide data"));
     connect(showMarkerButton, &QPushButton::clicked, this, &MarkerControl::toggle_frame);
     // Sibling of the markers' radio buttons: checking it leaves no marker under mouse control.
     lock_radiobutton = new QRadioButton(QStringLiteral("Locked"));

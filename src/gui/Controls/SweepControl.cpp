@@ -14,7 +14,10 @@ namespace wavelore {
 
 namespace {
 // (a + b) / 2 and a ± b / 2 to the nearest whole number, halves to even.
-std::int64_t halfEven(double value) { return static_cast<std::int64_t>(std::nearbyint(value)); }
+std::int64_t halfEven(double value)
+{
+    return static_cast<std::int64_t>(std::nearbyint(value));
+}
 
 FrequencyInputWidget *frequencyBox(QWidget *parent, int minimumWidth)
 {
@@ -98,10 +101,22 @@ SweepControl::SweepControl(Wavelore *app_) : QGroupBox(QStringLiteral("Sweep con
     emit input_start->textChanged(input_start->text());
 }
 
-std::int64_t SweepControl::get_start() const { return parse_frequency(QStringView(input_start->text())); }
-std::int64_t SweepControl::get_end() const { return parse_frequency(QStringView(input_end->text())); }
-std::int64_t SweepControl::get_center() const { return parse_frequency(QStringView(input_center->text())); }
-std::int64_t SweepControl::get_span() const { return parse_frequency(QStringView(input_span->text())); }
+std::int64_t SweepControl::get_start() const
+{
+    return parse_frequency(QStringView(input_start->text()));
+}
+std::int64_t SweepControl::get_end() const
+{
+    return parse_frequency(QStringView(input_end->text()));
+}
+std::int64_t SweepControl::get_center() const
+{
+    return parse_frequency(QStringView(input_center->text()));
+}
+std::int64_t SweepControl::get_span() const
+{
+    return parse_frequency(QStringView(input_span->text()));
+}
 
 int SweepControl::get_segments() const
 {
@@ -116,10 +131,22 @@ void SweepControl::setFrequency(FrequencyInputWidget *box, std::int64_t hz)
     emit box->textEdited(box->text());
 }
 
-void SweepControl::set_start(std::int64_t hz) { setFrequency(input_start, hz); }
-void SweepControl::set_end(std::int64_t hz) { setFrequency(input_end, hz); }
-void SweepControl::set_center(std::int64_t hz) { setFrequency(input_center, hz); }
-void SweepControl::set_span(std::int64_t hz) { setFrequency(input_span, hz); }
+void SweepControl::set_start(std::int64_t hz)
+{
+    setFrequency(input_start, hz);
+}
+void SweepControl::set_end(std::int64_t hz)
+{
+    setFrequency(input_end, hz);
+}
+void SweepControl::set_center(std::int64_t hz)
+{
+    setFrequency(input_center, hz);
+}
+void SweepControl::set_span(std::int64_t hz)
+{
+    setFrequency(input_span, hz);
+}
 
 void SweepControl::set_segments(int segments)
 {
@@ -129,9 +156,9 @@ void SweepControl::set_segments(int segments)
 
 void SweepControl::toggle_settings(bool disabled)
 {
-    for (QLineEdit *box : {static_cast<QLineEdit *>(input_start), static_cast<QLineEdit *>(input_end),
-                           static_cast<QLineEdit *>(input_center), static_cast<QLineEdit *>(input_span),
-                           input_segments})
+    for (QLineEdit *box :
+         {static_cast<QLineEdit *>(input_start), static_cast<QLineEdit *>(input_end),
+          static_cast<QLineEdit *>(input_center), static_cast<QLineEdit *>(input_span), input_segments})
         box->setDisabled(disabled);
 }
 
@@ -170,7 +197,8 @@ void SweepControl::update_step_size()
         return;
     const int segments = get_segments();
     if (segments > 0) {
-        const double step = static_cast<double>(span) / (static_cast<double>(segments) * app->datapoints() - 1);
+        const double step =
+            static_cast<double>(span) / (static_cast<double>(segments) * app->datapoints() - 1);
         label_step->setText(format_frequency_short(step) + QStringLiteral("/step"));
     }
     update_sweep();

@@ -4,7 +4,10 @@
 
 namespace wavelore {
 
-DeltaMarker::DeltaMarker(const QString &name, QSettings *qsettings, QObject *parent) : Marker(name, qsettings, parent) {}
+DeltaMarker::DeltaMarker(const QString &name, QSettings *qsettings, QObject *parent)
+    : Marker(name, qsettings, parent)
+{
+}
 
 void DeltaMarker::set_markers(Marker *a, Marker *b)
 {

@@ -15,7 +15,10 @@
 namespace wavelore {
 
 namespace {
-const log::Logger &logger() { return log::getLogger("Marker.Widget"); }
+const log::Logger &logger()
+{
+    return log::getLogger("Marker.Widget");
+}
 
 const QString FIELD_ACTUALFREQ = QStringLiteral("actualfreq");
 const QString FIELD_RETURNLOSS = QStringLiteral("returnloss");
@@ -260,7 +263,8 @@ void Marker::buildForm()
 
 void Marker::pickColor()
 {
-    setColor(QColorDialog::getColor(color, btnColorPicker->window(), QString(), QColorDialog::ShowAlphaChannel));
+    setColor(
+        QColorDialog::getColor(color, btnColorPicker->window(), QString(), QColorDialog::ShowAlphaChannel));
 }
 
 void Marker::setColor(const QColor &newColor)
@@ -279,10 +283,9 @@ void Marker::applyStyleSheet()
     int points = group_box->font().pointSize();
     if (points <= 0)  // a font given in pixels
         points = QFontInfo(group_box->font()).pointSize();
-    group_box->setStyleSheet(coloredText_ ? QStringLiteral("QGroupBox { color: %1; font-size: %2};")
-                                                .arg(color.name())
-                                                .arg(points)
-                                          : QStringLiteral("QGroupBox { font-size: %1};").arg(points));
+    group_box->setStyleSheet(
+        coloredText_ ? QStringLiteral("QGroupBox { color: %1; font-size: %2};").arg(color.name()).arg(points)
+                     : QStringLiteral("QGroupBox { font-size: %1};").arg(points));
 }
 
 void Marker::setColoredText(bool flag)
@@ -305,6 +308,9 @@ void Marker::update_settings()
         qsettings->setValue(colorKey(), color);
 }
 
-std::pair<QLabel *, QHBoxLayout *> Marker::getRow() { return {new QLabel(name), layout}; }
+std::pair<QLabel *, QHBoxLayout *> Marker::getRow()
+{
+    return {new QLabel(name), layout};
+}
 
 }  // namespace wavelore

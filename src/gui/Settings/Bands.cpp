@@ -5,7 +5,10 @@
 namespace wavelore {
 
 namespace {
-const log::Logger &logger() { return log::getLogger("Settings.Bands"); }
+const log::Logger &logger()
+{
+    return log::getLogger("Settings.Bands");
+}
 const QChar SEPARATOR(';');
 
 bool inRange(const std::vector<BandsModel::Row> &rows, const QModelIndex &index)
@@ -16,11 +19,11 @@ bool inRange(const std::vector<BandsModel::Row> &rows, const QModelIndex &index)
 }  // namespace
 
 const QStringList BandsModel::_DEFAULT_BANDS = {
-    "2200 m;135700;137800",      "630 m;472000;479000",       "160 m;1800000;2000000",
-    "80 m;3500000;3800000",      "60 m;5250000;5450000",      "40 m;7000000;7200000",
-    "30 m;10100000;10150000",    "20 m;14000000;14350000",    "17 m;18068000;18168000",
-    "15 m;21000000;21450000",    "12 m;24890000;24990000",    "10 m;28000000;29700000",
-    "6 m;50000000;52000000",     "4 m;69887500;70512500",     "2 m;144000000;146000000",
+    "2200 m;135700;137800",      "630 m;472000;479000",         "160 m;1800000;2000000",
+    "80 m;3500000;3800000",      "60 m;5250000;5450000",        "40 m;7000000;7200000",
+    "30 m;10100000;10150000",    "20 m;14000000;14350000",      "17 m;18068000;18168000",
+    "15 m;21000000;21450000",    "12 m;24890000;24990000",      "10 m;28000000;29700000",
+    "6 m;50000000;52000000",     "4 m;69887500;70512500",       "2 m;144000000;146000000",
     "70 cm;432000000;438000000", "23 cm;1240000000;1300000000", "13 cm;2320000000;2450000000",
 };
 
@@ -29,8 +32,8 @@ const QStringList BandsModel::_HEADER_DATA = {"Band", "Start (Hz)", "End (Hz)"};
 const QColor BandsModel::DEFAULT_COLOR(128, 128, 128, 48);
 
 BandsModel::BandsModel(QObject *parent)
-    : QAbstractTableModel(parent),
-      settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Wavelore"), QStringLiteral("Bands"))
+    : QAbstractTableModel(parent), settings(QSettings::IniFormat, QSettings::UserScope,
+                                            QStringLiteral("Wavelore"), QStringLiteral("Bands"))
 {
     enabled = settings.value(KEY_SHOW_BANDS, false).toBool();
     const QVariant stored = settings.value(KEY_BANDS);
@@ -99,9 +102,15 @@ bool BandsModel::removeRow(int row, const QModelIndex &)
     return true;
 }
 
-int BandsModel::columnCount(const QModelIndex &) const { return 3; }
+int BandsModel::columnCount(const QModelIndex &) const
+{
+    return 3;
+}
 
-int BandsModel::rowCount(const QModelIndex &) const { return static_cast<int>(bands_.size()); }
+int BandsModel::rowCount(const QModelIndex &) const
+{
+    return static_cast<int>(bands_.size());
+}
 
 QVariant BandsModel::data(const QModelIndex &index, int role) const
 {
@@ -132,7 +141,10 @@ bool BandsModel::setData(const QModelIndex &index, const QVariant &value, int ro
     return true;
 }
 
-QModelIndex BandsModel::index(int row, int column, const QModelIndex &) const { return createIndex(row, column); }
+QModelIndex BandsModel::index(int row, int column, const QModelIndex &) const
+{
+    return createIndex(row, column);
+}
 
 QVariant BandsModel::headerData(int section, Qt::Orientation orientation, int role) const
 {

@@ -1,5 +1,5 @@
-#include "core/Errors.h"
 #include "core/Logging.h"
+#include "core/Errors.h"
 #include "support/TestEnvironment.h"
 
 #include <QString>

@@ -100,7 +100,8 @@ TEST(MarkerReadouts, PureReactanceAndMatchedLoad)
 
 TEST(MarkerReadouts, ReturnLossSignFollowsTheDisplaySetting)
 {
-    const Value window = windowOn({5000000, 0.1, 0.0}, {{4999000, 0.1, 0}, {5000000, 0.1, 0}, {5001000, 0.1, 0}});
+    const Value window =
+        windowOn({5000000, 0.1, 0.0}, {{4999000, 0.1, 0}, {5000000, 0.1, 0}, {5001000, 0.1, 0}});
     EXPECT_EQ(text(markerReadouts(window, true, false), ReturnLoss), "-20.000 dB");
     const Readouts positive = markerReadouts(window, true, true);
     EXPECT_EQ(text(positive, ReturnLoss), "20.000 dB");
@@ -129,7 +130,8 @@ TEST(MarkerReadouts, PolarMagnitudeIsShortestRoundedText)
 
 TEST(DeltaReadouts, SameSampleGivesZeroDifferences)
 {
-    const Value a = windowOn({7000000, 0.3, -0.2}, {{6999000, 0.5, 0.1}, {7000000, 0.5, 0.1}, {7001000, 0.5, 0.1}});
+    const Value a =
+        windowOn({7000000, 0.3, -0.2}, {{6999000, 0.5, 0.1}, {7000000, 0.5, 0.1}, {7001000, 0.5, 0.1}});
     const Readouts texts = deltaReadouts(a, a, false);
     EXPECT_EQ(text(texts, ActualFreq), "0.00000 Hz");
     EXPECT_EQ(text(texts, Impedance), "0+j0 \u2126");
@@ -171,7 +173,7 @@ TEST(DeltaReadouts, LargeQDifferenceAndPositiveReturnLoss)
     EXPECT_EQ(text(deltaReadouts(lowQ, windowOn(withImpedance(1000000, {50, 50})), false), S11Q), "1");
 
     const Value a = windowOn({1000000, std::pow(10.0, -10.0 / 20), 0});  // -10 dB
-    const Value b = windowOn({1000000, 0.1, 0});                          // -20 dB
+    const Value b = windowOn({1000000, 0.1, 0});                         // -20 dB
     EXPECT_EQ(text(deltaReadouts(a, b, false), ReturnLoss), "-10.000 dB");
     EXPECT_EQ(text(deltaReadouts(a, b, true), ReturnLoss), "10.000 dB");
 }

@@ -29,8 +29,8 @@ TEST(MarkerFields, TableIdsAreUniqueAndDefaultsFollowTableOrder)
         ids.insert(label.label_id);
     EXPECT_EQ(ids.size(), marker::FIELD_COUNT);
     EXPECT_EQ(marker::default_label_ids(),
-              QStringList({"actualfreq", "impedance", "serl", "serc", "parr", "parlc", "vswr", "returnloss", "s11q",
-                           "s11phase", "s21gain", "s21phase"}));
+              QStringList({"actualfreq", "impedance", "serl", "serc", "parr", "parlc", "vswr", "returnloss",
+                           "s11q", "s11phase", "s21gain", "s21phase"}));
     // The enum names the rows the read-out code fills.
     EXPECT_EQ(marker::TYPES[marker::S11Z].name, "S11 |Z|");
     EXPECT_EQ(marker::TYPES[marker::S21GroupDelay].label_id, "s21groupdelay");

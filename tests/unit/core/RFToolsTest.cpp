@@ -10,7 +10,10 @@ using namespace wavelore;
 
 namespace {
 constexpr double INF = std::numeric_limits<double>::infinity();
-Datapoint at(double re, double im, std::int64_t freq = 1000000) { return {freq, re, im}; }
+Datapoint at(double re, double im, std::int64_t freq = 1000000)
+{
+    return {freq, re, im};
+}
 }  // namespace
 
 TEST(Datapoint, KnownLoadsGiveExactEdgeValues)

@@ -1,5 +1,5 @@
-#include "core/Errors.h"
 #include "core/Settings/Sweep.h"
+#include "core/Errors.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -20,7 +20,8 @@ TEST(Sweep, DefaultsAndTextForms)
     const Sweep sweep(Sweep::DEFAULT_START, Sweep::DEFAULT_END, 101, 1, fresh());
     EXPECT_EQ(sweep.stepsize(), 264000);
     EXPECT_EQ(sweep.get_index_range(0), (std::pair<std::int64_t, std::int64_t>(3600000, 30000000)));
-    EXPECT_EQ(sweep.toString(), "Sweep(3600000, 30000000, 101, 1, Properties('', SweepMode.SINGLE, (3, 0), False))");
+    EXPECT_EQ(sweep.toString(),
+              "Sweep(3600000, 30000000, 101, 1, Properties('', SweepMode.SINGLE, (3, 0), False))");
     const Properties named("ant", SweepMode::AVERAGE, {5, 2}, true);
     EXPECT_EQ(named.toString(), "Properties('ant', SweepMode.AVERAGE, (5, 2), True)");
     EXPECT_EQ(sweepModeText(SweepMode::CONTINOUS), "SweepMode.CONTINOUS");
@@ -35,14 +36,20 @@ TEST(Sweep, SegmentRanges)
         std::vector<std::pair<std::int64_t, std::int64_t>> ranges;
     } cases[] = {
         {1000000, 2000000, 101, 2, false, {{1000000, 1497500}, {1502475, 1999975}}},
-        {1000000, 100000000, 101, 3, true, {{1000000, 21544356}, {21544356, 50500000}, {50500000, 100000000}}},
+        {1000000,
+         100000000,
+         101,
+         3,
+         true,
+         {{1000000, 21544356}, {21544356, 50500000}, {50500000, 100000000}}},
         {1000000, 2000000, 101, 1, true, {{1000000, 2000000}}},
         {1000000, 2000000, 101, 1, false, {{1000000, 2000000}}},
     };
     for (const auto &c : cases) {
         const Sweep sweep(c.start, c.end, c.points, c.segments, fresh(c.logarithmic));
         for (int i = 0; i < c.segments; ++i)
-            EXPECT_EQ(sweep.get_index_range(i), c.ranges[static_cast<std::size_t>(i)]) << sweep.toString().toStdString() << " segment " << i;
+            EXPECT_EQ(sweep.get_index_range(i), c.ranges[static_cast<std::size_t>(i)])
+                << sweep.toString().toStdString() << " segment " << i;
     }
 }
 
@@ -60,7 +67,7 @@ TEST(Sweep, IllegalDefinitionsAreRejectedWithTheirText)
     const struct {
         std::int64_t start, end;
         int points, segments;
-    } cases[] = {{2000000, 1000000, 101, 1}, {0, 1000000, 101, 1}, {1000000, 2000000, 0, 1},
+    } cases[] = {{2000000, 1000000, 101, 1}, {0, 1000000, 101, 1},     {1000000, 2000000, 0, 1},
                  {1000000, 2000000, 101, 0}, {1000000, 2000000, 1, 1}, {1000000, -5, 11, 1}};
     for (const auto &c : cases) {
         try {

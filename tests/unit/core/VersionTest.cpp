@@ -12,11 +12,8 @@ TEST(Version, ParsesNumbersAndNote)
         int major, minor, revision;
         const char *note;
     } cases[] = {
-        {"v0.7.1", 0, 7, 1, ""},
-        {"ch1.2.3 beta", 1, 2, 3, " beta"},
-        {"0.3.9\n", 0, 3, 9, ""},
-        {"0.7.1-rc", 0, 7, 1, "-rc"},
-        {"Version: 12.34.56", 12, 34, 56, ""},
+        {"v0.7.1", 0, 7, 1, ""},      {"ch1.2.3 beta", 1, 2, 3, " beta"},    {"0.3.9\n", 0, 3, 9, ""},
+        {"0.7.1-rc", 0, 7, 1, "-rc"}, {"Version: 12.34.56", 12, 34, 56, ""},
     };
     for (const auto &c : cases) {
         const Version v(QString::fromUtf8(c.text));
@@ -34,7 +31,8 @@ TEST(Version, UnparsableTextLogsAndGivesZero)
         test::LogCapture capture;
         const Version v(QString::fromUtf8(text));
         EXPECT_TRUE(v == Version("0.0.0")) << text;
-        EXPECT_TRUE(capture.contains(log::Level::Error, std::string("Unable to parse version: ") + text)) << text;
+        EXPECT_TRUE(capture.contains(log::Level::Error, std::string("Unable to parse version: ") + text))
+            << text;
     }
 }
 

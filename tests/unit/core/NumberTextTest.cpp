@@ -7,7 +7,7 @@
 
 using namespace wavelore;
 
-TEST(NumberText, DecimalTextIsShortestRoundTripWithPythonStyleExponents)
+TEST(NumberText, DecimalTextIsShortestRoundTripWithSignedTwoDigitExponents)
 {
     const struct {
         double value;

@@ -125,4 +125,10 @@ double roundTo(double value, int decimals)
     return result;
 }
 
+std::int64_t roundHalfEven(double value)
+{
+    // nearbyint follows the default rounding mode, which breaks ties to even.
+    return static_cast<std::int64_t>(std::nearbyint(value));
+}
+
 }  // namespace wavelore

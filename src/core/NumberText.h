@@ -25,6 +25,10 @@ char *writeDecimalText(char *out, double value);
 // lies below 2.675). Non-finite values come back unchanged.
 double roundTo(double value, int decimals);
 
+// The nearest whole number, an exact half going to the even neighbour (2.5 gives 2).
+// The value must be finite and within the 64-bit range.
+std::int64_t roundHalfEven(double value);
+
 // Fixed-point text with n decimals, correctly rounded from the double's exact value
 // (an exact half to even); infinities print as "inf"/"-inf", not-a-number as "nan".
 std::string fixedText(double value, int decimals);

@@ -117,7 +117,7 @@ void Wavelore::connect_device()
         logger().info("Connection %s", interface->toString());
         try {
             interface->open();
-            interface->setTimeout(0.05);
+            interface->setTimeout(Serial::DEFAULT_TIMEOUT);
         } catch (const std::exception &error) {
             logger().error("Tried to open %s and failed: %s", interface->toString(),
                            QString::fromUtf8(error.what()));
@@ -186,10 +186,6 @@ void Wavelore::disconnect_device()
     btnSerialToggle->setText(QStringLiteral("Connect to device"));
     btnSerialToggle->repaint();
 }
-
-}  // namespace wavelore
-
-namespace wavelore {
 
 void Wavelore::buildWorker()
 {

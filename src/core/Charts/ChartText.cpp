@@ -19,7 +19,7 @@ QString wholeNumberText(double value)
     // Beyond the 64-bit range (and for non-finite values) the decimal text is all there is.
     if (!(std::abs(value) < 9e18))
         return text(decimalText(value));
-    return text(wholeText(static_cast<std::int64_t>(std::nearbyint(value))));
+    return text(wholeText(roundHalfEven(value)));
 }
 
 QString decimalNumberText(double value)

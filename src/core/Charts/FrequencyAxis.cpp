@@ -1,6 +1,7 @@
 #include "core/Charts/FrequencyAxis.h"
 
 #include "core/Charts/ChartText.h"
+#include "core/NumberText.h"
 
 #include <cmath>
 
@@ -15,7 +16,7 @@ std::int64_t roundFrequency(double f)
         return static_cast<std::int64_t>(9e18);
     if (f <= -9e18)
         return static_cast<std::int64_t>(-9e18);
-    return static_cast<std::int64_t>(std::nearbyint(f));
+    return roundHalfEven(f);
 }
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 #include "core/Logging.h"
+#include "core/NumberText.h"
 
 #include <cmath>
 #include <vector>
@@ -27,11 +28,6 @@ std::int64_t roundDivide(std::int64_t a, std::int64_t b)
     if (twice > b || (twice == b && (q % 2 != 0)))
         ++q;
     return q;
-}
-
-std::int64_t roundHalfEven(double value)
-{
-    return static_cast<std::int64_t>(std::nearbyint(value));
 }
 
 QString quoted(const QString &text)

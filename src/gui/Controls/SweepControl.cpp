@@ -1,6 +1,7 @@
 #include "gui/Controls/SweepControl.h"
 
 #include "core/Formatting.h"
+#include "core/NumberText.h"
 #include "gui/Wavelore.h"
 
 #include <QFormLayout>
@@ -13,12 +14,6 @@
 namespace wavelore {
 
 namespace {
-// (a + b) / 2 and a ± b / 2 to the nearest whole number, halves to even.
-std::int64_t halfEven(double value)
-{
-    return static_cast<std::int64_t>(std::nearbyint(value));
-}
-
 FrequencyInputWidget *frequencyBox(QWidget *parent, int minimumWidth)
 {
     auto *box = new FrequencyInputWidget(parent);
@@ -167,7 +162,7 @@ void SweepControl::update_center_span()
     const std::int64_t start = get_start();
     const std::int64_t stop = get_end();
     const std::int64_t span = stop - start;
-    const std::int64_t center = halfEven((static_cast<double>(start) + static_cast<double>(stop)) / 2.0);
+    const std::int64_t center = roundHalfEven((static_cast<double>(start) + static_cast<double>(stop)) / 2.0);
     if (span < 0 || start < 0 || stop < 0)
         return;
     input_span->setText(static_cast<double>(span));
@@ -181,8 +176,8 @@ void SweepControl::update_start_end()
     const std::int64_t span = get_span();
     if (span < 0 || center < 0)
         return;
-    const std::int64_t start = halfEven(static_cast<double>(center) - static_cast<double>(span) / 2.0);
-    const std::int64_t stop = halfEven(static_cast<double>(center) + static_cast<double>(span) / 2.0);
+    const std::int64_t start = roundHalfEven(static_cast<double>(center) - static_cast<double>(span) / 2.0);
+    const std::int64_t stop = roundHalfEven(static_cast<double>(center) + static_cast<double>(span) / 2.0);
     if (start < 0 || stop < 0)
         return;
     input_start->setText(static_cast<double>(start));

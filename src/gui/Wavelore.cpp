@@ -1,4 +1,7 @@
 #include "gui/Wavelore.h"
+
+#include "gui/ChartGrid.h"
+#include "gui/Charts/Chart.h"
 #include "gui/Controls/SweepControl.h"
 
 #include "core/About.h"
@@ -10,6 +13,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QThread>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -150,7 +154,12 @@ void Wavelore::dataUpdated()
 {
     const auto [s11, s21] = currentData();
     refreshMarkers(*s11, *s21);
+    for (Chart *each : std::as_const(s11charts))
+        each->setData(s11);
+    for (Chart *each : std::as_const(s21charts))
+        each->setData(s21);
     sweep_control->progress_bar->setValue(static_cast<int>(worker->percentage.load()));
+    showSummary(*s11, *s21);
     updateTitle();
     emit dataAvailable();
 }
@@ -164,7 +173,11 @@ void Wavelore::setReference()
 void Wavelore::setReference(DataList s11, DataList s21, std::optional<QString> source)
 {
     referenceS11data_ = share(std::move(s11));
+    for (Chart *each : std::as_const(s11charts))
+        each->setReference(referenceS11data_);
     referenceS21data_ = share(std::move(s21));
+    for (Chart *each : std::as_const(s21charts))
+        each->setReference(referenceS21data_);
     hasReference_ = true;
     btnResetReference->setEnabled(true);
     referenceSource_ = source ? *source : sweepSource();
@@ -178,6 +191,8 @@ void Wavelore::resetReference()
     referenceSource_.clear();
     hasReference_ = false;
     updateTitle();
+    for (Chart *each : std::as_const(subscribing_charts))
+        each->resetReference();
     btnResetReference->setEnabled(false);
 }
 
@@ -226,7 +241,10 @@ void Wavelore::closeEvent(QCloseEvent *event)
         exitProcess(0);
         return;
     }
-    QCoreApplication::exit(0);
+    // Outside a running loop, exit() would only make the next loop (a later modal box)
+    // return at once.
+    if (QThread::currentThread()->loopLevel() > 0)
+        QCoreApplication::exit(0);
 }
 
 }  // namespace wavelore

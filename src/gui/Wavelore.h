@@ -24,15 +24,22 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include <atomic>
+#include <QLabel>
+#include <QMap>
 
+#include <atomic>
 #include <functional>
+#include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace wavelore {
 
+class Chart;
+class ChartGrid;
 class DeltaMarker;
 class SweepControl;
 class Marker;
@@ -96,6 +103,35 @@ public:
     double scaleFactor = 1.0;                  // of the marker read-outs, set by changeFont
     void changeFont(const QFont &font);
 
+    // Charts (WaveloreCharts.cpp). The registry by group ("s11", "s21", "combined"), each
+    // in its order; the lists say which data a chart gets. Copies join the lists of the
+    // chart they copy and `subscribing_charts`, never `selectable_charts`.
+    struct RegisteredChart {
+        QString key;
+        Chart *chart;
+    };
+    std::map<QString, std::vector<RegisteredChart>> charts;
+    QList<Chart *> s11charts;
+    QList<Chart *> s21charts;
+    QList<Chart *> combinedCharts;
+    QList<Chart *> selectable_charts;
+    QList<Chart *> subscribing_charts;
+    std::unique_ptr<ChartGrid> chartGrid;
+    // A chart of the registry, or none.
+    Chart *chart(const QString &group, const QString &key) const;
+    // A copy that receives what the original receives.
+    Chart *copyChart(Chart *chart);
+
+    // Summary read-outs under the marker column.
+    QLabel *s11_min_swr_label = nullptr;
+    QLabel *s11_min_rl_label = nullptr;
+    QLabel *s21_min_gain_label = nullptr;
+    QLabel *s21_max_gain_label = nullptr;
+
+    // The secondary windows by key; a key is present once its window exists.
+    QMap<QString, QWidget *> windows;
+    void display_window(const QString &key);
+
     QSize sizeHint() const override { return {1100, 950}; }
     void updateTitle();
     void showError(const QString &text);
@@ -122,15 +158,12 @@ public:
     // export of the sweep with 1 (S1P) or 4 (S2P) parameters. The dialogs only pick the
     // path; the ...From/...To functions do the work.
     FileDialogs fileDialogs = FileDialogs::standard();
-    QWidget *filesWindow = nullptr;  // the "Files" window
-    QPushButton *btnFiles = nullptr;
     void loadSweepFile();
     void loadReferenceFile();
     void exportFile(int nr_params);
     void loadSweepFileFrom(const QString &path);
     void loadReferenceFileFrom(const QString &path);
     void exportFileTo(int nr_params, const QString &path);
-    void buildFileCommands(QLayout *column);  // once, by the constructor
 
     // Instrument and sweep commands (WaveloreInstrument.cpp).
     static constexpr auto KEY_SERIAL_INPUT_VALIDATION = "SerialInputValidation";
@@ -155,6 +188,7 @@ public slots:
     void showSweepError();
     void dataUpdated();
     void markerUpdated(wavelore::Marker *marker);
+    void popoutChart(wavelore::Chart *chart);
 
 signals:
     void dataAvailable();
@@ -167,6 +201,12 @@ private:
     void buildLayout();
     void buildSerialControl(QBoxLayout *column);
     void buildWorker();
+    void buildCharts(QWidget *parent);
+    void buildSummary();
+    void showSummary(const DataList &s11, const DataList &s21);
+    void clearSummary();
+    void buildWindows();
+    void buildButtonGrid(QBoxLayout *column);
     QSize storedWindowSize();
     void buildMarkers();
     void refreshMarkers(const DataList &s11, const DataList &s21);

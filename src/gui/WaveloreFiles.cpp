@@ -4,9 +4,6 @@
 
 #include "core/Logging.h"
 #include "core/Touchstone.h"
-#include "gui/Windows/FilesWindow.h"
-
-#include <QLayout>
 
 namespace wavelore {
 
@@ -28,18 +25,6 @@ Touchstone readTouchstone(const QString &path)
     return file;
 }
 }  // namespace
-
-void Wavelore::buildFileCommands(QLayout *column)
-{
-    filesWindow = new FilesWindow(this);
-    btnFiles = new QPushButton(QStringLiteral("Files ..."), this);
-    column->addWidget(btnFiles);
-    connect(btnFiles, &QPushButton::clicked, this, [this] {
-        filesWindow->show();
-        filesWindow->raise();
-        filesWindow->activateWindow();
-    });
-}
 
 void Wavelore::loadSweepFile()
 {

@@ -206,6 +206,7 @@ void Wavelore::sweep_start()
     sweep_control->toggle_settings(true);
     for (Marker *marker : std::as_const(markers))
         marker->resetLabels();
+    clearSummary();
     settings.setValue(SweepControl::KEY_SEGMENTS, sweep_control->get_segments());
     logger().debug("Starting worker thread");
     threadpool.start(worker.get());

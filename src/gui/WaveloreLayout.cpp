@@ -1,14 +1,35 @@
-// The visible main window: left column of panels, marker column and chart grid.
+// The visible main window: left column of panels, marker column and chart grid, the
+// secondary windows and the buttons that open them.
 #include "gui/Wavelore.h"
 
 #include "core/Logging.h"
+#include "gui/ChartGrid.h"
+#include "gui/Charts/Chart.h"
 #include "gui/Controls/SweepControl.h"
+#include "gui/Windows/FilesWindow.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QScrollArea>
 
 namespace wavelore {
+
+namespace {
+struct WindowButton {
+    const char *window;
+    const char *text;
+    int row;
+    int column;
+    bool narrow;  // at most 250 pixels wide
+};
+
+const WindowButton WINDOW_BUTTONS[] = {
+    {"file", "Files ...", 0, 0, false},
+    {"calibration", "Calibration ...", 0, 1, false},
+    {"setup", "Display setup ...", 1, 0, true},
+    {"about", "About ...", 1, 1, true},
+};
+}  // namespace
 
 void Wavelore::buildLayout()
 {
@@ -32,6 +53,7 @@ void Wavelore::buildLayout()
     marker_data_layout->setContentsMargins(0, 0, 0, 0);
 
     auto *chartWidget = new QWidget(content);
+    buildCharts(chartWidget);
     auto *rightColumn = new QVBoxLayout(chartWidget);
     charts_layout = new QGridLayout;
     rightColumn->addLayout(charts_layout);
@@ -45,9 +67,18 @@ void Wavelore::buildLayout()
     leftToRight->addLayout(left_column);
     leftToRight->addWidget(splitter, 2);
 
+    buildWindows();
+    chartGrid = std::make_unique<ChartGrid>(*this);
+    chartGrid->placeStored();
+
     sweep_control = new SweepControl(this);
     left_column->addWidget(sweep_control);
     buildMarkers();
+    for (Chart *each : std::as_const(subscribing_charts)) {
+        each->setMarkers(&markers);
+        each->setBands(&bands);
+    }
+    buildSummary();
 
     left_column->addStretch(1);
 
@@ -61,9 +92,40 @@ void Wavelore::buildLayout()
     referenceLayout->addWidget(btnResetReference);
     left_column->addWidget(referenceBox);
     buildSerialControl(left_column);
-    buildFileCommands(left_column);
+    buildButtonGrid(left_column);
     connect(btnSetReference, &QPushButton::clicked, this, [this] { setReference(); });
     connect(btnResetReference, &QPushButton::clicked, this, &Wavelore::resetReference);
+}
+
+void Wavelore::buildWindows()
+{
+    windows.insert(QStringLiteral("file"), new FilesWindow(this));
+}
+
+void Wavelore::buildButtonGrid(QBoxLayout *column)
+{
+    auto *grid = new QGridLayout;
+    for (const WindowButton &entry : WINDOW_BUTTONS) {
+        const QString key = QString::fromLatin1(entry.window);
+        if (!windows.contains(key))
+            continue;  // its window does not exist in this version
+        auto *button = new QPushButton(QString::fromLatin1(entry.text), this);
+        if (entry.narrow)
+            button->setMaximumWidth(250);
+        connect(button, &QPushButton::clicked, this, [this, key] { display_window(key); });
+        grid->addWidget(button, entry.row, entry.column);
+    }
+    column->addLayout(grid);
+}
+
+void Wavelore::display_window(const QString &key)
+{
+    QWidget *window = windows.value(key);
+    if (!window)
+        return;
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 }  // namespace wavelore

@@ -4,6 +4,7 @@
 
 #include "core/Errors.h"
 #include "core/Logging.h"
+#include "gui/Charts/Chart.h"
 #include "gui/Controls/MarkerControl.h"
 #include "gui/Marker/Delta.h"
 #include "gui/Marker/Widget.h"
@@ -67,7 +68,8 @@ void Wavelore::markerUpdated(Marker *marker)
     marker->findLocation(*s11);
     marker->resetLabels();
     marker->updateLabels(*s11, *s21);
-    // Charts that show markers repaint here once they subscribe.
+    for (Chart *each : std::as_const(subscribing_charts))
+        each->update();
 
     if (markers.size() < 2 || !delta_marker || delta_marker_layout->isHidden())
         return;

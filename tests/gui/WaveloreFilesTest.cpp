@@ -1,6 +1,7 @@
 #include "gui/Wavelore.h"
 #include "gui/Windows/FilesWindow.h"
 #include "support/TestEnvironment.h"
+#include "support/Widgets.h"
 
 #include <QFile>
 #include <QGroupBox>
@@ -183,7 +184,7 @@ TEST_F(WaveloreFiles, CancelledEmptyAndFailedExportsWriteNothing)
 
 TEST_F(WaveloreFiles, FilesWindowOffersTheFourCommands)
 {
-    auto *files = qobject_cast<FilesWindow *>(w->filesWindow);
+    auto *files = qobject_cast<FilesWindow *>(w->windows.value("file"));
     ASSERT_NE(files, nullptr);
     EXPECT_TRUE(files->isWindow());
     EXPECT_FALSE(files->isVisible());
@@ -200,7 +201,9 @@ TEST_F(WaveloreFiles, FilesWindowOffersTheFourCommands)
     EXPECT_EQ(files->btnExportS1P->text(), "Save 1-Port file (S1P)");
     EXPECT_EQ(files->btnExportS2P->text(), "Save 2-Port file (S2P)");
 
-    w->btnFiles->click();
+    QPushButton *open = test::findButton(w.get(), "Files ...");
+    ASSERT_NE(open, nullptr);
+    open->click();
     EXPECT_TRUE(files->isVisible());
 
     openAnswer = write("s.s1p", ONE_PORT);

@@ -1,0 +1,63 @@
+#include "gui/ChartGrid.h"
+
+#include "core/Logging.h"
+#include "gui/Charts/Chart.h"
+#include "gui/Wavelore.h"
+
+namespace wavelore {
+
+ChartGrid::ChartGrid(Wavelore &app_) : app(app_) {}
+
+QStringList ChartGrid::choices() const
+{
+    QStringList names;
+    for (const Chart *chart : std::as_const(app.selectable_charts))
+        names.append(chart->name);
+    names.append(QString::fromLatin1(NONE));
+    return names;
+}
+
+QString ChartGrid::storedName(const Cell &cell) const
+{
+    const QString stored = app.settings.value(cell.key).toString();
+    return choices().contains(stored) ? stored : QString::fromLatin1(cell.defaultName);
+}
+
+void ChartGrid::changeChart(int row, int column, const QString &name)
+{
+    Chart *found = nullptr;
+    for (Chart *chart : std::as_const(app.selectable_charts))
+        if (chart->name == name)
+            found = chart;  // the last of equally named charts counts
+    app.settings.setValue(QStringLiteral("Chart%1%2").arg(row).arg(column), name);
+
+    QGridLayout &grid = *app.charts_layout;
+    if (QLayoutItem *item = grid.itemAtPosition(row, column); item && item->widget()) {
+        QWidget *old = item->widget();
+        grid.removeWidget(old);
+        old->hide();
+    }
+    if (!found)
+        return;
+    if (grid.indexOf(found) >= 0) {
+        log::getLogger("ChartGrid").debug("%s is already shown, duplicating.", found->name);
+        found = app.copyChart(found);
+    }
+    grid.addWidget(found, row, column);
+    if (found->isHidden())
+        found->show();
+}
+
+void ChartGrid::placeStored()
+{
+    for (const Cell &cell : CELLS)
+        changeChart(cell.row, cell.column, storedName(cell));
+}
+
+Chart *ChartGrid::chartAt(int row, int column) const
+{
+    QLayoutItem *item = app.charts_layout->itemAtPosition(row, column);
+    return item ? qobject_cast<Chart *>(item->widget()) : nullptr;
+}
+
+}  // namespace wavelore

@@ -37,7 +37,8 @@ SweepSummary summarizeSweep(const DataList &s11, const DataList &s21)
     const auto less = [](double a, double b) { return a < b; };
     const auto greater = [](double a, double b) { return a > b; };
     if (!s11.empty()) {
-        const Datapoint &best = s11[pick(s11, [](const Datapoint &d) { return d.vswr(); }, less)];
+        const Datapoint &best = s11[pick(
+            s11, [](const Datapoint &d) { return d.vswr(); }, less)];
         summary.minVswr = at(format_vswr(best.vswr()), best);
         summary.returnLoss = format_gain(best.gain());
     }

@@ -64,7 +64,8 @@ void Wavelore::buildCharts(QWidget *parent)
         created->hide();  // until the grid places it
         charts[QString::fromLatin1(entry.group)].push_back({QString::fromLatin1(entry.key), created});
     }
-    for (const auto &[group, list] : {std::pair{"s11", &s11charts}, {"s21", &s21charts}, {"combined", &combinedCharts}})
+    for (const auto &[group, list] :
+         {std::pair{"s11", &s11charts}, {"s21", &s21charts}, {"combined", &combinedCharts}})
         for (const RegisteredChart &entry : charts[QString::fromLatin1(group)])
             list->append(entry.chart);
     selectable_charts = s11charts + s21charts + combinedCharts;

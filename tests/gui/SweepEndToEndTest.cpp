@@ -1,5 +1,7 @@
 // The main window against a simulated instrument on a real pseudo-terminal: connect,
 // sweep, stop, recover from errors.
+#include "gui/ChartGrid.h"
+#include "gui/Charts/Chart.h"
 #include "gui/Controls/SweepControl.h"
 #include "gui/Wavelore.h"
 #include "sim/Config.h"
@@ -86,6 +88,18 @@ TEST_F(SweepEndToEnd, ConnectingListsTheSimulatorFirstAndSweepsOnce)
     EXPECT_EQ(s21->size(), 101u);
     EXPECT_TRUE(w.windowTitle().contains(" @ 101 points)")) << w.windowTitle().toStdString();
     EXPECT_FALSE(w.sweep_control->input_start->text().isEmpty());
+    // The grid's charts and the summary show the sweep; a new sweep empties the summary
+    // until its first data arrive.
+    EXPECT_EQ(w.chartGrid->chartAt(0, 0)->data().size(), 101u);
+    EXPECT_EQ(w.chartGrid->chartAt(1, 1)->data().size(), 101u);
+    EXPECT_TRUE(w.s11_min_swr_label->text().contains(" @ ")) << w.s11_min_swr_label->text().toStdString();
+    EXPECT_TRUE(w.s21_max_gain_label->text().endsWith("Hz")) << w.s21_max_gain_label->text().toStdString();
+    w.sweep_start();
+    for (const QLabel *label :
+         {w.s11_min_swr_label, w.s11_min_rl_label, w.s21_min_gain_label, w.s21_max_gain_label})
+        EXPECT_TRUE(label->text().isEmpty());
+    ASSERT_TRUE(waitFor([&] { return w.sweep_control->btn_start->isEnabled() && !w.worker->running; }));
+    EXPECT_FALSE(w.s21_min_gain_label->text().isEmpty());
 
     w.serialButtonClick();
     EXPECT_EQ(w.btnSerialToggle->text(), "Connect to device");

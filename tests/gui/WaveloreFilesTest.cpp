@@ -1,3 +1,5 @@
+#include "gui/ChartGrid.h"
+#include "gui/Charts/Chart.h"
 #include "gui/Wavelore.h"
 #include "gui/Windows/FilesWindow.h"
 #include "support/TestEnvironment.h"
@@ -112,6 +114,26 @@ TEST_F(WaveloreFiles, LoadReferenceReplacesTheReferenceOnly)
     EXPECT_TRUE(w->btnResetReference->isEnabled());
     EXPECT_EQ(w->windowTitle(),
               TITLE + QString("(Sweep: run @ 1 points, Reference: %1 @ 0 points)").arg(openAnswer));
+}
+
+TEST_F(WaveloreFiles, SweepAndReferenceFromTheFilesWindowReachTheCharts)
+{
+    auto *files = qobject_cast<FilesWindow *>(w->windows.value("file"));
+    ASSERT_NE(files, nullptr);
+    openAnswer = write("sweep.s1p", ONE_PORT);
+    files->btnLoadSweep->click();
+    const QString sweepPath = openAnswer;
+    openAnswer = write("ref.s1p", "# MHZ S RI R 50\n1 0.1 0\n2 0.2 0\n");
+    files->btnLoadReference->click();
+
+    for (const auto &[row, column] : {std::pair{0, 0}, {0, 1}}) {
+        const Chart *chart = w->chartGrid->chartAt(row, column);
+        ASSERT_NE(chart, nullptr);
+        EXPECT_EQ(chart->data().size(), 3u) << chart->name.toStdString();
+        EXPECT_EQ(chart->reference().size(), 2u) << chart->name.toStdString();
+    }
+    EXPECT_EQ(w->windowTitle(),
+              TITLE + QString("(Sweep: %1 @ 3 points, Reference: %2 @ 2 points)").arg(sweepPath, openAnswer));
 }
 
 TEST_F(WaveloreFiles, CancellingAnOpenDialogChangesNothing)

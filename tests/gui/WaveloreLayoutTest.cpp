@@ -1,0 +1,249 @@
+// The main window as a user meets it: size and panels, the chart grid from the stored
+// cells, the charts following sweeps and references, pop-outs, the summary read-outs.
+#include "gui/ChartGrid.h"
+#include "gui/Charts/Chart.h"
+#include "gui/Controls/MarkerControl.h"
+#include "gui/Controls/SweepControl.h"
+#include "gui/Wavelore.h"
+#include "support/TestEnvironment.h"
+#include "support/Widgets.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QSettings>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace wavelore;
+
+namespace {
+
+DataList sweepOf(int points, double re)
+{
+    DataList list;
+    for (int i = 0; i < points; ++i)
+        list.push_back({1000000 + i * 1000, re, 0.0});
+    return list;
+}
+
+class WaveloreLayout : public ::testing::Test {
+protected:
+    void SetUp() override { store().clear(); }
+
+    static QSettings store() { return {QSettings::IniFormat, QSettings::UserScope, "Wavelore", "Wavelore"}; }
+
+    static QStringList gridNames(const Wavelore &w)
+    {
+        QStringList names;
+        for (const auto &cell : ChartGrid::CELLS) {
+            const Chart *chart = w.chartGrid->chartAt(cell.row, cell.column);
+            names << (chart ? chart->name : "-");
+        }
+        return names;
+    }
+
+    static Chart *popoutAction(Chart *chart)
+    {
+        for (QAction *action : chart->actions())
+            if (action->text() == "Popout chart")
+                action->trigger();
+        return nullptr;
+    }
+
+    static QList<Chart *> popouts(const Wavelore &w)
+    {
+        QList<Chart *> found;
+        for (Chart *chart : w.subscribing_charts)
+            if (chart->isPopout)
+                found << chart;
+        return found;
+    }
+};
+
+}  // namespace
+
+TEST_F(WaveloreLayout, FreshStoreOpensAtTheDefaultSizeWithTheDefaultGrid)
+{
+    Wavelore w;
+    EXPECT_EQ(w.size(), QSize(1350, 950));
+    EXPECT_EQ(w.sizeHint(), QSize(1100, 950));
+    EXPECT_FALSE(w.marker_frame->isHidden());
+    EXPECT_EQ(gridNames(w),
+              QStringList({"S11 Smith Chart", "S11 Return Loss", "-", "S21 Polar Plot", "S21 Gain", "-"}));
+    const QSettings stored = store();
+    EXPECT_EQ(stored.value("Chart00").toString(), "S11 Smith Chart");
+    EXPECT_EQ(stored.value("Chart12").toString(), "None");
+
+    // The left column from the top: sweep panel, marker panel, spare space, reference,
+    // serial port, the buttons of the secondary windows.
+    QStringList column;
+    for (int i = 0; i < w.left_column->count(); ++i) {
+        QLayoutItem *item = w.left_column->itemAt(i);
+        if (item->widget() == w.sweep_control)
+            column << "sweep";
+        else if (item->widget() == w.marker_control)
+            column << "markers";
+        else if (auto *box = qobject_cast<QGroupBox *>(item->widget()))
+            column << box->title();
+        else if (item->spacerItem())
+            column << "spacer";
+        else if (item->layout())
+            column << "buttons";
+    }
+    EXPECT_EQ(column, QStringList({"sweep", "markers", "spacer", "Reference sweep", "Serial port control",
+                                   "buttons"}));
+}
+
+TEST_F(WaveloreLayout, OnlyWindowsThatExistGetAButton)
+{
+    Wavelore w;
+    EXPECT_EQ(w.windows.keys(), QStringList({"file"}));
+    for (const char *missing : {"Calibration ...", "Display setup ...", "About ..."})
+        EXPECT_EQ(test::findButton(&w, missing), nullptr) << missing;
+    QPushButton *files = test::findButton(&w, "Files ...");
+    ASSERT_NE(files, nullptr);
+    files->click();
+    EXPECT_TRUE(w.windows["file"]->isVisible());
+    w.display_window("no such window");  // nothing to show, nothing happens
+}
+
+TEST_F(WaveloreLayout, RegistryOrderAndSubscriptions)
+{
+    Wavelore w;
+    QStringList names;
+    for (const Chart *chart : w.selectable_charts)
+        names << chart->name;
+    EXPECT_EQ(names, QStringList({"S11 Serial C", "S11 Serial L", "S11 Return Loss", "|S11|", "S11 |Z|",
+                                  "S11 Phase", "S11 Quality Factor", "S11 Smith Chart", "S11 VSWR",
+                                  "S21 Gain", "|S21|", "S21 Phase", "S21 Polar Plot"}));
+    EXPECT_EQ(w.chartGrid->choices(), names + QStringList{"None"});
+    EXPECT_EQ(w.chart("s11", "smith")->name, "S11 Smith Chart");
+    EXPECT_EQ(w.chart("s21", "log_mag")->name, "S21 Gain");
+    EXPECT_EQ(w.chart("s21", "smith"), nullptr);
+    EXPECT_EQ(w.subscribing_charts, w.selectable_charts);
+    for (const Chart *chart : w.subscribing_charts) {
+        EXPECT_EQ(chart->markerList(), w.markers) << chart->name.toStdString();
+        EXPECT_EQ(chart->bands, &w.bands) << chart->name.toStdString();
+    }
+}
+
+TEST_F(WaveloreLayout, ChartsFollowSweepsAndReferences)
+{
+    Wavelore w;
+    Chart *smith = w.chart("s11", "smith");
+    Chart *gain = w.chart("s21", "log_mag");
+    Chart *hidden = w.chart("s11", "vswr");  // not in the grid: still fed
+    w.saveData(sweepOf(5, 0.5), sweepOf(7, 0.25), QString("s"));
+    w.dataUpdated();
+    EXPECT_EQ(smith->data().size(), 5u);
+    EXPECT_EQ(hidden->data().size(), 5u);
+    EXPECT_EQ(gain->data().size(), 7u);
+    EXPECT_EQ(gain->data()[0].re, 0.25);
+
+    w.setReference(sweepOf(3, 0.1), sweepOf(4, 0.2), QString("r"));
+    EXPECT_EQ(smith->reference().size(), 3u);
+    EXPECT_EQ(gain->reference().size(), 4u);
+    w.resetReference();
+    for (const Chart *chart : w.subscribing_charts)
+        EXPECT_TRUE(chart->reference().empty()) << chart->name.toStdString();
+}
+
+TEST_F(WaveloreLayout, PopoutsAreRegisteredCopiesThatFollowEverySweep)
+{
+    Wavelore w;
+    Chart *smith = w.chart("s11", "smith");
+    w.setReference(sweepOf(2, 0.1), {}, QString("r"));
+    popoutAction(smith);
+    popoutAction(smith);
+    const QList<Chart *> windows = popouts(w);
+    ASSERT_EQ(windows.size(), 2);
+    EXPECT_NE(windows[0], windows[1]);
+    for (Chart *copy : windows) {
+        EXPECT_TRUE(copy->isWindow());
+        EXPECT_TRUE(copy->isVisible());
+        EXPECT_EQ(copy->windowTitle(), "S11 Smith Chart");
+        EXPECT_EQ(copy->reference().size(), 2u);  // what the chart showed when copied
+        EXPECT_TRUE(w.s11charts.contains(copy));
+        EXPECT_FALSE(w.s21charts.contains(copy));
+        EXPECT_FALSE(w.selectable_charts.contains(copy));
+        EXPECT_EQ(copy->markerList(), w.markers);
+    }
+    // A pop-out of a pop-out is one more copy; a closed pop-out goes on receiving data.
+    popoutAction(windows[0]);
+    windows[0]->close();
+    ASSERT_EQ(popouts(w).size(), 3);
+    EXPECT_EQ(w.chartGrid->choices().count("S11 Smith Chart"), 1);
+
+    w.saveData(sweepOf(9, 0.3), sweepOf(9, 0.3), QString("s"));
+    w.dataUpdated();
+    w.resetReference();
+    for (const Chart *copy : popouts(w)) {
+        EXPECT_EQ(copy->data().size(), 9u);
+        EXPECT_TRUE(copy->reference().empty());
+    }
+}
+
+TEST_F(WaveloreLayout, SummaryReadoutsFollowTheData)
+{
+    Wavelore w;
+    // Two S11 samples share the smallest VSWR (|Γ| = 0.2): the first one is shown.
+    const DataList s11 = {{1000000, 0.5, 0}, {2000000, 0.2, 0}, {3000000, 0, -0.2}};
+    const DataList s21 = {{1000000, 0.1, 0}, {2000000, 1, 0}, {3000000, 0.5, 0}};
+    w.saveData(s11, s21, QString("s"));
+    w.dataUpdated();
+    EXPECT_EQ(w.s11_min_swr_label->text(), "1.500 @ 2.00000MHz");
+    EXPECT_EQ(w.s11_min_rl_label->text(), "-13.979 dB");
+    EXPECT_EQ(w.s21_min_gain_label->text(), "-20.000 dB @ 1.00000MHz");
+    EXPECT_EQ(w.s21_max_gain_label->text(), "0.000 dB @ 2.00000MHz");
+
+    w.saveData(s11, {}, QString("1-port"));
+    w.dataUpdated();
+    EXPECT_EQ(w.s11_min_swr_label->text(), "1.500 @ 2.00000MHz");
+    EXPECT_TRUE(w.s21_min_gain_label->text().isEmpty());
+    EXPECT_TRUE(w.s21_max_gain_label->text().isEmpty());
+}
+
+TEST_F(WaveloreLayout, DamagedSplitterStateGivesTheDefaultProportions)
+{
+    std::unique_ptr<Wavelore> fresh = std::make_unique<Wavelore>();
+    fresh->show();
+    QApplication::processEvents();
+    const QList<int> defaults = fresh->splitter->sizes();
+    fresh.reset();
+
+    store().setValue("SplitterSizes", QByteArray("not a splitter state"));
+    test::LogCapture log(log::Level::Warning);
+    Wavelore w;
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.splitter->sizes(), defaults);
+    EXPECT_TRUE(log.records().empty()) << log.text();
+}
+
+TEST_F(WaveloreLayout, StoredStateIsRestored)
+{
+    QList<int> moved;
+    {
+        Wavelore w;
+        w.resize(1200, 800);
+        w.show();
+        QApplication::processEvents();
+        moved = w.splitter->sizes();
+        moved[0] += 100;
+        moved[1] -= 100;
+        w.splitter->setSizes(moved);
+        moved = w.splitter->sizes();
+        w.exitProcess = [](int) {};
+        w.close();
+    }
+    store().setValue("MarkersVisible", false);
+    Wavelore w;
+    w.show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.size(), QSize(1200, 800));
+    EXPECT_TRUE(w.marker_frame->isHidden());
+    w.marker_frame->show();
+    QApplication::processEvents();
+    EXPECT_EQ(w.splitter->sizes(), moved);
+}

@@ -18,13 +18,14 @@ namespace wavelore {
 
 namespace {
 // The demo instrument: a text-shell analyser measuring a band-pass filter through a
-// plausible error box, served on a pseudo-terminal for the life of the process.
+// plausible error box, served on a pseudo-terminal for the life of the process. The
+// pass band lies inside the first sweep's range, so the filter shows at once.
 std::unique_ptr<sim::PtyServer> startSimulator()
 {
     try {
         sim::Config config;
         config.model = QStringLiteral("Tavrin");
-        config.device = QStringLiteral("bandpass");
+        config.device = QStringLiteral("bandpass:f0=28.5M,bw=1M");
         config.noiseSeed = 1;
         auto server = std::make_unique<sim::PtyServer>(sim::makeInstrument(config));
         server->start();

@@ -206,6 +206,7 @@ private:
     void showSummary(const DataList &s11, const DataList &s21);
     void clearSummary();
     void buildWindows();
+    void restoreSplitter();
     void buildButtonGrid(QBoxLayout *column);
     QSize storedWindowSize();
     void buildMarkers();

@@ -10,6 +10,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QThread>
 
 namespace wavelore {
@@ -88,6 +89,9 @@ void Wavelore::rescanSerialPort()
         found.push_back(std::move(iface));
     for (const auto &iface : found)
         serialPortInput->insertItem(1, iface->toString(), QVariant::fromValue(iface));
+    // Show the start of a long entry (the port name), not its end.
+    if (QLineEdit *edit = serialPortInput->lineEdit())
+        edit->setCursorPosition(0);
     serialPortInput->repaint();
 }
 

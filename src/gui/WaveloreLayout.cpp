@@ -61,9 +61,6 @@ void Wavelore::buildLayout()
     splitter = new QSplitter(content);
     splitter->addWidget(marker_frame);
     splitter->addWidget(chartWidget);
-    const QVariant sizes = settings.value(KEY_SPLITTER_SIZES);
-    if (sizes.isValid() && !splitter->restoreState(sizes.toByteArray()))
-        log::getLogger("Wavelore").debug("Ignoring stored splitter state that cannot be applied");
     leftToRight->addLayout(left_column);
     leftToRight->addWidget(splitter, 2);
 
@@ -79,6 +76,7 @@ void Wavelore::buildLayout()
         each->setBands(&bands);
     }
     buildSummary();
+    restoreSplitter();
 
     left_column->addStretch(1);
 
@@ -95,6 +93,16 @@ void Wavelore::buildLayout()
     buildButtonGrid(left_column);
     connect(btnSetReference, &QPushButton::clicked, this, [this] { setReference(); });
     connect(btnResetReference, &QPushButton::clicked, this, &Wavelore::resetReference);
+}
+
+void Wavelore::restoreSplitter()
+{
+    // New space goes to the charts; the marker column starts at its preferred width.
+    splitter->setStretchFactor(0, 0);
+    splitter->setStretchFactor(1, 1);
+    const QVariant stored = settings.value(KEY_SPLITTER_SIZES);
+    if (stored.isValid() && !splitter->restoreState(stored.toByteArray()))
+        log::getLogger("Wavelore").debug("Ignoring stored splitter state that cannot be applied");
 }
 
 void Wavelore::buildWindows()

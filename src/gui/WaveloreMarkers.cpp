@@ -12,6 +12,7 @@
 
 #include <QFontMetricsF>
 #include <QScrollArea>
+#include <QScrollBar>
 
 namespace wavelore {
 
@@ -20,6 +21,21 @@ const log::Logger &logger()
 {
     return log::getLogger("Wavelore");
 }
+
+// Prefers the width of a whole read-out box (its values sit in the right-hand column and
+// would hide behind a horizontal scroll bar); the user may still narrow it.
+class ReadoutScrollArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    QSize sizeHint() const override
+    {
+        QSize hint = QScrollArea::sizeHint();
+        if (const QWidget *content = widget())
+            hint.setWidth(content->sizeHint().width() + verticalScrollBar()->sizeHint().width() +
+                          2 * frameWidth());
+        return hint;
+    }
+};
 }  // namespace
 
 void Wavelore::buildMarkers()
@@ -31,7 +47,7 @@ void Wavelore::buildMarkers()
     marker_control = new MarkerControl(this);
     left_column->addWidget(marker_control);
 
-    auto *scroll = new QScrollArea(marker_frame);
+    auto *scroll = new ReadoutScrollArea(marker_frame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setWidgetResizable(true);
     auto *readouts = new QWidget(scroll);

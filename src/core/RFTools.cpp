@@ -16,6 +16,17 @@ double Datapoint::phase() const
     return std::atan2(im, re);
 }
 
+const SharedData &emptyData()
+{
+    static const SharedData empty = std::make_shared<const DataList>();
+    return empty;
+}
+
+SharedData shareData(DataList list)
+{
+    return std::make_shared<const DataList>(std::move(list));
+}
+
 double Datapoint::gain() const
 {
     const double mag = std::abs(z());

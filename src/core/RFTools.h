@@ -33,6 +33,9 @@ struct Datapoint {
 using DataList = std::vector<Datapoint>;
 // A stored sweep list: shared, never changed once stored.
 using SharedData = std::shared_ptr<const DataList>;
+// The one empty list every holder starts from.
+const SharedData &emptyData();
+SharedData shareData(DataList list);
 
 Complex gamma_to_impedance(Complex gamma, double ref_impedance = 50.0);
 Complex reflection_coefficient(Complex z, double ref_impedance = 50.0);

@@ -27,42 +27,18 @@ static void initResources()
 
 namespace wavelore {
 
-namespace {
-const log::Logger &logger()
+const log::Logger &Wavelore::logger()
 {
     return log::getLogger("Wavelore");
 }
-
-const SharedData &emptyList()
-{
-    static const SharedData empty = std::make_shared<const DataList>();
-    return empty;
-}
-
-SharedData share(DataList list)
-{
-    return std::make_shared<const DataList>(std::move(list));
-}
-
-int readPositiveInt(QSettings &settings, const char *key, int fallback)
-{
-    bool ok = false;
-    const int value = settings.value(key, fallback).toInt(&ok);
-    if (!ok || value <= 0) {
-        logger().warning("Ignoring damaged setting %s", key);
-        return fallback;
-    }
-    return value;
-}
-}  // namespace
 
 Wavelore::Wavelore(QWidget *parent, std::vector<std::shared_ptr<Interface>> extraPorts)
     : QWidget(parent), version(QString::fromLatin1(about::VERSION)),
       baseTitle(QStringLiteral("%1 %2 by %3").arg(about::NAME, about::VERSION, about::MAKER)),
       settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Wavelore"),
                QStringLiteral("Wavelore")),
-      data11_(emptyList()), data21_(emptyList()), referenceS11data_(emptyList()),
-      referenceS21data_(emptyList())
+      data11_(emptyData()), data21_(emptyData()), referenceS11data_(emptyData()),
+      referenceS21data_(emptyData())
 {
     extraInterfaces = std::move(extraPorts);
     exitProcess = [](int status) {
@@ -115,8 +91,16 @@ void Wavelore::loadIcon()
 
 QSize Wavelore::storedWindowSize()
 {
-    return {readPositiveInt(settings, KEY_WINDOW_WIDTH, DEFAULT_WIDTH),
-            readPositiveInt(settings, KEY_WINDOW_HEIGHT, DEFAULT_HEIGHT)};
+    const auto positive = [this](const char *key, int fallback) {
+        bool ok = false;
+        const int value = settings.value(key, fallback).toInt(&ok);
+        if (!ok || value <= 0) {
+            logger().warning("Ignoring damaged setting %s", key);
+            return fallback;
+        }
+        return value;
+    };
+    return {positive(KEY_WINDOW_WIDTH, DEFAULT_WIDTH), positive(KEY_WINDOW_HEIGHT, DEFAULT_HEIGHT)};
 }
 
 void Wavelore::saveData(DataList s11, DataList s21, std::optional<QString> source)
@@ -130,8 +114,8 @@ void Wavelore::saveData(DataList s11, DataList s21, std::optional<QString> sourc
         source = text.mid(first);  // an unnamed sweep gives the date and time alone
     }
     const double att = s21att();
-    SharedData new11 = share(std::move(s11));
-    SharedData new21 = share(att > 0 ? corr_att_data(s21, att) : std::move(s21));
+    SharedData new11 = shareData(std::move(s11));
+    SharedData new21 = shareData(att > 0 ? corr_att_data(s21, att) : std::move(s21));
     std::scoped_lock lock(dataLock);
     data11_ = std::move(new11);
     data21_ = std::move(new21);
@@ -172,10 +156,10 @@ void Wavelore::setReference()
 
 void Wavelore::setReference(DataList s11, DataList s21, std::optional<QString> source)
 {
-    referenceS11data_ = share(std::move(s11));
+    referenceS11data_ = shareData(std::move(s11));
     for (Chart *each : std::as_const(s11charts))
         each->setReference(referenceS11data_);
-    referenceS21data_ = share(std::move(s21));
+    referenceS21data_ = shareData(std::move(s21));
     for (Chart *each : std::as_const(s21charts))
         each->setReference(referenceS21data_);
     hasReference_ = true;
@@ -186,8 +170,8 @@ void Wavelore::setReference(DataList s11, DataList s21, std::optional<QString> s
 
 void Wavelore::resetReference()
 {
-    referenceS11data_ = emptyList();
-    referenceS21data_ = emptyList();
+    referenceS11data_ = emptyData();
+    referenceS21data_ = emptyData();
     referenceSource_.clear();
     hasReference_ = false;
     updateTitle();

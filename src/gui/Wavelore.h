@@ -38,6 +38,9 @@
 
 namespace wavelore {
 
+namespace log {
+class Logger;
+}
 class Chart;
 class ChartGrid;
 class DeltaMarker;
@@ -197,6 +200,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The logger of every part of the main window.
+    static const log::Logger &logger();
     void loadIcon();
     void buildLayout();
     void buildSerialControl(QBoxLayout *column);

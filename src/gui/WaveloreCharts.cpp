@@ -4,62 +4,17 @@
 
 #include "core/Logging.h"
 #include "core/SweepSummary.h"
-#include "gui/Charts/Capacitance.h"
-#include "gui/Charts/Inductance.h"
-#include "gui/Charts/LogMag.h"
-#include "gui/Charts/Magnitude.h"
-#include "gui/Charts/MagnitudeZ.h"
-#include "gui/Charts/Phase.h"
-#include "gui/Charts/Polar.h"
-#include "gui/Charts/QFactor.h"
-#include "gui/Charts/Smith.h"
-#include "gui/Charts/VSWR.h"
+#include "gui/Charts/Chart.h"
+#include "gui/Charts/Registry.h"
 
 #include <QFormLayout>
 
 namespace wavelore {
 
-namespace {
-const log::Logger &logger()
-{
-    return log::getLogger("Wavelore");
-}
-
-template <class T>
-Chart *make(const char *name)
-{
-    return new T(QString::fromUtf8(name));
-}
-
-struct Registration {
-    const char *group;
-    const char *key;
-    Chart *(*create)(const char *name);
-    const char *name;
-};
-
-// The registry in its order: the grid's choices list the charts in this order.
-const Registration REGISTRY[] = {
-    {"s11", "capacitance", make<CapacitanceChart>, "S11 Serial C"},
-    {"s11", "inductance", make<InductanceChart>, "S11 Serial L"},
-    {"s11", "log_mag", make<LogMagChart>, "S11 Return Loss"},
-    {"s11", "magnitude", make<MagnitudeChart>, "|S11|"},
-    {"s11", "magnitude_z", make<MagnitudeZChart>, "S11 |Z|"},
-    {"s11", "phase", make<PhaseChart>, "S11 Phase"},
-    {"s11", "q_factor", make<QualityFactorChart>, "S11 Quality Factor"},
-    {"s11", "smith", make<SmithChart>, "S11 Smith Chart"},
-    {"s11", "vswr", make<VSWRChart>, "S11 VSWR"},
-    {"s21", "log_mag", make<LogMagChart>, "S21 Gain"},
-    {"s21", "magnitude", make<MagnitudeChart>, "|S21|"},
-    {"s21", "phase", make<PhaseChart>, "S21 Phase"},
-    {"s21", "polar", make<PolarChart>, "S21 Polar Plot"},
-};
-}  // namespace
-
 void Wavelore::buildCharts(QWidget *parent)
 {
-    for (const Registration &entry : REGISTRY) {
-        Chart *created = entry.create(entry.name);
+    for (const ChartRegistration &entry : chartRegistry()) {
+        Chart *created = entry.make();
         created->setParent(parent);
         created->hide();  // until the grid places it
         charts[QString::fromLatin1(entry.group)].push_back({QString::fromLatin1(entry.key), created});

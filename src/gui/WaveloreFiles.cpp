@@ -8,11 +8,6 @@
 namespace wavelore {
 
 namespace {
-const log::Logger &logger()
-{
-    return log::getLogger("Wavelore");
-}
-
 const QString OPEN_FILTER = QStringLiteral("Touchstone Files (*.s1p *.s2p);;All files (*.*)");
 const QString S1P_FILTER = QStringLiteral("Touchstone 1-Port Files (*.s1p);;All files (*.*)");
 const QString S2P_FILTER = QStringLiteral("Touchstone 2-Port Files (*.s2p);;All files (*.*)");

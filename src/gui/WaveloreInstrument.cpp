@@ -16,10 +16,6 @@
 namespace wavelore {
 
 namespace {
-const log::Logger &logger()
-{
-    return log::getLogger("Wavelore");
-}
 constexpr int DEFAULT_DATAPOINTS = 101;
 }  // namespace
 

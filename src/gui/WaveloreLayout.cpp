@@ -102,7 +102,7 @@ void Wavelore::restoreSplitter()
     splitter->setStretchFactor(1, 1);
     const QVariant stored = settings.value(KEY_SPLITTER_SIZES);
     if (stored.isValid() && !splitter->restoreState(stored.toByteArray()))
-        log::getLogger("Wavelore").debug("Ignoring stored splitter state that cannot be applied");
+        logger().debug("Ignoring stored splitter state that cannot be applied");
 }
 
 void Wavelore::buildWindows()

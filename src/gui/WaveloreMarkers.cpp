@@ -17,11 +17,6 @@
 namespace wavelore {
 
 namespace {
-const log::Logger &logger()
-{
-    return log::getLogger("Wavelore");
-}
-
 // Prefers the width of a whole read-out box (its values sit in the right-hand column and
 // would hide behind a horizontal scroll bar); the user may still narrow it.
 class ReadoutScrollArea : public QScrollArea {

@@ -13,8 +13,7 @@ using namespace wavelore;
 namespace {
 class ChartGridTest : public ::testing::Test {
 protected:
-    void SetUp() override { store().clear(); }
-    static QSettings store() { return {QSettings::IniFormat, QSettings::UserScope, "Wavelore", "Wavelore"}; }
+    void SetUp() override { test::mainSettings().clear(); }
     static QString at(const Wavelore &w, int row, int column)
     {
         const Chart *chart = w.chartGrid->chartAt(row, column);
@@ -26,7 +25,7 @@ protected:
 TEST_F(ChartGridTest, StoredChoicesAndFallBacks)
 {
     {
-        QSettings s = store();
+        QSettings s = test::mainSettings();
         s.setValue("Chart00", "S21 Phase");
         s.setValue("Chart01", "S11 Foo");  // from another version: the cell's default
         s.setValue("Chart10", "None");
@@ -39,7 +38,7 @@ TEST_F(ChartGridTest, StoredChoicesAndFallBacks)
     EXPECT_EQ(at(w, 1, 0), "-");
     EXPECT_EQ(at(w, 1, 1), "S21 Gain");
     EXPECT_EQ(at(w, 1, 2), "S11 VSWR");
-    EXPECT_EQ(store().value("Chart01").toString(), "S11 Return Loss");
+    EXPECT_EQ(test::mainSettings().value("Chart01").toString(), "S11 Return Loss");
 }
 
 TEST_F(ChartGridTest, NoneEmptiesTheCellAndTheChartStaysFed)
@@ -50,7 +49,7 @@ TEST_F(ChartGridTest, NoneEmptiesTheCellAndTheChartStaysFed)
     w.chartGrid->changeChart(0, 0, "None");
     EXPECT_EQ(w.chartGrid->chartAt(0, 0), nullptr);
     EXPECT_TRUE(smith->isHidden());
-    EXPECT_EQ(store().value("Chart00").toString(), "None");
+    EXPECT_EQ(test::mainSettings().value("Chart00").toString(), "None");
 
     w.saveData({{1000000, 0.5, 0}}, {}, QString("s"));
     w.dataUpdated();
@@ -76,7 +75,7 @@ TEST_F(ChartGridTest, ASecondCellGetsARegisteredCopy)
     EXPECT_TRUE(w.s11charts.contains(second));
     EXPECT_TRUE(w.subscribing_charts.contains(second));
     EXPECT_FALSE(w.selectable_charts.contains(second));
-    EXPECT_EQ(store().value("Chart02").toString(), "S11 Smith Chart");
+    EXPECT_EQ(test::mainSettings().value("Chart02").toString(), "S11 Smith Chart");
 
     w.saveData({{1000000, 0.5, 0}, {2000000, 0.1, 0}}, {}, QString("s"));
     w.dataUpdated();

@@ -87,7 +87,7 @@ class Charts : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QSettings(QSettings::IniFormat, QSettings::UserScope, "Wavelore", "Wavelore").clear();
+        test::mainSettings().clear();
         QSettings(QSettings::IniFormat, QSettings::UserScope, "Wavelore", "Bands").clear();
         for (int i = 0; i < 3; ++i) {
             owned.push_back(std::make_unique<Marker>(QStringLiteral("Marker %1").arg(i + 1)));

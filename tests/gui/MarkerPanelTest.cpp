@@ -26,11 +26,6 @@ DataList sweepOf(int points)
     return list;
 }
 
-QSettings store()
-{
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, "Wavelore", "Wavelore");
-}
-
 void closeWindow(Wavelore &w)
 {
     w.exitProcess = [](int) {};
@@ -71,7 +66,7 @@ QStandardItem *fieldItem(MarkerSettingsWindow &window, const QString &id)
 
 class MarkerPanel : public ::testing::Test {
 protected:
-    void SetUp() override { store().clear(); }
+    void SetUp() override { test::mainSettings().clear(); }
 };
 }  // namespace
 
@@ -144,7 +139,7 @@ TEST_F(MarkerPanel, StoredMarkerCountAtLeastOne)
     for (const auto &[stored, expected] :
          {std::pair{QVariant(0), 1}, std::pair{QVariant(-4), 1}, std::pair{QVariant(5), 5},
           std::pair{QVariant("many"), 3}, std::pair{QVariant(1000000), MarkerControl::MAX_MARKER_COUNT}}) {
-        store().setValue("MarkerCount", stored);
+        test::mainSettings().setValue("MarkerCount", stored);
         Wavelore w;
         EXPECT_EQ(w.markers.size(), expected) << stored.toString().toStdString();
         EXPECT_EQ(Marker::count(), expected);
@@ -174,7 +169,7 @@ TEST_F(MarkerPanel, ShowHideDataIsRemembered)
         w.marker_control->showMarkerButton->click();
         EXPECT_TRUE(w.marker_frame->isHidden());
         EXPECT_EQ(w.marker_control->showMarkerButton->text(), "Show data");
-        EXPECT_FALSE(store().value("MarkersVisible").toBool());
+        EXPECT_FALSE(test::mainSettings().value("MarkersVisible").toBool());
     }
     Wavelore w;
     EXPECT_TRUE(w.marker_frame->isHidden());
@@ -182,18 +177,18 @@ TEST_F(MarkerPanel, ShowHideDataIsRemembered)
     w.marker_control->showMarkerButton->click();
     EXPECT_FALSE(w.marker_frame->isHidden());
     EXPECT_EQ(w.marker_control->showMarkerButton->text(), "Hide data");
-    EXPECT_TRUE(store().value("MarkersVisible").toBool());
+    EXPECT_TRUE(test::mainSettings().value("MarkersVisible").toBool());
 }
 
 TEST_F(MarkerPanel, CountAndColoursAreSavedOnClose)
 {
-    store().setValue("MarkerCount", 2);
+    test::mainSettings().setValue("MarkerCount", 2);
     {
         Wavelore w;
         w.markers[1]->setColor(QColor(1, 2, 3, 4));
         closeWindow(w);
     }
-    EXPECT_EQ(store().value("MarkerCount").toInt(), 2);
+    EXPECT_EQ(test::mainSettings().value("MarkerCount").toInt(), 2);
     Wavelore again;
     ASSERT_EQ(again.markers.size(), 2);
     EXPECT_EQ(again.markers[0]->color, QColor(255, 0, 0));
@@ -222,7 +217,7 @@ TEST_F(MarkerPanel, SettingsWindowExampleMarker)
 
 TEST_F(MarkerPanel, CheckingAFieldRestoresTableOrderAndCancelRevertsIt)
 {
-    store().setValue("MarkerFields", QStringList{"s11q", "vswr"});
+    test::mainSettings().setValue("MarkerFields", QStringList{"s11q", "vswr"});
     Wavelore w;
     MarkerSettingsWindow window(&w);
     EXPECT_EQ(window.currentFieldSelection, QStringList({"s11q", "vswr"}));
@@ -249,7 +244,7 @@ TEST_F(MarkerPanel, CheckingAFieldRestoresTableOrderAndCancelRevertsIt)
     window.defaultButtonClick();
     EXPECT_EQ(window.currentFieldSelection, marker::default_label_ids());
     EXPECT_EQ(fieldItem(window, "impedance")->checkState(), Qt::Checked);
-    EXPECT_EQ(store().value("MarkerFields").toStringList(), QStringList({"s11q", "vswr"}));
+    EXPECT_EQ(test::mainSettings().value("MarkerFields").toStringList(), QStringList({"s11q", "vswr"}));
     EXPECT_EQ(formFields(w.markers[0]), QStringList({"s11q", "vswr"}));
 }
 
@@ -309,7 +304,7 @@ TEST_F(MarkerPanel, ColouredNamesApplyOnlyOnApplyAndAtStart)
         window.applyButtonClick();
         EXPECT_FALSE(coloured(w.markers[0]));
         EXPECT_FALSE(coloured(w.delta_marker));
-        EXPECT_FALSE(store().value("ColoredMarkerNames").toBool());
+        EXPECT_FALSE(test::mainSettings().value("ColoredMarkerNames").toBool());
     }
     Wavelore w;
     EXPECT_FALSE(coloured(w.markers[2]));

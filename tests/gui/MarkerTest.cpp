@@ -35,7 +35,7 @@ protected:
             out.push_back(std::make_unique<Marker>(QString(), &settings));
         return out;
     }
-    QSettings settings{QSettings::IniFormat, QSettings::UserScope, "Wavelore", "Wavelore"};
+    QSettings settings = test::mainSettings();
 };
 }  // namespace
 

@@ -11,10 +11,7 @@ using namespace wavelore;
 namespace {
 class SweepPanel : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        QSettings(QSettings::IniFormat, QSettings::UserScope, "Wavelore", "Wavelore").clear();
-    }
+    void SetUp() override { test::mainSettings().clear(); }
 
     // A finished edit of a box (as a paste): both notifications fire once.
     static void type(QLineEdit *box, const QString &text)

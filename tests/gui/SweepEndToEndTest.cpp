@@ -24,10 +24,7 @@ namespace {
 
 class SweepEndToEnd : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        QSettings(QSettings::IniFormat, QSettings::UserScope, "Wavelore", "Wavelore").clear();
-    }
+    void SetUp() override { test::mainSettings().clear(); }
     void TearDown() override { Sweep::defaultProperties()->setMode(SweepMode::SINGLE); }
 
     std::unique_ptr<sim::PtyServer> serve(const QString &fault = QStringLiteral("none"))

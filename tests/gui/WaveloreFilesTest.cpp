@@ -24,7 +24,7 @@ class WaveloreFiles : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        QSettings(QSettings::IniFormat, QSettings::UserScope, "Wavelore", "Wavelore").clear();
+        test::mainSettings().clear();
         w = std::make_unique<Wavelore>();
         w->fileDialogs.openFile = [this](QWidget *parent, const QString &filter) {
             EXPECT_EQ(parent, w.get());

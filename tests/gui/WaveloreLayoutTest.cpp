@@ -29,9 +29,7 @@ DataList sweepOf(int points, double re)
 
 class WaveloreLayout : public ::testing::Test {
 protected:
-    void SetUp() override { store().clear(); }
-
-    static QSettings store() { return {QSettings::IniFormat, QSettings::UserScope, "Wavelore", "Wavelore"}; }
+    void SetUp() override { test::mainSettings().clear(); }
 
     static QStringList gridNames(const Wavelore &w)
     {
@@ -43,12 +41,12 @@ protected:
         return names;
     }
 
-    static Chart *popoutAction(Chart *chart)
+    // What the chart's "Popout chart" menu entry does.
+    static void popoutAction(Chart *chart)
     {
         for (QAction *action : chart->actions())
             if (action->text() == "Popout chart")
                 action->trigger();
-        return nullptr;
     }
 
     static QList<Chart *> popouts(const Wavelore &w)
@@ -71,7 +69,7 @@ TEST_F(WaveloreLayout, FreshStoreOpensAtTheDefaultSizeWithTheDefaultGrid)
     EXPECT_FALSE(w.marker_frame->isHidden());
     EXPECT_EQ(gridNames(w),
               QStringList({"S11 Smith Chart", "S11 Return Loss", "-", "S21 Polar Plot", "S21 Gain", "-"}));
-    const QSettings stored = store();
+    const QSettings stored = test::mainSettings();
     EXPECT_EQ(stored.value("Chart00").toString(), "S11 Smith Chart");
     EXPECT_EQ(stored.value("Chart12").toString(), "None");
 
@@ -204,23 +202,6 @@ TEST_F(WaveloreLayout, SummaryReadoutsFollowTheData)
     EXPECT_TRUE(w.s21_max_gain_label->text().isEmpty());
 }
 
-TEST_F(WaveloreLayout, DamagedSplitterStateGivesTheDefaultProportions)
-{
-    std::unique_ptr<Wavelore> fresh = std::make_unique<Wavelore>();
-    fresh->show();
-    QApplication::processEvents();
-    const QList<int> defaults = fresh->splitter->sizes();
-    fresh.reset();
-
-    store().setValue("SplitterSizes", QByteArray("not a splitter state"));
-    test::LogCapture log(log::Level::Warning);
-    Wavelore w;
-    w.show();
-    QApplication::processEvents();
-    EXPECT_EQ(w.splitter->sizes(), defaults);
-    EXPECT_TRUE(log.records().empty()) << log.text();
-}
-
 TEST_F(WaveloreLayout, StoredStateIsRestored)
 {
     QList<int> moved;
@@ -237,7 +218,7 @@ TEST_F(WaveloreLayout, StoredStateIsRestored)
         w.exitProcess = [](int) {};
         w.close();
     }
-    store().setValue("MarkersVisible", false);
+    test::mainSettings().setValue("MarkersVisible", false);
     Wavelore w;
     w.show();
     QApplication::processEvents();

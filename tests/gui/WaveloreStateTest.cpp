@@ -20,10 +20,7 @@ DataList sweepOf(int points, double re = 0.1, double im = -0.2)
 
 class WaveloreState : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        QSettings(QSettings::IniFormat, QSettings::UserScope, "Wavelore", "Wavelore").clear();
-    }
+    void SetUp() override { test::mainSettings().clear(); }
 };
 }  // namespace
 
@@ -140,7 +137,7 @@ TEST_F(WaveloreState, GeometryIsReadAndStoredOnClose)
         EXPECT_TRUE(event.isAccepted());
         EXPECT_EQ(exitStatus, -1);  // the idle pool finished: a normal quit
     }
-    QSettings stored(QSettings::IniFormat, QSettings::UserScope, "Wavelore", "Wavelore");
+    QSettings stored = test::mainSettings();
     EXPECT_EQ(stored.value("WindowWidth").toInt(), 800);
     EXPECT_EQ(stored.value("WindowHeight").toInt(), 600);
     Wavelore again;
@@ -150,7 +147,7 @@ TEST_F(WaveloreState, GeometryIsReadAndStoredOnClose)
 TEST_F(WaveloreState, DamagedGeometryFallsBackToDefaults)
 {
     {
-        QSettings stored(QSettings::IniFormat, QSettings::UserScope, "Wavelore", "Wavelore");
+        QSettings stored = test::mainSettings();
         stored.setValue("WindowWidth", "wide");
         stored.setValue("WindowHeight", -3);
     }
@@ -176,7 +173,7 @@ TEST_F(WaveloreState, SplitterStateIsKeptAndADamagedOneIgnored)
         w.close();
     }
     {
-        QSettings stored(QSettings::IniFormat, QSettings::UserScope, "Wavelore", "Wavelore");
+        QSettings stored = test::mainSettings();
         EXPECT_TRUE(stored.value("SplitterSizes").isValid());
     }
     {
@@ -185,15 +182,13 @@ TEST_F(WaveloreState, SplitterStateIsKeptAndADamagedOneIgnored)
         const auto sizes = w.splitter->sizes();
         EXPECT_LT(sizes.value(0) * 4, sizes.value(1));  // the narrow marker column came back
     }
-    QSettings(QSettings::IniFormat, QSettings::UserScope, "Wavelore", "Wavelore").remove("SplitterSizes");
+    test::mainSettings().remove("SplitterSizes");
     Wavelore fresh;
     fresh.show();
-    QSettings(QSettings::IniFormat, QSettings::UserScope, "Wavelore", "Wavelore")
-        .setValue("SplitterSizes", "garbage");
-    test::LogCapture capture;
+    test::mainSettings().setValue("SplitterSizes", "garbage");
+    test::LogCapture capture(log::Level::Warning);
     Wavelore damaged;
     damaged.show();
     EXPECT_EQ(damaged.splitter->sizes(), fresh.splitter->sizes());
-    EXPECT_FALSE(capture.contains(log::Level::Error, ""));
-    EXPECT_FALSE(capture.contains(log::Level::Warning, "Splitter"));
+    EXPECT_TRUE(capture.records().empty()) << capture.text();
 }

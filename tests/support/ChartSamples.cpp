@@ -22,35 +22,19 @@ std::pair<DataList, DataList> simulatedSweep(const QString &device, std::int64_t
 
 }  // namespace wavelore::test
 
-#include "gui/Charts/Capacitance.h"
-#include "gui/Charts/Inductance.h"
-#include "gui/Charts/LogMag.h"
-#include "gui/Charts/Magnitude.h"
-#include "gui/Charts/MagnitudeZ.h"
-#include "gui/Charts/Phase.h"
-#include "gui/Charts/Polar.h"
-#include "gui/Charts/QFactor.h"
-#include "gui/Charts/Smith.h"
-#include "gui/Charts/VSWR.h"
+#include "gui/Charts/Registry.h"
+
+#include <string_view>
 
 namespace wavelore::test {
 
 std::vector<ChartKind> chartKinds()
 {
-    return {
-        {"S11 Smith Chart", [] { return new SmithChart("S11 Smith Chart"); }},
-        {"S21 Polar Plot", [] { return new PolarChart("S21 Polar Plot"); }, true},
-        {"S11 Return Loss", [] { return new LogMagChart("S11 Return Loss"); }},
-        {"S21 Gain", [] { return new LogMagChart("S21 Gain"); }, true},
-        {"|S11|", [] { return new MagnitudeChart("|S11|"); }},
-        {"S11 |Z|", [] { return new MagnitudeZChart("S11 |Z|"); }},
-        {"S11 Phase", [] { return new PhaseChart("S11 Phase"); }},
-        {"S21 Phase", [] { return new PhaseChart("S21 Phase"); }, true},
-        {"S11 VSWR", [] { return new VSWRChart("S11 VSWR"); }},
-        {"S11 Quality Factor", [] { return new QualityFactorChart("S11 Quality Factor"); }},
-        {"S11 Serial C", [] { return new CapacitanceChart("S11 Serial C"); }},
-        {"S11 Serial L", [] { return new InductanceChart("S11 Serial L"); }},
-    };
+    std::vector<ChartKind> kinds;
+    for (const ChartRegistration &entry : chartRegistry())
+        kinds.push_back(
+            {entry.name, [&entry] { return entry.make(); }, std::string_view(entry.group) == "s21"});
+    return kinds;
 }
 
 }  // namespace wavelore::test

@@ -23,6 +23,11 @@ QString settingsDir()
     return tempDir().path();
 }
 
+QSettings mainSettings()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, "Wavelore", "Wavelore");
+}
+
 class LogCapture::CaptureSink : public log::Sink {
 public:
     using log::Sink::Sink;

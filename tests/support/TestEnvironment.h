@@ -2,6 +2,7 @@
 
 #include "core/Logging.h"
 
+#include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -15,6 +16,8 @@ namespace wavelore::test {
 // Points both INI stores (user and system scope) at a fresh temporary folder.
 void isolateSettings();
 QString settingsDir();
+// The main window's settings store (inside the isolated folder).
+QSettings mainSettings();
 
 // Collects log records while alive.
 class LogCapture {

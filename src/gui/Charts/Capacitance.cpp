@@ -12,9 +12,7 @@ CapacitanceChart::CapacitanceChart(const QString &name, QWidget *parent) : Linea
 
 CapacitanceChart *CapacitanceChart::copy() const
 {
-    auto *chart = new CapacitanceChart(name);
-    copyInto(*chart);
-    return chart;
+    return copyAs<CapacitanceChart>();
 }
 
 charts::AxisRange CapacitanceChart::valueRange() const

@@ -22,12 +22,6 @@ const log::Logger &logger()
     return log::getLogger("Charts.Chart");
 }
 
-const SharedData &emptyList()
-{
-    static const SharedData empty = std::make_shared<const DataList>();
-    return empty;
-}
-
 QPen cosmeticPen(const QColor &color, int width)
 {
     QPen pen(color);
@@ -38,7 +32,7 @@ QPen cosmeticPen(const QColor &color, int width)
 }  // namespace
 
 Chart::Chart(const QString &name, QWidget *parent)
-    : QWidget(parent), name(name), data_(emptyList()), reference_(emptyList())
+    : QWidget(parent), name(name), data_(emptyData()), reference_(emptyData())
 {
     saveImageAction = new QAction(QStringLiteral("Save image"), this);
     connect(saveImageAction, &QAction::triggered, this, &Chart::saveScreenshot);
@@ -56,29 +50,29 @@ QList<Marker *> Chart::markerList() const
 
 void Chart::setData(SharedData data)
 {
-    data_ = data ? std::move(data) : emptyList();
+    data_ = data ? std::move(data) : emptyData();
     update();
 }
 
 void Chart::setReference(SharedData reference)
 {
-    reference_ = reference ? std::move(reference) : emptyList();
+    reference_ = reference ? std::move(reference) : emptyData();
     update();
 }
 
 void Chart::setData(DataList data)
 {
-    setData(std::make_shared<const DataList>(std::move(data)));
+    setData(shareData(std::move(data)));
 }
 
 void Chart::setReference(DataList reference)
 {
-    setReference(std::make_shared<const DataList>(std::move(reference)));
+    setReference(shareData(std::move(reference)));
 }
 
 void Chart::resetReference()
 {
-    reference_ = emptyList();
+    reference_ = emptyData();
     update();
 }
 

@@ -145,6 +145,14 @@ protected:
 
     // What a copy takes over; subclasses extend it with their own state.
     virtual void copyInto(Chart &target) const;
+    // A new chart of class T with this chart's name and everything copyInto takes over.
+    template <class T>
+    T *copyAs() const
+    {
+        auto *chart = new T(name);
+        copyInto(*chart);
+        return chart;
+    }
     void requestPopout() { emit popoutRequested(this); }
     QAction *saveImageAction = nullptr;
     QAction *popoutAction = nullptr;

@@ -10,9 +10,7 @@ InductanceChart::InductanceChart(const QString &name, QWidget *parent) : LinearV
 
 InductanceChart *InductanceChart::copy() const
 {
-    auto *chart = new InductanceChart(name);
-    copyInto(*chart);
-    return chart;
+    return copyAs<InductanceChart>();
 }
 
 charts::AxisRange InductanceChart::valueRange() const

@@ -10,9 +10,7 @@ LogMagChart::LogMagChart(const QString &name, QWidget *parent) : LinearValueChar
 
 LogMagChart *LogMagChart::copy() const
 {
-    auto *chart = new LogMagChart(name);
-    copyInto(*chart);
-    return chart;
+    return copyAs<LogMagChart>();
 }
 
 void LogMagChart::copyInto(Chart &target) const

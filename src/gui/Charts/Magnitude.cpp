@@ -11,9 +11,7 @@ MagnitudeChart::MagnitudeChart(const QString &name, QWidget *parent) : LinearVal
 
 MagnitudeChart *MagnitudeChart::copy() const
 {
-    auto *chart = new MagnitudeChart(name);
-    copyInto(*chart);
-    return chart;
+    return copyAs<MagnitudeChart>();
 }
 
 charts::AxisRange MagnitudeChart::valueRange() const

@@ -9,9 +9,7 @@ MagnitudeZChart::MagnitudeZChart(const QString &name, QWidget *parent) : LinearV
 
 MagnitudeZChart *MagnitudeZChart::copy() const
 {
-    auto *chart = new MagnitudeZChart(name);
-    copyInto(*chart);
-    return chart;
+    return copyAs<MagnitudeZChart>();
 }
 
 charts::AxisRange MagnitudeZChart::valueRange() const

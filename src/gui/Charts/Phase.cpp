@@ -74,9 +74,7 @@ std::vector<double> PhaseChart::valueAtPosition(int y) const
 
 PhaseChart *PhaseChart::copy() const
 {
-    auto *chart = new PhaseChart(name);
-    copyInto(*chart);
-    return chart;
+    return copyAs<PhaseChart>();
 }
 
 void PhaseChart::copyInto(Chart &target) const

@@ -13,9 +13,7 @@ PolarChart::PolarChart(const QString &name, QWidget *parent) : SquareChart(name,
 
 PolarChart *PolarChart::copy() const
 {
-    auto *chart = new PolarChart(name);
-    copyInto(*chart);
-    return chart;
+    return copyAs<PolarChart>();
 }
 
 void PolarChart::drawChart(QPainter &painter)

@@ -38,9 +38,7 @@ std::vector<double> QualityFactorChart::valueAtPosition(int y) const
 
 QualityFactorChart *QualityFactorChart::copy() const
 {
-    auto *chart = new QualityFactorChart(name);
-    copyInto(*chart);
-    return chart;
+    return copyAs<QualityFactorChart>();
 }
 
 void QualityFactorChart::drawChart(QPainter &painter)

@@ -14,9 +14,7 @@ SmithChart::SmithChart(const QString &name, QWidget *parent) : SquareChart(name,
 
 SmithChart *SmithChart::copy() const
 {
-    auto *chart = new SmithChart(name);
-    copyInto(*chart);
-    return chart;
+    return copyAs<SmithChart>();
 }
 
 void SmithChart::drawSmithChart(QPainter &painter)

@@ -71,9 +71,7 @@ void VSWRChart::resetDisplayLimits()
 
 VSWRChart *VSWRChart::copy() const
 {
-    auto *chart = new VSWRChart(name);
-    copyInto(*chart);
-    return chart;
+    return copyAs<VSWRChart>();
 }
 
 void VSWRChart::copyInto(Chart &target) const

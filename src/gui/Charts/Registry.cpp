@@ -1,0 +1,45 @@
+#include "gui/Charts/Registry.h"
+
+#include "gui/Charts/Capacitance.h"
+#include "gui/Charts/Inductance.h"
+#include "gui/Charts/LogMag.h"
+#include "gui/Charts/Magnitude.h"
+#include "gui/Charts/MagnitudeZ.h"
+#include "gui/Charts/Phase.h"
+#include "gui/Charts/Polar.h"
+#include "gui/Charts/QFactor.h"
+#include "gui/Charts/Smith.h"
+#include "gui/Charts/VSWR.h"
+
+namespace wavelore {
+
+namespace {
+template <class T>
+Chart *create(const QString &name)
+{
+    return new T(name);
+}
+
+const ChartRegistration REGISTRY[] = {
+    {"s11", "capacitance", create<CapacitanceChart>, "S11 Serial C"},
+    {"s11", "inductance", create<InductanceChart>, "S11 Serial L"},
+    {"s11", "log_mag", create<LogMagChart>, "S11 Return Loss"},
+    {"s11", "magnitude", create<MagnitudeChart>, "|S11|"},
+    {"s11", "magnitude_z", create<MagnitudeZChart>, "S11 |Z|"},
+    {"s11", "phase", create<PhaseChart>, "S11 Phase"},
+    {"s11", "q_factor", create<QualityFactorChart>, "S11 Quality Factor"},
+    {"s11", "smith", create<SmithChart>, "S11 Smith Chart"},
+    {"s11", "vswr", create<VSWRChart>, "S11 VSWR"},
+    {"s21", "log_mag", create<LogMagChart>, "S21 Gain"},
+    {"s21", "magnitude", create<MagnitudeChart>, "|S21|"},
+    {"s21", "phase", create<PhaseChart>, "S21 Phase"},
+    {"s21", "polar", create<PolarChart>, "S21 Polar Plot"},
+};
+}  // namespace
+
+std::span<const ChartRegistration> chartRegistry()
+{
+    return REGISTRY;
+}
+
+}  // namespace wavelore

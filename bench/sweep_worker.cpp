@@ -33,11 +33,11 @@ class Owner : public SweepOwner {
 public:
     std::shared_ptr<VNA> vna;
     Sweep sweep{1000000, 900000000, POINTS, SEGMENTS, std::make_shared<Properties>()};
-    Calibration calibration;
+    std::shared_ptr<const Calibration> calibration = std::make_shared<const Calibration>();
 
     std::shared_ptr<VNA> currentVNA() const override { return vna; }
     Sweep &mainSweep() override { return sweep; }
-    const Calibration &currentCalibration() const override { return calibration; }
+    std::shared_ptr<const Calibration> currentCalibration() const override { return calibration; }
     void saveData(DataList s11, DataList s21, std::optional<QString>) override
     {
         auto shared11 = std::make_shared<const DataList>(std::move(s11));

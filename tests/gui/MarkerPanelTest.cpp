@@ -74,7 +74,7 @@ TEST_F(MarkerPanel, ThreeMarkersSpreadOverTheFirstSweep)
 {
     Wavelore w;
     ASSERT_EQ(w.markers.size(), 3);
-    EXPECT_EQ(w.left_column->indexOf(w.marker_control), w.left_column->indexOf(w.sweep_control) + 1);
+    EXPECT_EQ(w.left_column->indexOf(w.marker_control), w.left_column->indexOf(w.sweepControl()) + 1);
     EXPECT_TRUE(w.markers[0]->isMouseControlledRadioButton->isChecked());
     EXPECT_TRUE(w.marker_control->check_delta->isEnabled());
     EXPECT_TRUE(w.delta_marker_layout->isHidden());

@@ -78,7 +78,7 @@ TEST_F(WaveloreLayout, FreshStoreOpensAtTheDefaultSizeWithTheDefaultGrid)
     QStringList column;
     for (int i = 0; i < w.left_column->count(); ++i) {
         QLayoutItem *item = w.left_column->itemAt(i);
-        if (item->widget() == w.sweep_control)
+        if (item->widget() == w.sweepControl())
             column << "sweep";
         else if (item->widget() == w.marker_control)
             column << "markers";

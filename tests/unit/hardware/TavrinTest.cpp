@@ -87,7 +87,7 @@ TEST(Tavrin, PixelsConvertFrom565ToOpaqueArgb)
 {
     const struct {
         std::uint16_t pixel;
-        QRgb argb;
+        std::uint32_t argb;
     } cases[] = {
         {0xFFFF, 0xFFF8FCF8}, {0xF800, 0xFFF80000}, {0x0000, 0xFF000000},
         {0x07E0, 0xFF00FC00}, {0x001F, 0xFF0000F8}, {0x8410, 0xFF808080},

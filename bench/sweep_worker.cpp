@@ -7,6 +7,7 @@
 #include "hardware/Hardware.h"
 #include "sim/Config.h"
 #include "sim/InProcessLink.h"
+#include "support/SimulatedPort.h"
 #include "sweep/SweepWorker.h"
 
 #include <benchmark/benchmark.h>
@@ -64,8 +65,8 @@ void BM_WorkerPass(benchmark::State &state)
     sim::InProcessLink link(sim::makeInstrument(instrumentConfig()));
     auto iface = std::make_shared<Interface>("serial", "Tavrin");
     iface->port = QStringLiteral("sim");
-    iface->setOpener(link.opener());
-    iface->setSleeper(link.sleeper());
+    iface->setOpener(test::simulatedOpener(link));
+    iface->setSleeper(test::simulatedSleeper(link));
     iface->open();
     Owner owner;
     owner.vna = Hardware::get_VNA(iface);

@@ -204,8 +204,7 @@ void Wavelore::sweep_start()
     sweep_control->btn_start->setDisabled(true);
     sweep_control->btn_stop->setDisabled(false);
     sweep_control->toggle_settings(true);
-    for (Marker *marker : std::as_const(markers))
-        marker->resetLabels();
+    markerSet().resetLabels();
     clearSummary();
     settings.setValue(SweepControl::KEY_SEGMENTS, sweep_control->get_segments());
     logger().debug("Starting worker thread");

@@ -212,7 +212,8 @@ TEST_F(MarkerPanel, ShowHideDataSwitchesTheColumnAndIsStored)
     EXPECT_TRUE(test::mainSettings().value("MarkersVisible").toBool());
 
     // The button names what a click will do from the start.
-    MarkerControl hidden(p.markers, p.settings, {[] { return false; }, [](bool) {}});
+    MarkerSet others(p.settings, {});
+    MarkerControl hidden(others, p.settings, {[] { return false; }, [](bool) {}});
     EXPECT_EQ(hidden.showMarkerButton->text(), "Show data");
 }
 

@@ -73,8 +73,10 @@ TEST_F(MarkerWidget, WidgetsFollowTheModel)
     EXPECT_EQ(view.group_box->title(), "B");
     marker.setActive(true);
     EXPECT_TRUE(view.isMouseControlledRadioButton->isChecked());
-    view.isMouseControlledRadioButton->setChecked(false);
-    EXPECT_FALSE(marker.active());
+    marker.setActive(false);
+    EXPECT_FALSE(view.isMouseControlledRadioButton->isChecked());
+    view.isMouseControlledRadioButton->click();
+    EXPECT_TRUE(marker.active());
 }
 
 TEST_F(MarkerWidget, TypingAndArrowKeysSetTheFrequency)

@@ -41,7 +41,12 @@ MarkerView::MarkerView(Marker *marker_) : QObject(marker_), marker(marker_)
     isMouseControlledRadioButton = new QRadioButton;
     isMouseControlledRadioButton->setChecked(marker->active());
     connect(isMouseControlledRadioButton, &QRadioButton::toggled, marker, &Marker::setActive);
-    connect(marker, &Marker::activeChanged, isMouseControlledRadioButton, &QRadioButton::setChecked);
+    connect(marker, &Marker::activeChanged, this, [this](bool active) {
+        // A checked radio button among its siblings refuses to uncheck itself.
+        isMouseControlledRadioButton->setAutoExclusive(active);
+        isMouseControlledRadioButton->setChecked(active);
+        isMouseControlledRadioButton->setAutoExclusive(true);
+    });
 
     layout = new QHBoxLayout;
     layout->addWidget(frequencyInput);

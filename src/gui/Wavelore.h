@@ -3,6 +3,7 @@
 
 #include "core/RFTools.h"
 #include "gui/FileDialogs.h"
+#include "gui/Marker/MarkerSet.h"
 #include "gui/Settings/Bands.h"
 #include "sweep/SweepSession.h"
 
@@ -37,7 +38,6 @@ class Logger;
 }
 class Chart;
 class ChartGrid;
-class DeltaMarker;
 class SweepControl;
 class Marker;
 class MarkerControl;
@@ -99,14 +99,11 @@ public:
     QPushButton *btnSetReference = nullptr;
     QPushButton *btnResetReference = nullptr;
 
-    // Markers (WaveloreMarkers.cpp). The marker panel creates them; first is marker 1.
-    static constexpr auto KEY_MARKER_COUNT = "MarkerCount";
-    static constexpr auto KEY_MARKERS_VISIBLE = "MarkersVisible";
-    QList<Marker *> markers;
+    // Markers (WaveloreMarkers.cpp): the marker set with their widgets, the marker panel
+    // and the read-out column (marker_data_layout, then the delta marker's box).
+    MarkerSet &markerSet() const { return *markerSet_; }
     MarkerControl *marker_control = nullptr;
-    DeltaMarker *delta_marker = nullptr;
-    QGroupBox *delta_marker_layout = nullptr;  // the delta marker's read-out box
-    double scaleFactor = 1.0;                  // of the marker read-outs, set by changeFont
+    // Scales the marker read-outs to the font.
     void changeFont(const QFont &font);
 
     // Charts (WaveloreCharts.cpp). The registry by group ("s11", "s21", "combined"), each
@@ -174,7 +171,6 @@ public slots:
     void sweepFinished();
     void showSweepError();
     void dataUpdated();
-    void markerUpdated(wavelore::Marker *marker);
     void popoutChart(wavelore::Chart *chart);
 
 signals:
@@ -202,6 +198,7 @@ private:
     void refreshMarkers(const DataList &s11, const DataList &s21);
     void saveMarkers();
     void destroyMarkers();
+    std::unique_ptr<MarkerSet> markerSet_;
 
     SweepSession session_;
     std::vector<std::shared_ptr<Interface>> extraInterfaces;

@@ -144,8 +144,7 @@ void Wavelore::sweep_start()
     if (session_.running() || !session_.vnaConnected())
         return;
     sweep_control->progress_bar->setValue(0);
-    for (Marker *marker : std::as_const(markers))
-        marker->resetLabels();
+    markerSet().resetLabels();
     clearSummary();
     settings.setValue(SweepControl::KEY_SEGMENTS, sweep_control->get_segments());
     logger().debug("Starting worker thread");

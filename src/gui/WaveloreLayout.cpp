@@ -74,7 +74,7 @@ void Wavelore::buildLayout()
     left_column->addWidget(sweep_control);
     buildMarkers();
     for (Chart *each : std::as_const(subscribing_charts)) {
-        each->setMarkers(&markers);
+        each->setMarkers(&markerSet().markers());
         each->setBands(&bands);
     }
     buildSummary();

@@ -121,7 +121,7 @@ TEST_F(WaveloreLayout, RegistryOrderAndSubscriptions)
     EXPECT_EQ(w.chart("s21", "smith"), nullptr);
     EXPECT_EQ(w.subscribing_charts, w.selectable_charts);
     for (const Chart *chart : w.subscribing_charts) {
-        EXPECT_EQ(chart->markerList(), w.markers) << chart->name.toStdString();
+        EXPECT_EQ(chart->markerList(), w.markerSet().markers()) << chart->name.toStdString();
         EXPECT_EQ(chart->bands, &w.bands) << chart->name.toStdString();
     }
 }
@@ -165,7 +165,7 @@ TEST_F(WaveloreLayout, PopoutsAreRegisteredCopiesThatFollowEverySweep)
         EXPECT_TRUE(w.s11charts.contains(copy));
         EXPECT_FALSE(w.s21charts.contains(copy));
         EXPECT_FALSE(w.selectable_charts.contains(copy));
-        EXPECT_EQ(copy->markerList(), w.markers);
+        EXPECT_EQ(copy->markerList(), w.markerSet().markers());
     }
     // A pop-out of a pop-out is one more copy; a closed pop-out goes on receiving data.
     popoutAction(windows[0]);

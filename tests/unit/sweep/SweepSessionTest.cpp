@@ -2,6 +2,7 @@
 // and a calibration swapped whole so that every segment is corrected by one of them.
 #include "sim/Config.h"
 #include "sim/InProcessLink.h"
+#include "support/SimulatedPort.h"
 #include "sweep/SweepSession.h"
 #include "core/Errors.h"
 #include "hardware/Interface.h"
@@ -76,8 +77,8 @@ struct Bench {
     Bench()
     {
         port->port = QStringLiteral("sim");
-        port->setOpener(link.opener());
-        port->setSleeper(link.sleeper());
+        port->setOpener(test::simulatedOpener(link));
+        port->setSleeper(test::simulatedSleeper(link));
         session.connectTo(port, true);
         Sweep &sweep = session.sweep;
         std::scoped_lock lock(sweep.lock);

@@ -68,11 +68,13 @@ void Wavelore::buildLayout()
     chartGrid = std::make_unique<ChartGrid>(*this);
     chartGrid->placeStored();
 
-    sweep_control = new SweepControl(this);
+    sweep_control = new SweepControl(session_, settings, this);
+    connect(sweep_control, &SweepControl::startRequested, this, &Wavelore::sweep_start);
+    connect(sweep_control, &SweepControl::stopRequested, this, &Wavelore::sweep_stop);
     left_column->addWidget(sweep_control);
     buildMarkers();
     for (Chart *each : std::as_const(subscribing_charts)) {
-        each->setMarkers(&markers);
+        each->setMarkers(&markerSet().markers());
         each->setBands(&bands);
     }
     buildSummary();
@@ -107,7 +109,11 @@ void Wavelore::restoreSplitter()
 
 void Wavelore::buildWindows()
 {
-    windows.insert(QStringLiteral("file"), new FilesWindow(this));
+    auto *files = new FilesWindow({[this] { loadSweepFile(); }, [this] { loadReferenceFile(); },
+                                   [this](int nr_params) { exportFile(nr_params); }},
+                                  this);
+    files->setWindowIcon(icon);
+    windows.insert(QStringLiteral("file"), files);
 }
 
 void Wavelore::buildButtonGrid(QBoxLayout *column)

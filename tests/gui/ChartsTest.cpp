@@ -12,7 +12,7 @@
 #include "gui/Charts/QFactor.h"
 #include "gui/Charts/Smith.h"
 #include "gui/Charts/VSWR.h"
-#include "gui/Marker/Widget.h"
+#include "gui/Marker/Marker.h"
 #include "gui/Settings/Bands.h"
 #include "support/ChartSamples.h"
 #include "support/QtPrinters.h"
@@ -105,7 +105,7 @@ protected:
     }
     Marker *activate(int n)
     {
-        markers[n]->isMouseControlledRadioButton->setChecked(true);
+        markers[n]->setActive(true);
         return markers[n];
     }
     // A press and its release: QTest keeps the buttons it pressed held for later events.
@@ -225,7 +225,7 @@ TEST_F(Charts, ShiftPressWithoutDataStillMovesTheActiveMarker)
     press(*chart, {145 + 125, 145}, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(chart->draggedMarker, nullptr);
     EXPECT_EQ(active->freq, 2000000);
-    EXPECT_EQ(active->frequencyInput->text(), format_frequency_inputs(2000000.0));
+    EXPECT_EQ(active->frequencyText(), format_frequency_inputs(2000000.0));
 }
 
 TEST_F(Charts, FrequencyChartWithoutData)
@@ -364,9 +364,9 @@ TEST_F(Charts, PointerAndKeysMoveTheActiveMarker)
     Marker *active = activate(1);
     press(*chart, {30 + 100, 100});
     EXPECT_EQ(active->freq, 3000000);
-    EXPECT_EQ(active->frequencyInput->text(), format_frequency_inputs(3000000.0));
+    EXPECT_EQ(active->frequencyText(), format_frequency_inputs(3000000.0));
 
-    // The arrow keys step through the sweep's frequencies through the marker's box.
+    // The arrow keys step the marker to the neighbouring samples.
     active->findLocation(data);
     QTest::keyClick(chart.get(), Qt::Key_Right);
     EXPECT_EQ(active->freq, 4000000);

@@ -78,7 +78,7 @@ TEST_F(WaveloreLayout, FreshStoreOpensAtTheDefaultSizeWithTheDefaultGrid)
     QStringList column;
     for (int i = 0; i < w.left_column->count(); ++i) {
         QLayoutItem *item = w.left_column->itemAt(i);
-        if (item->widget() == w.sweep_control)
+        if (item->widget() == w.sweepControl())
             column << "sweep";
         else if (item->widget() == w.marker_control)
             column << "markers";
@@ -121,7 +121,7 @@ TEST_F(WaveloreLayout, RegistryOrderAndSubscriptions)
     EXPECT_EQ(w.chart("s21", "smith"), nullptr);
     EXPECT_EQ(w.subscribing_charts, w.selectable_charts);
     for (const Chart *chart : w.subscribing_charts) {
-        EXPECT_EQ(chart->markerList(), w.markers) << chart->name.toStdString();
+        EXPECT_EQ(chart->markerList(), w.markerSet().markers()) << chart->name.toStdString();
         EXPECT_EQ(chart->bands, &w.bands) << chart->name.toStdString();
     }
 }
@@ -165,7 +165,7 @@ TEST_F(WaveloreLayout, PopoutsAreRegisteredCopiesThatFollowEverySweep)
         EXPECT_TRUE(w.s11charts.contains(copy));
         EXPECT_FALSE(w.s21charts.contains(copy));
         EXPECT_FALSE(w.selectable_charts.contains(copy));
-        EXPECT_EQ(copy->markerList(), w.markers);
+        EXPECT_EQ(copy->markerList(), w.markerSet().markers());
     }
     // A pop-out of a pop-out is one more copy; a closed pop-out goes on receiving data.
     popoutAction(windows[0]);

@@ -2,7 +2,7 @@
 
 #include "core/Charts/ChartText.h"
 #include "core/Logging.h"
-#include "gui/Marker/Widget.h"
+#include "gui/Marker/Marker.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -209,7 +209,7 @@ Marker *Chart::getActiveMarker() const
     if (draggedMarker)
         return draggedMarker;
     for (Marker *marker : markerList())
-        if (marker->isMouseControlledRadioButton->isChecked())
+        if (marker->active())
             return marker;
     return nullptr;
 }
@@ -402,9 +402,7 @@ void Chart::moveActiveMarkerTo(std::int64_t frequency)
     Marker *marker = getActiveMarker();
     if (!marker)
         return;
-    const QString text = QString::number(frequency);
-    marker->setFrequency(text);
-    marker->frequencyInput->setText(text);
+    marker->moveTo(frequency);
 }
 
 }  // namespace wavelore

@@ -6,6 +6,7 @@
 #include "gui/ChartGrid.h"
 #include "gui/Charts/Chart.h"
 #include "gui/Controls/SweepControl.h"
+#include "gui/Windows/AnalysisWindow.h"
 #include "gui/Windows/FilesWindow.h"
 
 #include <QGroupBox>
@@ -78,6 +79,12 @@ void Wavelore::buildLayout()
         each->setBands(&bands);
     }
     buildSummary();
+    auto *analysis = new AnalysisWindow(analysisContext(session_, markerSet(), *sweep_control), icon, this);
+    analysis->setDataAvailableSignal(this, &Wavelore::dataAvailable);
+    windows.insert(QStringLiteral("analysis"), analysis);
+    auto *btnAnalysis = new QPushButton(QStringLiteral("Analysis ..."), marker_frame);
+    connect(btnAnalysis, &QPushButton::clicked, this, [this] { display_window(QStringLiteral("analysis")); });
+    marker_column->addWidget(btnAnalysis);
     restoreSplitter();
 
     left_column->addStretch(1);

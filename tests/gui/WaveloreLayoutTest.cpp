@@ -96,7 +96,7 @@ TEST_F(WaveloreLayout, FreshStoreOpensAtTheDefaultSizeWithTheDefaultGrid)
 TEST_F(WaveloreLayout, OnlyWindowsThatExistGetAButton)
 {
     Wavelore w;
-    EXPECT_EQ(w.windows.keys(), QStringList({"file"}));
+    EXPECT_EQ(w.windows.keys(), QStringList({"analysis", "file"}));
     for (const char *missing : {"Calibration ...", "Display setup ...", "About ..."})
         EXPECT_EQ(test::findButton(&w, missing), nullptr) << missing;
     QPushButton *files = test::findButton(&w, "Files ...");

@@ -43,6 +43,7 @@ class Logger;
 }
 class Chart;
 class ChartGrid;
+class ChartSet;
 class DeltaMarker;
 class SweepControl;
 class Marker;
@@ -106,24 +107,11 @@ public:
     double scaleFactor = 1.0;                  // of the marker read-outs, set by changeFont
     void changeFont(const QFont &font);
 
-    // Charts (WaveloreCharts.cpp). The registry by group ("s11", "s21", "combined"), each
-    // in its order; the lists say which data a chart gets. Copies join the lists of the
-    // chart they copy and `subscribing_charts`, never `selectable_charts`.
-    struct RegisteredChart {
-        QString key;
-        Chart *chart;
-    };
-    std::map<QString, std::vector<RegisteredChart>> charts;
-    QList<Chart *> s11charts;
-    QList<Chart *> s21charts;
-    QList<Chart *> combinedCharts;
-    QList<Chart *> selectable_charts;
-    QList<Chart *> subscribing_charts;
+    // Charts (WaveloreCharts.cpp): the chart set (registry, lists, feeding, appearance,
+    // copies and pop-outs) and the grid that places its charts.
+    ChartSet &charts() { return *charts_; }
+    const ChartSet &charts() const { return *charts_; }
     std::unique_ptr<ChartGrid> chartGrid;
-    // A chart of the registry, or none.
-    Chart *chart(const QString &group, const QString &key) const;
-    // A copy that receives what the original receives.
-    Chart *copyChart(Chart *chart);
 
     // Summary read-outs under the marker column.
     QLabel *s11_min_swr_label = nullptr;
@@ -219,6 +207,7 @@ private:
     void saveMarkers();
     void destroyMarkers();
 
+    std::unique_ptr<ChartSet> charts_;
     mutable std::mutex dataLock;
     mutable std::mutex vnaLock_;  // guards only the replacement and copying of `vna`
     SharedData data11_;

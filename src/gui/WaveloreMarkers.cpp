@@ -5,6 +5,7 @@
 #include "core/Errors.h"
 #include "core/Logging.h"
 #include "gui/Charts/Chart.h"
+#include "gui/Charts/ChartSet.h"
 #include "gui/Controls/MarkerControl.h"
 #include "gui/Marker/Delta.h"
 #include "gui/Marker/Widget.h"
@@ -79,8 +80,7 @@ void Wavelore::markerUpdated(Marker *marker)
     marker->findLocation(*s11);
     marker->resetLabels();
     marker->updateLabels(*s11, *s21);
-    for (Chart *each : std::as_const(subscribing_charts))
-        each->update();
+    charts().updateAll();
 
     if (markers.size() < 2 || !delta_marker || delta_marker_layout->isHidden())
         return;

@@ -2,6 +2,7 @@
 
 #include "gui/ChartGrid.h"
 #include "gui/Charts/Chart.h"
+#include "gui/Charts/ChartSet.h"
 #include "gui/Controls/SweepControl.h"
 
 #include "core/About.h"
@@ -104,10 +105,7 @@ void Wavelore::dataUpdated()
 {
     const auto [s11, s21] = currentData();
     refreshMarkers(*s11, *s21);
-    for (Chart *each : std::as_const(s11charts))
-        each->setData(s11);
-    for (Chart *each : std::as_const(s21charts))
-        each->setData(s21);
+    charts().setSweep({s11, s21});
     sweep_control->progress_bar->setValue(static_cast<int>(session_.worker().percentage.load()));
     showSummary(*s11, *s21);
     updateTitle();
@@ -123,11 +121,8 @@ void Wavelore::setReference()
 void Wavelore::setReference(DataList s11, DataList s21, std::optional<QString> source)
 {
     referenceS11data_ = shareData(std::move(s11));
-    for (Chart *each : std::as_const(s11charts))
-        each->setReference(referenceS11data_);
     referenceS21data_ = shareData(std::move(s21));
-    for (Chart *each : std::as_const(s21charts))
-        each->setReference(referenceS21data_);
+    charts().setReference({referenceS11data_, referenceS21data_});
     hasReference_ = true;
     btnResetReference->setEnabled(true);
     referenceSource_ = source ? *source : sweepSource();
@@ -141,8 +136,7 @@ void Wavelore::resetReference()
     referenceSource_.clear();
     hasReference_ = false;
     updateTitle();
-    for (Chart *each : std::as_const(subscribing_charts))
-        each->resetReference();
+    charts().resetReference();
     btnResetReference->setEnabled(false);
 }
 

@@ -38,6 +38,7 @@ class Logger;
 }
 class Chart;
 class ChartGrid;
+class ChartSet;
 class SweepControl;
 class Marker;
 class MarkerControl;
@@ -106,24 +107,11 @@ public:
     // Scales the marker read-outs to the font.
     void changeFont(const QFont &font);
 
-    // Charts (WaveloreCharts.cpp). The registry by group ("s11", "s21", "combined"), each
-    // in its order; the lists say which data a chart gets. Copies join the lists of the
-    // chart they copy and `subscribing_charts`, never `selectable_charts`.
-    struct RegisteredChart {
-        QString key;
-        Chart *chart;
-    };
-    std::map<QString, std::vector<RegisteredChart>> charts;
-    QList<Chart *> s11charts;
-    QList<Chart *> s21charts;
-    QList<Chart *> combinedCharts;
-    QList<Chart *> selectable_charts;
-    QList<Chart *> subscribing_charts;
+    // Charts (WaveloreCharts.cpp): the chart set (registry, lists, feeding, appearance,
+    // copies and pop-outs) and the grid that places its charts.
+    ChartSet &charts() { return *charts_; }
+    const ChartSet &charts() const { return *charts_; }
     std::unique_ptr<ChartGrid> chartGrid;
-    // A chart of the registry, or none.
-    Chart *chart(const QString &group, const QString &key) const;
-    // A copy that receives what the original receives.
-    Chart *copyChart(Chart *chart);
 
     // Summary read-outs under the marker column.
     QLabel *s11_min_swr_label = nullptr;
@@ -205,6 +193,8 @@ private:
     SweepControl *sweep_control = nullptr;
     QComboBox *serialPortInput_ = nullptr;
     QPushButton *btnSerialToggle = nullptr;
+
+    std::unique_ptr<ChartSet> charts_;
 
     SharedData referenceS11data_;
     SharedData referenceS21data_;

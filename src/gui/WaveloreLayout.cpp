@@ -5,6 +5,7 @@
 #include "core/Logging.h"
 #include "gui/ChartGrid.h"
 #include "gui/Charts/Chart.h"
+#include "gui/Charts/ChartSet.h"
 #include "gui/Controls/SweepControl.h"
 #include "gui/Windows/AnalysisWindow.h"
 #include "gui/Windows/FilesWindow.h"
@@ -66,7 +67,7 @@ void Wavelore::buildLayout()
     leftToRight->addWidget(splitter, 2);
 
     buildWindows();
-    chartGrid = std::make_unique<ChartGrid>(*this);
+    chartGrid = std::make_unique<ChartGrid>(charts(), settings, *charts_layout);
     chartGrid->placeStored();
 
     sweep_control = new SweepControl(session_, settings, this);
@@ -74,10 +75,8 @@ void Wavelore::buildLayout()
     connect(sweep_control, &SweepControl::stopRequested, this, &Wavelore::sweep_stop);
     left_column->addWidget(sweep_control);
     buildMarkers();
-    for (Chart *each : std::as_const(subscribing_charts)) {
-        each->setMarkers(&markerSet().markers());
-        each->setBands(&bands);
-    }
+    charts().setMarkers(&markerSet().markers());
+    charts().setBands(&bands);
     buildSummary();
     auto *analysis = new AnalysisWindow(analysisContext(session_, markerSet(), *sweep_control), icon, this);
     analysis->setDataAvailableSignal(this, &Wavelore::dataAvailable);

@@ -3,6 +3,7 @@
 #include "gui/Wavelore.h"
 
 #include "gui/Charts/Chart.h"
+#include "gui/Charts/ChartSet.h"
 #include "gui/Controls/MarkerControl.h"
 #include "gui/Marker/Widget.h"
 
@@ -32,8 +33,7 @@ void Wavelore::buildMarkers()
 {
     markerSet_ = std::make_unique<MarkerSet>(settings, [this] { return currentData(); });
     connect(markerSet_.get(), &MarkerSet::markerMoved, this, [this] {
-        for (Chart *each : std::as_const(subscribing_charts))
-            each->update();
+        charts().updateAll();
     });
 
     // Before the panel is built: its show/hide button names what a click will do.

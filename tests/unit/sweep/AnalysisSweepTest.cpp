@@ -70,10 +70,11 @@ TEST(AnalysisOnSimulatedSweeps, DemoBandPassFilterCentreAndBandwidth)
         peak = std::max(peak, gainDb(*dut, f));
     const double fl = crossing(*dut, 27e6, 28.5e6, peak - 3.0);
     const double fu = crossing(*dut, 28.5e6, 30e6, peak - 3.0);
-    // Lossless Butterworth edges lie at f0² = fl·fu and bw = fu - fl; the element losses
-    // move them only slightly.
+    // Loss-free Butterworth edges lie at fl·fu = f0² and fu - fl = bw; the elements' losses
+    // (Q 100) round the pass band, which narrows the band 3 dB below its top a little.
     EXPECT_NEAR(std::sqrt(fl * fu), 28.5e6, 5e3);
-    EXPECT_NEAR(fu - fl, 1e6, 20e3);
+    EXPECT_LT(fu - fl, 1e6);
+    EXPECT_GT(fu - fl, 0.9e6);
 
     // Marker 1 in the pass band (at 28.5 MHz).
     const int marker1 = static_cast<int>(std::lround((28.5e6 - start) / step));

@@ -8,6 +8,7 @@
 #include "gui/Marker/MarkerSet.h"
 #include "gui/Wavelore.h"
 #include "gui/Windows/AnalysisWindow.h"
+#include "hardware/Interface.h"
 #include "sim/Config.h"
 #include "sim/Device.h"
 #include "sim/PtyServer.h"

@@ -90,7 +90,7 @@ TEST_F(WaveloreState, AttenuatorRaisesStoredS21Only)
     w.saveData(measured, measured, QString("x"));
     EXPECT_EQ(*w.currentData().second, measured);
 
-    w.setS21att(20);
+    w.session().setS21att(20);
     w.saveData(measured, measured, QString("x"));
     const auto [s11, s21] = w.currentData();
     EXPECT_EQ(*s11, measured);
@@ -98,8 +98,8 @@ TEST_F(WaveloreState, AttenuatorRaisesStoredS21Only)
         EXPECT_NEAR(s21->at(i).re, measured[i].re * 10, 1e-15);
         EXPECT_NEAR(s21->at(i).im, measured[i].im * 10, 1e-15);
     }
-    w.setS21att(-5);
-    EXPECT_EQ(w.s21att(), 0.0);
+    w.session().setS21att(-5);
+    EXPECT_EQ(w.session().s21att(), 0.0);
 }
 
 TEST_F(WaveloreState, StoredListsAreNeverChangedByLaterSaves)

@@ -212,8 +212,8 @@ TEST_F(WaveloreState, DamagedSettingsFileIsKeptAndTheMessagesAreTrue)
     {
         Wavelore w;
         w.exitProcess = [](int) {};
-        w.show();
         EXPECT_EQ(w.width(), 1111);  // what could be read is used
+        w.show();
         w.close();
     }
     QStringList copies = folder.entryList({"Wavelore.ini.damaged-*"}, QDir::Files);

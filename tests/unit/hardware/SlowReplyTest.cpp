@@ -42,9 +42,9 @@ TEST(SlowReplies, LinesBeforeTheEchoBelongToAnEarlierCommand)
     shell->on("version", "info\r\nBoard: Tavrin-K\r\n\xff\xfe\r\nch> version\r\n0.7.1\r\nch> ");
     shell->on("frequencies", "sweep 1 2 3\r\nch> \r\nfrequencies\r\n100\r\n200\r\nch> ");
     LinkedInstrument sim(std::move(shell));
-    VNA vna(sim.iface);
-    EXPECT_EQ(vna.exec_command("version"), QStringList{"0.7.1"});
-    EXPECT_EQ(vna.readFrequencies(), (std::vector<std::int64_t>{100, 200}));
+    const auto vna = VNA::create<VNA>(sim.iface);  // start-up asks for the version
+    EXPECT_EQ(vna->version, Version("0.7.1"));
+    EXPECT_EQ(vna->readFrequencies(), (std::vector<std::int64_t>{100, 200}));
 }
 
 TEST(SlowReplies, EveryTextShellModelIsIdentifiedAndSweepsRight)

@@ -513,7 +513,7 @@ TEST(CalibrationFile, ReaderAcceptsOnlyTheStrictDataLine)
         {"100 1 2 3 4 5 1-6", 0},
         {"100 1 2 3 4 5 6 7 8 9 1-0", 0},
         {"100 1 2 3 4 5 na", 0},
-        {"100 1 2 3 4 5 infinite", 0},
+        {"100 1 2 3 4 infinite 6", 0},
         {"99999999999999999999 1 2 3 4 5 6", 0},
         {"", 0},
     };

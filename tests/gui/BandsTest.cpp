@@ -154,7 +154,7 @@ TEST_F(Bands, DamagedStoreIsKeptAndAFailedWriteReported)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write("[General]\nShowBands=true\n[Broken\nbands=x\n");
     }
-    const QDir folder = QFileInfo(path).dir();
+    QDir folder = QFileInfo(path).dir();
     {
         test::LogCapture capture(log::Level::Warning);
         BandsModel model;

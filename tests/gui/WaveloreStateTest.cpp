@@ -206,7 +206,7 @@ TEST_F(WaveloreState, DamagedSettingsFileIsKeptAndTheMessagesAreTrue)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
         file.write(damaged);
     }
-    const QDir folder = QFileInfo(path).dir();
+    QDir folder = QFileInfo(path).dir();
     const QStringList before = folder.entryList({"Wavelore.ini.damaged-*"}, QDir::Files);
     test::LogCapture capture(log::Level::Warning);
     {

@@ -26,7 +26,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     }
     const std::int64_t hz = parse_frequency(text);
     fuzz::check(hz >= -1, "a parsed frequency below -1");
-    (void)format_frequency_inputs(text);
+    try {
+        (void)format_frequency_inputs(text);  // refuses what does not parse with ValueError
+    } catch (const Error &) {
+    }
     if (hz >= 0)
         (void)format_frequency_inputs(static_cast<double>(hz));
     return 0;

@@ -149,6 +149,8 @@ TEST_F(Bands, ClosingTheMainWindowKeepsAnUneditedNewRow)
 TEST_F(Bands, DamagedStoreIsKeptAndAFailedWriteReported)
 {
     const QString path = bandsStore().fileName();
+    // A fresh test process has not made the store's folder yet.
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

@@ -201,6 +201,8 @@ TEST_F(WaveloreState, DamagedSettingsFileIsKeptAndTheMessagesAreTrue)
 {
     const QString path = test::mainSettings().fileName();
     const QByteArray damaged = "[General]\nWindowWidth=1111\n[Broken\nSerialInputValidation=false\n";
+    // A fresh test process has not made the store's folder yet.
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
     {
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));

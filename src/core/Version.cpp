@@ -15,7 +15,7 @@ const log::Logger &logger()
 }
 }  // namespace
 
-Version::Version(const QString &text)
+std::optional<Version> Version::tryParse(const QString &text)
 {
     // Non-digits, three dot-separated digit runs, then the note up to an optional final line feed.
     static const QRegularExpression pattern(
@@ -26,14 +26,17 @@ Version::Version(const QString &text)
     int parts[3] = {0, 0, 0};
     for (int i = 0; ok && i < 3; ++i)
         parts[i] = match.captured(i + 1).toInt(&ok);
-    if (!ok) {
+    if (!ok)
+        return std::nullopt;
+    return Version(parts[0], parts[1], parts[2], match.captured(4));
+}
+
+Version::Version(const QString &text)
+{
+    if (auto parsed = tryParse(text))
+        *this = *parsed;
+    else
         logger().error("Unable to parse version: %s", text);
-        return;
-    }
-    major_ = parts[0];
-    minor_ = parts[1];
-    revision_ = parts[2];
-    note_ = match.captured(4);
 }
 
 QString Version::toString() const

@@ -1,6 +1,7 @@
 #include "core/UpdateCheck.h"
 
 #include "core/About.h"
+#include "core/VersionText.h"
 
 #include <QStringDecoder>
 
@@ -50,10 +51,9 @@ std::optional<VersionFile> parseVersionFile(const QByteArray &bytes, QString *pr
     for (QStringView line : QStringView(text).split(u'\n')) {
         if (line.startsWith(VERSION_PREFIX)) {
             const QString value = cleanValue(line.mid(VERSION_PREFIX.size()));
-            const auto version = Version::tryParse(value);
-            if (!version)
+            if (!isVersionText(value))
                 return fail(QStringLiteral("no version in \"%1\"").arg(value));
-            file.latest = *version;
+            file.latest = Version(value);
         } else if (line.startsWith(RELEASE_PREFIX)) {
             file.releaseUrl = cleanValue(line.mid(RELEASE_PREFIX.size()));
         }

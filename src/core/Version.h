@@ -3,17 +3,12 @@
 
 #include <QString>
 
-#include <optional>
-#include <utility>
-
 namespace wavelore {
 
 class Version {
 public:
     // Unparsable text logs an error and gives 0.0.0 with an empty note.
     explicit Version(const QString &text = QStringLiteral("0.0.0"));
-    // The same parse without the log line: none for unparsable text.
-    static std::optional<Version> tryParse(const QString &text);
 
     int major() const { return major_; }
     int minor() const { return minor_; }
@@ -31,11 +26,6 @@ public:
     bool operator<=(const Version &other) const { return *this < other || *this == other; }
 
 private:
-    Version(int major, int minor, int revision, QString note)
-        : major_(major), minor_(minor), revision_(revision), note_(std::move(note))
-    {
-    }
-
     int major_ = 0;
     int minor_ = 0;
     int revision_ = 0;

@@ -51,9 +51,10 @@ protected:
             settings.setValue(AboutWindow::KEY_CHECK_FOR_UPDATES, choice);
         settings.setValue(AboutWindow::KEY_VERSION_FILE_URL, address.toString());
         MessageBoxes fake;
-        fake.question = [this](QWidget *parent, const QString &title, const QString &text) {
+        fake.question = [this](QWidget *parent, const QString &title, const QString &text,
+                               const MessageBoxes::Answer &answered) {
             questions.push_back({parent, title, text});
-            return answer;
+            answered(answer);
         };
         fake.information = [this](QWidget *parent, const QString &title, const QString &text) {
             information.push_back({parent, title, text});
@@ -343,6 +344,23 @@ TEST_F(AboutWindowTest, WindowTextsAndClosing)
     window->show();
     QTest::keyClick(window.get(), Qt::Key_Escape);
     EXPECT_FALSE(window->isVisible());
+}
+
+TEST(MessageBoxes, StandardQuestionReturnsAtOnceAndAnswersWhenClicked)
+{
+    QWidget parent;
+    std::vector<QMessageBox::StandardButton> answers;
+    MessageBoxes::standard().question(&parent, "Title?", "Text?",
+                                      [&](QMessageBox::StandardButton b) { answers.push_back(b); });
+    // Shown, not waited for.
+    EXPECT_TRUE(answers.empty());
+    auto *box = parent.findChild<QMessageBox *>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->windowTitle(), "Title?");
+    EXPECT_EQ(box->text(), "Text?");
+    box->button(QMessageBox::No)->click();
+    ASSERT_EQ(answers.size(), 1u);
+    EXPECT_EQ(answers[0], QMessageBox::No);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -167,9 +168,17 @@ void AboutWindow::updateSettings()
 void AboutWindow::askAboutUpdates()
 {
     logger().debug("Asking about automatic update checks");
-    const QMessageBox::StandardButton answer =
-        boxes.question(mainWindow, QStringLiteral("Enable checking for updates?"),
-                       QStringLiteral("Would you like Wavelore to check for updates automatically?"));
+    const QPointer<AboutWindow> self(this);
+    boxes.question(mainWindow, QStringLiteral("Enable checking for updates?"),
+                   QStringLiteral("Would you like Wavelore to check for updates automatically?"),
+                   [self](QMessageBox::StandardButton answer) {
+                       if (self)
+                           self->answered(answer);
+                   });
+}
+
+void AboutWindow::answered(QMessageBox::StandardButton answer)
+{
     const QSignalBlocker quiet(updateCheckBox);  // the answer writes the setting itself
     if (answer == QMessageBox::Yes) {
         updateCheckBox->setChecked(true);

@@ -39,6 +39,7 @@ public:
 
     void updateLabels();
     void updateSettings();
+    // Asks whether to check at every start; the answer arrives later, when the box closes.
     void askAboutUpdates();
     // Starts a check and returns at once; the status label tells the outcome, and
     // checkFinished follows. A check already running is not started twice.
@@ -62,6 +63,7 @@ protected:
 
 private:
     void build(const QIcon &icon);
+    void answered(QMessageBox::StandardButton answer);
     void checkDone(const VersionFileReply &reply);
     void setStatus(const QString &text, Qt::TextFormat format = Qt::PlainText);
 

@@ -1,5 +1,7 @@
 #include "gui/MessageBoxes.h"
 
+#include <utility>
+
 namespace wavelore {
 
 namespace {

@@ -2,6 +2,8 @@
 
 #include <QTcpSocket>
 
+#include <memory>
+
 namespace wavelore::test {
 
 LocalHttpServer::LocalHttpServer()

@@ -10,6 +10,8 @@ QMessageBox *openBox(QMessageBox::Icon icon, QWidget *parent, const QString &tit
 {
     auto *box = new QMessageBox(icon, title, text, buttons, parent);
     box->setAttribute(Qt::WA_DeleteOnClose);
+    // Not modal: the windows behind it keep working while it waits for its answer.
+    box->setWindowModality(Qt::NonModal);
     return box;
 }
 }  // namespace
@@ -23,10 +25,10 @@ MessageBoxes MessageBoxes::standard()
         QObject::connect(box, &QMessageBox::finished, box, [box, answered = std::move(answered)](int) {
             answered(box->standardButton(box->clickedButton()));
         });
-        box->open();
+        box->show();
     };
     boxes.information = [](QWidget *parent, const QString &title, const QString &text) {
-        openBox(QMessageBox::Information, parent, title, text, QMessageBox::Ok)->open();
+        openBox(QMessageBox::Information, parent, title, text, QMessageBox::Ok)->show();
     };
     return boxes;
 }

@@ -11,6 +11,8 @@ VersionFileFetcher::VersionFileFetcher(int timeoutMs, QObject *parent)
     : QObject(parent), timeoutMs_(timeoutMs)
 {
     timer_.setSingleShot(true);
+    // A coarse timer may fire a little early; the time-out is a promise to the user.
+    timer_.setTimerType(Qt::PreciseTimer);
     connect(&timer_, &QTimer::timeout, this, [this] {
         if (!reply_)
             return;

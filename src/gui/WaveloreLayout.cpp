@@ -7,6 +7,7 @@
 #include "gui/Charts/Chart.h"
 #include "gui/Charts/ChartSet.h"
 #include "gui/Controls/SweepControl.h"
+#include "gui/Windows/About.h"
 #include "gui/Windows/FilesWindow.h"
 
 #include <QGroupBox>
@@ -108,6 +109,8 @@ void Wavelore::restoreSplitter()
 
 void Wavelore::buildWindows()
 {
+    windows.insert(QStringLiteral("about"),
+                   new AboutWindow(settings, version, [this] { return session_.currentVNA(); }, icon, this));
     auto *files = new FilesWindow({[this] { loadSweepFile(); }, [this] { loadReferenceFile(); },
                                    [this](int nr_params) { exportFile(nr_params); }},
                                   this);

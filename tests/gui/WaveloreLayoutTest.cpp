@@ -97,13 +97,19 @@ TEST_F(WaveloreLayout, FreshStoreOpensAtTheDefaultSizeWithTheDefaultGrid)
 TEST_F(WaveloreLayout, OnlyWindowsThatExistGetAButton)
 {
     Wavelore w;
-    EXPECT_EQ(w.windows.keys(), QStringList({"file"}));
-    for (const char *missing : {"Calibration ...", "Display setup ...", "About ..."})
+    EXPECT_EQ(w.windows.keys(), QStringList({"about", "file"}));
+    for (const char *missing : {"Calibration ...", "Display setup ..."})
         EXPECT_EQ(test::findButton(&w, missing), nullptr) << missing;
     QPushButton *files = test::findButton(&w, "Files ...");
     ASSERT_NE(files, nullptr);
     files->click();
     EXPECT_TRUE(w.windows["file"]->isVisible());
+    QPushButton *about = test::findButton(&w, "About ...");
+    ASSERT_NE(about, nullptr);
+    EXPECT_LE(about->maximumWidth(), 250);
+    about->click();
+    EXPECT_TRUE(w.windows["about"]->isVisible());
+    EXPECT_EQ(w.windows["about"]->windowTitle(), "About Wavelore");
     w.display_window("no such window");  // nothing to show, nothing happens
 }
 

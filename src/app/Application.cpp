@@ -2,9 +2,11 @@
 
 #include "app/CommandLine.h"
 #include "core/Logging.h"
+#include "gui/Controls/SimulatedBench.h"
 #include "gui/Wavelore.h"
 #include "hardware/Interface.h"
 #include "sim/Config.h"
+#include "sim/DeviceSwitch.h"
 #include "sim/PtyServer.h"
 
 #include <QApplication>
@@ -20,12 +22,28 @@ namespace {
 // The demo instrument: a text-shell analyser measuring a band-pass filter through a
 // plausible error box, served on a pseudo-terminal for the life of the process. The
 // pass band lies inside the first sweep's range, so the filter shows at once.
-std::unique_ptr<sim::PtyServer> startSimulator()
+// What can be connected to it, by the demo's "Simulated instrument" group; the first is
+// connected at the start. Everything lies inside or around that first sweep's range.
+struct BenchChoice {
+    const char *label;
+    const char *device;
+};
+const BenchChoice BENCH_CHOICES[] = {
+    {"Demo filter", "bandpass:f0=28.5M,bw=1M"},
+    {"Short", "short"},
+    {"Open", "open"},
+    {"Load", "load"},
+    {"Through", "through"},
+    {"Open-ended cable (10 m)", "line:length=10,term=open"},
+    {"Resonant antenna", "antenna:f0=28.5M"},
+};
+
+std::unique_ptr<sim::PtyServer> startSimulator(const std::shared_ptr<sim::DeviceSwitch> &bench)
 {
     try {
         sim::Config config;
         config.model = QStringLiteral("Tavrin");
-        config.device = QStringLiteral("bandpass:f0=28.5M,bw=1M");
+        config.dut = bench;
         config.noiseSeed = 1;
         auto server = std::make_unique<sim::PtyServer>(sim::makeInstrument(config));
         server->start();
@@ -43,6 +61,22 @@ std::shared_ptr<Interface> simulatedPort(const sim::PtyServer &server)
     auto port = std::make_shared<Interface>(QStringLiteral("serial"), QStringLiteral("Simulated Tavrin"));
     port->port = server.path();
     return port;
+}
+
+// The "Simulated instrument" group, right under the serial group of the left column.
+void addBenchGroup(Wavelore &window, std::shared_ptr<sim::DeviceSwitch> bench)
+{
+    QStringList labels;
+    for (const BenchChoice &choice : BENCH_CHOICES)
+        labels << QLatin1String(choice.label);
+    auto *group = new SimulatedBench(labels, [bench](int index) {
+        const BenchChoice &choice = BENCH_CHOICES[index];
+        bench->connect(QLatin1String(choice.device));
+        log::getLogger().info("Simulated instrument now measures: %s", QLatin1String(choice.label));
+    });
+    QWidget *serialGroup = window.serialPortInput()->parentWidget();
+    const int at = window.left_column->indexOf(serialGroup);
+    window.left_column->insertWidget(at < 0 ? -1 : at + 1, group);
 }
 
 // An error escaping a slot or an event handler is logged and the program keeps running.
@@ -92,12 +126,17 @@ int runApplication(int argc, char **argv)
     try {
         std::unique_ptr<sim::PtyServer> simulator;
         std::vector<std::shared_ptr<Interface>> extraPorts;
+        std::shared_ptr<sim::DeviceSwitch> bench;
         if (options.simulate) {
-            simulator = startSimulator();
+            bench =
+                std::make_shared<sim::DeviceSwitch>(sim::parseDevice(QLatin1String(BENCH_CHOICES[0].device)));
+            simulator = startSimulator(bench);
             if (simulator)
                 extraPorts.push_back(simulatedPort(*simulator));
         }
         Wavelore window(nullptr, extraPorts);
+        if (simulator)
+            addBenchGroup(window, bench);
         window.show();
         status = app.exec();
     } catch (const std::exception &error) {

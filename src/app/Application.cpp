@@ -1,8 +1,8 @@
 #include "app/Application.h"
 
 #include "app/CommandLine.h"
+#include "app/DemoBench.h"
 #include "core/Logging.h"
-#include "gui/Controls/SimulatedBench.h"
 #include "gui/Wavelore.h"
 #include "hardware/Interface.h"
 #include "sim/Config.h"
@@ -22,22 +22,6 @@ namespace {
 // The demo instrument: a text-shell analyser measuring a band-pass filter through a
 // plausible error box, served on a pseudo-terminal for the life of the process. The
 // pass band lies inside the first sweep's range, so the filter shows at once.
-// What can be connected to it, by the demo's "Simulated instrument" group; the first is
-// connected at the start. Everything lies inside or around that first sweep's range.
-struct BenchChoice {
-    const char *label;
-    const char *device;
-};
-const BenchChoice BENCH_CHOICES[] = {
-    {"Demo filter", "bandpass:f0=28.5M,bw=1M"},
-    {"Short", "short"},
-    {"Open", "open"},
-    {"Load", "load"},
-    {"Through", "through"},
-    {"Open-ended cable (10 m)", "line:length=10,term=open"},
-    {"Resonant antenna", "antenna:f0=28.5M"},
-};
-
 std::unique_ptr<sim::PtyServer> startSimulator(const std::shared_ptr<sim::DeviceSwitch> &bench)
 {
     try {
@@ -61,22 +45,6 @@ std::shared_ptr<Interface> simulatedPort(const sim::PtyServer &server)
     auto port = std::make_shared<Interface>(QStringLiteral("serial"), QStringLiteral("Simulated Tavrin"));
     port->port = server.path();
     return port;
-}
-
-// The "Simulated instrument" group, right under the serial group of the left column.
-void addBenchGroup(Wavelore &window, std::shared_ptr<sim::DeviceSwitch> bench)
-{
-    QStringList labels;
-    for (const BenchChoice &choice : BENCH_CHOICES)
-        labels << QLatin1String(choice.label);
-    auto *group = new SimulatedBench(labels, [bench](int index) {
-        const BenchChoice &choice = BENCH_CHOICES[index];
-        bench->connect(QLatin1String(choice.device));
-        log::getLogger().info("Simulated instrument now measures: %s", QLatin1String(choice.label));
-    });
-    QWidget *serialGroup = window.serialPortInput()->parentWidget();
-    const int at = window.left_column->indexOf(serialGroup);
-    window.left_column->insertWidget(at < 0 ? -1 : at + 1, group);
 }
 
 // An error escaping a slot or an event handler is logged and the program keeps running.
@@ -129,7 +97,7 @@ int runApplication(int argc, char **argv)
         std::shared_ptr<sim::DeviceSwitch> bench;
         if (options.simulate) {
             bench =
-                std::make_shared<sim::DeviceSwitch>(sim::parseDevice(QLatin1String(BENCH_CHOICES[0].device)));
+                std::make_shared<sim::DeviceSwitch>(sim::parseDevice(demoBenchDevice(0)));
             simulator = startSimulator(bench);
             if (simulator)
                 extraPorts.push_back(simulatedPort(*simulator));

@@ -1,7 +1,10 @@
 // The calibration window with the sweep session alone, against the in-process simulated
 // instrument whose bench the test rewires at each prompt.
 #include "gui/Windows/CalibrationWindow.h"
+#include "app/DemoBench.h"
 #include "core/Calibration.h"
+#include "gui/Controls/SimulatedBench.h"
+#include "gui/Wavelore.h"
 #include "hardware/Interface.h"
 #include "sim/Config.h"
 #include "sim/DeviceSwitch.h"
@@ -224,7 +227,9 @@ TEST(CalibrationWindow, AssistantCalibratesAgainstTheSimulatedBench)
     const double rawS21 = worstError(bench.session.worker().rawData21, trueS21(filter));
     std::cout << "demo filter: S11 raw " << rawS11 << " corrected " << s11 << "; S21 raw " << rawS21
               << " corrected " << s21 << "\n";
-    EXPECT_LT(s11, 1e-6);  // the port-2 load match equals the one the assistant's load sees
+    // Port 2's match reflects what the filter passes back into port 1: a one-port
+    // correction cannot know it, so S11 keeps a residue too.
+    EXPECT_LT(s11, rawS11 / 5);
     EXPECT_LT(s21, rawS21 / 5);
 }
 
@@ -359,19 +364,18 @@ TEST(CalibrationWindow, ApplyResetAndOffsetDelay)
     int redraws = 0;
     QObject::connect(&bench.session.worker().workerSignals, &WorkerSignals::updated,
                      [&redraws] { ++redraws; });
+    bench.sweep(QStringLiteral("open"));
     const Datapoint before = bench.s11().back();
     bench.window->input_offset_delay->setValue(100);
     EXPECT_DOUBLE_EQ(bench.session.worker().offsetDelay.load(), 1e-10);
     EXPECT_EQ(redraws, 1);
     const Datapoint after = bench.s11().back();
-    const sim::Complex turned = before.z() * std::polar(1.0, -2 * M_PI * double(after.freq) * 2e-10);
     EXPECT_GT(std::abs(after.z() - before.z()), 1e-3);
     EXPECT_LT(std::abs(after.z() -
                        bench.window->workingCalibration()
                            .correct11(correct_delay(bench.session.worker().rawData11.back(), 1e-10, true))
                            .z()),
               1e-12);
-    (void)turned;
 
     // Refused while a sweep runs.
     bench.session.sweep.properties->setMode(SweepMode::CONTINOUS);
@@ -464,6 +468,7 @@ TEST(CalibrationWindow, NamedStandardSets)
 
     // Overwrite the selected one under its own name; load fills the boxes.
     w.cal_standard_save_selector->setCurrentIndex(0);
+    w.parameter_boxes["OpenC0"]->setText("42");
     w.parameter_boxes["LoadR"]->setText("49.9");
     w.saveCalibrationStandard();
     w.parameter_boxes["LoadR"]->setText("1");
@@ -512,4 +517,73 @@ TEST(CalibrationWindow, AssistantRefusesWithoutInstrumentAndEndsOnCancel)
     // Later sweeps no longer drive it.
     bench.sweep(QStringLiteral("open"));
     EXPECT_EQ(bench.window->standard_labels[1]->text(), "Uncalibrated");
+}
+
+// Demo mode as a person meets it: the main window with the simulated instrument, the
+// bench chosen in the "Simulated instrument" group at each prompt of the assistant.
+// With WAVELORE_SCREENSHOTS naming a folder, the windows are saved there as pictures.
+TEST(CalibrationWindow, DemoModeMainWindowCalibratesFromTheBenchGroup)
+{
+    test::mainSettings().clear();
+    auto dut = std::make_shared<sim::DeviceSwitch>(sim::parseDevice(demoBenchDevice(0)));
+    sim::Config config;
+    config.dut = dut;
+    sim::InProcessLink link(sim::makeInstrument(config));
+    auto port = std::make_shared<Interface>("serial", "Simulated Tavrin");
+    port->port = QStringLiteral("sim");
+    port->setOpener(test::simulatedOpener(link));
+    port->setSleeper(test::simulatedSleeper(link));
+
+    {
+        Wavelore plain;
+        plain.exitProcess = [](int) {};
+        EXPECT_EQ(plain.findChild<SimulatedBench *>(), nullptr);
+        EXPECT_NE(plain.windows.value("calibration"), nullptr);
+    }
+    Wavelore w(nullptr, {port});
+    w.exitProcess = [](int) {};
+    addBenchGroup(w, dut);
+    auto *group = w.findChild<SimulatedBench *>();
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->title(), "Simulated instrument");
+    EXPECT_EQ(w.left_column->indexOf(group), w.left_column->indexOf(w.serialPortInput()->parentWidget()) + 1);
+    QComboBox *bench = group->device_input;
+    EXPECT_EQ(bench->currentText(), "Demo filter");
+
+    auto *window = qobject_cast<CalibrationWindow *>(w.windows.value("calibration"));
+    ASSERT_NE(window, nullptr);
+    Answers answers;
+    auto choose = [bench](const char *label) { return [bench, label] { bench->setCurrentText(label); }; };
+    answers.before = {{"Calibrate short", choose("Short")},   {"Calibrate open", choose("Open")},
+                      {"Calibrate load", choose("Load")},     {"Calibrate isolation", choose("Load")},
+                      {"Calibrate through", choose("Through")}};
+    answers.answer[QStringLiteral("1-port calibration complete")] = QMessageBox::Yes;
+    answers.answer[QStringLiteral("Calibrate complete")] = QMessageBox::Apply;
+    window->setDialogs(answers.dialogs());
+
+    w.resize(1600, 1000);
+    w.show();
+    w.serialButtonClick();
+    ASSERT_TRUE(w.session().vnaConnected());
+    ASSERT_TRUE(CalBench::waitFor([&] { return !w.session().running() && !w.session().worker().rawData11.empty(); }));
+    window->show();
+    window->automaticCalibration();
+    ASSERT_TRUE(CalBench::waitFor([&] { return window->nextStep == -1 && !w.session().running(); }));
+    EXPECT_TRUE(w.calibration()->isCalculated);
+    EXPECT_TRUE(w.calibration()->isValid2Port());
+
+    bench->setCurrentText("Open-ended cable (10 m)");
+    w.sweep_start();
+    ASSERT_TRUE(CalBench::waitFor([&] { return !w.session().running(); }));
+    const QString cable = demoBenchDevice(5);
+    const DataList s11 = *w.currentData().first;
+    ASSERT_FALSE(s11.empty());
+    EXPECT_LT(worstError(s11, trueS11(cable)), 1e-6);
+    EXPECT_GT(worstError(w.session().worker().rawData11, trueS11(cable)), 0.1);
+
+    if (const QByteArray folder = qgetenv("WAVELORE_SCREENSHOTS"); !folder.isEmpty()) {
+        QCoreApplication::processEvents();
+        w.grab().save(QDir(QString::fromLocal8Bit(folder)).filePath("main-after-calibration.png"));
+        window->grab().save(QDir(QString::fromLocal8Bit(folder)).filePath("calibration-window.png"));
+    }
 }

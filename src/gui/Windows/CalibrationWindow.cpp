@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <exception>
 #include <utility>
+#include <vector>
 
 namespace wavelore {
 
@@ -217,7 +218,7 @@ QWidget *CalibrationWindow::buildRightColumn()
     auto *layout = new QVBoxLayout(standards);
     use_ideal_values = new QCheckBox(QStringLiteral("Use ideal values"), standards);
     use_ideal_values->setChecked(true);
-    connect(use_ideal_values, &QCheckBox::stateChanged, this, &CalibrationWindow::idealCheckboxChanged);
+    connect(use_ideal_values, &QCheckBox::toggled, this, &CalibrationWindow::idealCheckboxChanged);
     layout->addWidget(use_ideal_values);
     for (const ModelGroup &group : modelGroups()) {
         auto *box = new QGroupBox(QLatin1String(group.title), standards);

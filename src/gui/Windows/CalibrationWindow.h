@@ -21,6 +21,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <utility>
 
 class QSettings;
 
@@ -84,6 +85,9 @@ public:
     QPushButton *btn_standard_load = nullptr;
     QPushButton *btn_standard_save = nullptr;
     QPushButton *btn_standard_delete = nullptr;
+
+    // Replaces how the window asks the user (tests answer the questions themselves).
+    void setDialogs(CalibrationDialogs replacement) { dialogs = std::move(replacement); }
 
     // The calibration being edited; every change is handed to the session as a snapshot.
     const Calibration &workingCalibration() const { return calibration; }

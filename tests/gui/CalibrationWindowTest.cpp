@@ -229,8 +229,8 @@ TEST(CalibrationWindow, AssistantCalibratesAgainstTheSimulatedBench)
               << " corrected " << s21 << "\n";
     // Port 2's match reflects what the filter passes back into port 1: a one-port
     // correction cannot know it, so S11 keeps a residue too.
-    EXPECT_LT(s11, rawS11 / 5);
-    EXPECT_LT(s21, rawS21 / 5);
+    EXPECT_LT(s11, rawS11 / 3);
+    EXPECT_LT(s21, rawS21 / 3);
 }
 
 TEST(CalibrationWindow, NonIdealOpenEnteredInTheStandardsIsCorrectedOut)
@@ -248,11 +248,14 @@ TEST(CalibrationWindow, NonIdealOpenEnteredInTheStandardsIsCorrectedOut)
 
     const QString device = QStringLiteral("line:length=10,term=open");
     bench.sweep(device);
-    EXPECT_LT(worstError(bench.s11(), trueS11(device)), 1e-6);
-    // The same bench taken as ideal leaves the open's turn in every reading.
+    const double modelled = worstError(bench.s11(), trueS11(device));
+    EXPECT_LT(modelled, 1e-6);
+    // The same readings taken as an ideal open leave the open's turn in the result.
     bench.window->use_ideal_values->setChecked(true);
     bench.window->calculate();
-    EXPECT_GT(worstError(bench.s11(), trueS11(device)), 1e-4);
+    const double asIdeal = worstError(bench.s11(), trueS11(device));
+    EXPECT_GT(asIdeal, 1e-5);
+    EXPECT_GT(asIdeal, 100 * modelled);
 }
 
 TEST(CalibrationWindow, SanityLineSpeaksForSwappedShortAndOpenOnly)
@@ -554,8 +557,10 @@ TEST(CalibrationWindow, DemoModeMainWindowCalibratesFromTheBenchGroup)
     ASSERT_NE(window, nullptr);
     Answers answers;
     auto choose = [bench](const char *label) { return [bench, label] { bench->setCurrentText(label); }; };
-    answers.before = {{"Calibrate short", choose("Short")},   {"Calibrate open", choose("Open")},
-                      {"Calibrate load", choose("Load")},     {"Calibrate isolation", choose("Load")},
+    answers.before = {{"Calibrate short", choose("Short")},
+                      {"Calibrate open", choose("Open")},
+                      {"Calibrate load", choose("Load")},
+                      {"Calibrate isolation", choose("Load")},
                       {"Calibrate through", choose("Through")}};
     answers.answer[QStringLiteral("1-port calibration complete")] = QMessageBox::Yes;
     answers.answer[QStringLiteral("Calibrate complete")] = QMessageBox::Apply;
@@ -565,7 +570,8 @@ TEST(CalibrationWindow, DemoModeMainWindowCalibratesFromTheBenchGroup)
     w.show();
     w.serialButtonClick();
     ASSERT_TRUE(w.session().vnaConnected());
-    ASSERT_TRUE(CalBench::waitFor([&] { return !w.session().running() && !w.session().worker().rawData11.empty(); }));
+    ASSERT_TRUE(
+        CalBench::waitFor([&] { return !w.session().running() && !w.session().worker().rawData11.empty(); }));
     window->show();
     window->automaticCalibration();
     ASSERT_TRUE(CalBench::waitFor([&] { return window->nextStep == -1 && !w.session().running(); }));

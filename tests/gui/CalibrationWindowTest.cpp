@@ -1,10 +1,10 @@
 // The calibration window with the sweep session alone, against the in-process simulated
 // instrument whose bench the test rewires at each prompt.
-#include "gui/Windows/CalibrationWindow.h"
 #include "app/DemoBench.h"
 #include "core/Calibration.h"
 #include "gui/Controls/SimulatedBench.h"
 #include "gui/Wavelore.h"
+#include "gui/Windows/CalibrationWindow.h"
 #include "hardware/Interface.h"
 #include "sim/Config.h"
 #include "sim/DeviceSwitch.h"

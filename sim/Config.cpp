@@ -129,7 +129,8 @@ void addOptions(QCommandLineParser &parser)
     parser.addOption(
         {QStringLiteral("fault"),
          QStringLiteral("Misbehave: %1. Hits the measurement replies only; append \":all\" to hit "
-                        "every reply, identification included. short-fifo, zero-forward and bad-index "
+                        "every reply, identification included; \"slow=SECONDS\" sets how late replies start "
+                        "(default 0.5). short-fifo, zero-forward and bad-index "
                         "are for the Tavrin-R3, garbage, non-ascii, malformed, out-of-range and "
                         "refused-bandwidth for the text shells.")
              .arg(Fault::help()),

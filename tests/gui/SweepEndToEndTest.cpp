@@ -4,6 +4,8 @@
 #include "gui/Charts/Chart.h"
 #include "gui/Controls/SweepControl.h"
 #include "gui/Wavelore.h"
+#include "hardware/Interface.h"
+#include "hardware/VNA.h"
 #include "sim/Config.h"
 #include "sim/PtyServer.h"
 #include "support/TestEnvironment.h"

@@ -51,8 +51,11 @@ std::pair<int, int> registerFirmware(const QString &text)
 
 std::unique_ptr<Bench> makeBench(const Config &config)
 {
-    return std::make_unique<Bench>(parseDevice(config.device),
-                                   config.ideal ? ErrorBox::ideal() : ErrorBox::typical(), config.noiseSeed);
+    std::shared_ptr<const Device> dut = config.dut;
+    if (!dut)
+        dut = parseDevice(config.device);
+    return std::make_unique<Bench>(std::move(dut), config.ideal ? ErrorBox::ideal() : ErrorBox::typical(),
+                                   config.noiseSeed);
 }
 
 std::unique_ptr<Instrument> makeRegisterInstrument(const Config &config, std::unique_ptr<Bench> bench)

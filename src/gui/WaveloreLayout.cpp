@@ -8,6 +8,7 @@
 #include "gui/Charts/ChartSet.h"
 #include "gui/Controls/SweepControl.h"
 #include "gui/Windows/About.h"
+#include "gui/Windows/CalibrationWindow.h"
 #include "gui/Windows/FilesWindow.h"
 
 #include <QGroupBox>
@@ -116,6 +117,11 @@ void Wavelore::buildWindows()
                                   this);
     files->setWindowIcon(icon);
     windows.insert(QStringLiteral("file"), files);
+    auto *calibration = new CalibrationWindow(
+        session_, settings, {[this] { sweep_start(); }, [this](const QString &text) { showError(text); }},
+        CalibrationDialogs::standard(), this);
+    calibration->setWindowIcon(icon);
+    windows.insert(QStringLiteral("calibration"), calibration);
 }
 
 void Wavelore::buildButtonGrid(QBoxLayout *column)

@@ -95,22 +95,19 @@ TdrStatus TdrTransform::compute(const DataList &s11, double velocityFactor, TdrR
     out.td.resize(FFT_POINTS);
     out.step_response.resize(STEP_POINTS);
     out.step_response_Z.resize(STEP_POINTS);
-    out.distance_axis.resize(FFT_POINTS);
 
     // Scaling by 1/16384 is exact (a power of two), so it may come after the magnitude.
+    // The first half of the step response (the full convolution with FFT_POINTS ones) is
+    // the running sum of td; the second half the total less the running sums.
     const double scale = 1.0 / static_cast<double>(FFT_POINTS);
     const fftw_complex *x = buffers_->out;
     double *td = out.td.data();
-    for (std::size_t m = 0; m < FFT_POINTS; ++m)
-        td[m] = std::sqrt(x[m][0] * x[m][0] + x[m][1] * x[m][1]) * scale;
-
-    // The convolution with FFT_POINTS ones: running sums up to the middle, then the total
-    // less the running sums.
     double *stepResponse = out.step_response.data();
     double sum = 0.0;
-    for (std::size_t k = 0; k < FFT_POINTS; ++k) {
-        sum += td[k];
-        stepResponse[k] = sum;
+    for (std::size_t m = 0; m < FFT_POINTS; ++m) {
+        td[m] = std::sqrt(x[m][0] * x[m][0] + x[m][1] * x[m][1]) * scale;
+        sum += td[m];
+        stepResponse[m] = sum;
     }
     for (std::size_t i = 0; i + 1 < FFT_POINTS; ++i)
         stepResponse[FFT_POINTS + i] = sum - stepResponse[i];
@@ -120,12 +117,17 @@ TdrStatus TdrTransform::compute(const DataList &s11, double velocityFactor, TdrR
     for (std::size_t k = 0; k < STEP_POINTS; ++k)
         z[k] = tdr::REFERENCE_IMPEDANCE * (1.0 + stepResponse[k]) / (1.0 - stepResponse[k]);
 
-    // 16384 instants from 0 to 1/step inclusive: 16383 intervals.
+    // 16384 instants from 0 to 1/step inclusive: 16383 intervals. The axis only changes
+    // with the step and the velocity factor, which stay the same from sweep to sweep.
     const double metresPerSample =
         velocityFactor * SPEED_OF_LIGHT / (static_cast<double>(FFT_POINTS - 1) * step);
-    double *distance = out.distance_axis.data();
-    for (std::size_t m = 0; m < FFT_POINTS; ++m)
-        distance[m] = static_cast<double>(m) * metresPerSample;
+    if (out.distance_axis.size() != FFT_POINTS || out.distance_axis[1] != metresPerSample) {
+        out.distance_axis.resize(FFT_POINTS);
+        double *distance = out.distance_axis.data();
+        for (std::size_t m = 0; m < FFT_POINTS; ++m)
+            distance[m] = static_cast<double>(m) * metresPerSample;
+    }
+    const double *distance = out.distance_axis.data();
 
     out.peak = static_cast<std::size_t>(std::max_element(td, td + FFT_POINTS) - td);
     out.length = roundTo(distance[out.peak] / 2.0, 3);

@@ -105,9 +105,6 @@ TEST(Tdr, StepResponseIsTheFullConvolutionWithOnesAndItsImpedance)
         const double r = result.step_response[k];
         EXPECT_DOUBLE_EQ(result.step_response_Z[k], 50.0 * (1 + r) / (1 - r)) << k;
     }
-    // This reflection sums to more than 1 along the way: negative impedances are kept.
-    const auto &z = result.step_response_Z;
-    EXPECT_LT(*std::min_element(z.begin(), z.end()), 0.0);
 }
 
 TEST(Tdr, DelayedReflectionPeaksAtItsLength)

@@ -66,8 +66,8 @@ void paintChart(benchmark::State &state, const std::function<Chart *()> &make)
     QImage image(600, 400, QImage::Format_ARGB32_Premultiplied);
     chart->render(&image);  // sets the ranges the positions below use
     const QPolygon points = drawnPoints(*chart);
-    QPen pen(chart->sweepColor);
-    pen.setWidth(chart->pointSize);
+    QPen pen(chart->chartStyle().sweepColor);
+    pen.setWidth(chart->chartStyle().pointSize);
     pen.setCosmetic(true);
 
     using Clock = std::chrono::steady_clock;
@@ -78,7 +78,7 @@ void paintChart(benchmark::State &state, const std::function<Chart *()> &make)
         chart->render(&image);
         const auto t1 = Clock::now();
         {
-            image.fill(chart->backgroundColor);
+            image.fill(chart->chartStyle().backgroundColor);
             QPainter painter(&image);
             painter.setPen(pen);
             painter.drawPoints(points);

@@ -7,6 +7,7 @@
 #include "hardware/Hardware.h"
 #include "sim/Config.h"
 #include "sim/InProcessLink.h"
+#include "support/SimulatedPort.h"
 #include "sweep/SweepWorker.h"
 
 #include <benchmark/benchmark.h>
@@ -33,11 +34,11 @@ class Owner : public SweepOwner {
 public:
     std::shared_ptr<VNA> vna;
     Sweep sweep{1000000, 900000000, POINTS, SEGMENTS, std::make_shared<Properties>()};
-    Calibration calibration;
+    std::shared_ptr<const Calibration> calibration = std::make_shared<const Calibration>();
 
     std::shared_ptr<VNA> currentVNA() const override { return vna; }
     Sweep &mainSweep() override { return sweep; }
-    const Calibration &currentCalibration() const override { return calibration; }
+    std::shared_ptr<const Calibration> currentCalibration() const override { return calibration; }
     void saveData(DataList s11, DataList s21, std::optional<QString>) override
     {
         auto shared11 = std::make_shared<const DataList>(std::move(s11));
@@ -64,8 +65,8 @@ void BM_WorkerPass(benchmark::State &state)
     sim::InProcessLink link(sim::makeInstrument(instrumentConfig()));
     auto iface = std::make_shared<Interface>("serial", "Tavrin");
     iface->port = QStringLiteral("sim");
-    iface->setOpener(link.opener());
-    iface->setSleeper(link.sleeper());
+    iface->setOpener(test::simulatedOpener(link));
+    iface->setSleeper(test::simulatedSleeper(link));
     iface->open();
     Owner owner;
     owner.vna = Hardware::get_VNA(iface);

@@ -2,7 +2,9 @@
 
 #include "core/Errors.h"
 
+#include <algorithm>
 #include <mutex>
+#include <optional>
 
 namespace wavelore::sim {
 
@@ -24,86 +26,71 @@ struct InProcessLink::State {
     }
 };
 
-class InProcessLink::Endpoint : public SerialDevice {
-public:
-    explicit Endpoint(std::shared_ptr<State> state) : state_(std::move(state)) {}
+InProcessLink::Connection::Connection(std::shared_ptr<State> state) : state_(std::move(state)) {}
 
-    void write(QByteArrayView data) override
-    {
-        std::scoped_lock lock(state_->mutex);
+void InProcessLink::Connection::write(QByteArrayView data)
+{
+    std::scoped_lock lock(state_->mutex);
+    state_->update();
+    if (state_->unplugged)
+        throw IoError("write failed: the simulated instrument is gone");
+    state_->received += data;
+    state_->instrument->receive(data, state_->queue);
+}
+
+QByteArray InProcessLink::Connection::readSome(qsizetype max, double timeout)
+{
+    std::scoped_lock lock(state_->mutex);
+    const double deadline = state_->now + std::max(0.0, timeout);
+    for (;;) {
         state_->update();
+        QByteArray out = state_->queue.takeDue(max);
+        if (!out.isEmpty())
+            return out;
         if (state_->unplugged)
-            throw IoError("write failed: the simulated instrument is gone");
-        state_->received += data;
-        state_->instrument->receive(data, state_->queue);
-    }
-
-    QByteArray readSome(qsizetype max, double timeout) override
-    {
-        std::scoped_lock lock(state_->mutex);
-        const double deadline = state_->now + std::max(0.0, timeout);
-        for (;;) {
-            state_->update();
-            QByteArray out = state_->queue.takeDue(max);
-            if (!out.isEmpty())
-                return out;
-            if (state_->unplugged)
-                throw IoError("read failed: the simulated instrument is gone");
-            const std::optional<double> next = state_->queue.nextDue();
-            if (next && *next <= deadline) {
-                state_->now = std::max(state_->now, *next);
-                continue;
-            }
-            state_->now = std::max(state_->now, deadline);
-            ++state_->emptyReads;
-            return {};
+            throw IoError("read failed: the simulated instrument is gone");
+        const std::optional<double> next = state_->queue.nextDue();
+        if (next && *next <= deadline) {
+            state_->now = std::max(state_->now, *next);
+            continue;
         }
+        state_->now = std::max(state_->now, deadline);
+        ++state_->emptyReads;
+        return {};
     }
+}
 
-    void discardInput() override
-    {
-        std::scoped_lock lock(state_->mutex);
-        state_->update();
-        state_->queue.discardDue();
-    }
+void InProcessLink::Connection::discardInput()
+{
+    std::scoped_lock lock(state_->mutex);
+    state_->update();
+    state_->queue.discardDue();
+}
 
-    void discardOutput() override {}
-    int nativeHandle() const override { return -1; }
-
-    double now() const override
-    {
-        std::scoped_lock lock(state_->mutex);
-        return state_->now;
-    }
-
-private:
-    std::shared_ptr<State> state_;
-};
+double InProcessLink::Connection::now() const
+{
+    std::scoped_lock lock(state_->mutex);
+    return state_->now;
+}
 
 InProcessLink::InProcessLink(std::unique_ptr<Instrument> instrument) : state_(std::make_shared<State>())
 {
     state_->instrument = std::move(instrument);
 }
 
-InProcessLink::~InProcessLink() = default;
-
-Serial::Opener InProcessLink::opener() const
+std::unique_ptr<InProcessLink::Connection> InProcessLink::connect(const QString &port) const
 {
-    return [state = state_](const QString &port, int) -> std::unique_ptr<SerialDevice> {
-        std::scoped_lock lock(state->mutex);
-        state->update();
-        if (state->unplugged)
-            throw IoError("could not open port " + port.toStdString() + ": No such device");
-        return std::make_unique<Endpoint>(state);
-    };
+    std::scoped_lock lock(state_->mutex);
+    state_->update();
+    if (state_->unplugged)
+        throw IoError("could not open port " + port.toStdString() + ": No such device");
+    return std::make_unique<Connection>(state_);
 }
 
-Sleeper InProcessLink::sleeper() const
+void InProcessLink::advance(double seconds) const
 {
-    return [state = state_](double seconds) {
-        std::scoped_lock lock(state->mutex);
-        state->now += std::max(0.0, seconds);
-    };
+    std::scoped_lock lock(state_->mutex);
+    state_->now += std::max(0.0, seconds);
 }
 
 double InProcessLink::now() const

@@ -1,29 +1,49 @@
 #pragma once
-// A simulated instrument reached without the operating system: the port's device is a
-// stream into the instrument, and time is simulated. Read time-outs and the protocol
-// pauses (through sleeper()) advance the link's clock instead of waiting, so tests of
-// retry budgets and slow replies run at once and are exact.
+// A simulated instrument reached without the operating system: each connection is a
+// byte stream into the instrument, and time is simulated. Read time-outs and pauses
+// (advance()) move the link's clock instead of waiting, so tests of retry budgets and
+// slow replies run at once and are exact. The link knows nothing of the host's port
+// classes; a host adapts a Connection to its own device interface. A copy of a link is
+// another handle on the same instrument.
 
-#include "hardware/Serial.h"
-#include "hardware/Sleeper.h"
 #include "sim/Instrument.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
 
 #include <memory>
 
 namespace wavelore::sim {
 
 class InProcessLink {
-public:
-    explicit InProcessLink(std::unique_ptr<Instrument> instrument);
-    ~InProcessLink();
+    struct State;
 
-    // For Serial::setOpener: every open connects a new endpoint to the same instrument;
-    // IoError once the instrument has dropped off the bus.
-    Serial::Opener opener() const;
-    // For Interface::setSleeper: advances the simulated clock.
-    Sleeper sleeper() const;
+public:
+    // One host connection. IoError from every call once the instrument is gone.
+    class Connection {
+    public:
+        explicit Connection(std::shared_ptr<State> state);
+        // Hands the bytes to the instrument.
+        void write(QByteArrayView data);
+        // Up to `max` bytes that have come due, waiting (in simulated time) at most
+        // `timeout` seconds for the first; nothing when none came.
+        QByteArray readSome(qsizetype max, double timeout);
+        // Drops the replies that have come due.
+        void discardInput();
+        double now() const;
+
+    private:
+        std::shared_ptr<State> state_;
+    };
+
+    explicit InProcessLink(std::unique_ptr<Instrument> instrument);
+
+    // Connects a new endpoint to the same instrument; IoError naming the port once the
+    // instrument has dropped off the bus.
+    std::unique_ptr<Connection> connect(const QString &port) const;
+    // Moves the simulated clock on, as a pause would take.
+    void advance(double seconds) const;
 
     double now() const;
     // Everything the host has written, in order.
@@ -37,8 +57,6 @@ public:
     Instrument &instrument();
 
 private:
-    class Endpoint;
-    struct State;
     std::shared_ptr<State> state_;
 };
 

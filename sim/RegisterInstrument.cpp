@@ -1,7 +1,7 @@
 #include "sim/RegisterInstrument.h"
 
-#include "hardware/LittleEndian.h"
-#include "hardware/Tavrin_R3.h"
+#include "sim/LittleEndian.h"
+#include "sim/RegisterMap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,11 +11,8 @@ namespace wavelore::sim {
 
 namespace {
 
-// The opcodes, registers and record layout are the ones the driver speaks.
-using R3 = Tavrin_R3;
-
-constexpr int SWEEP_REGISTERS_END = R3::_ADDR_SWEEP_VALS_PER_FREQ + 2;
-constexpr int READ_ONLY_FROM = R3::_ADDR_DEVICE_VARIANT;
+constexpr int SWEEP_REGISTERS_END = regs::SWEEP_VALUES_PER_FREQ + 2;
+constexpr int READ_ONLY_FROM = regs::DEVICE_VARIANT;
 
 std::int32_t wave(double value)
 {
@@ -24,10 +21,10 @@ std::int32_t wave(double value)
     return static_cast<std::int32_t>(limited);
 }
 
-void appendWave(QByteArray &out, Complex value)
+void storeWave(QByteArray &out, int offset, Complex value)
 {
-    appendLittleEndian(out, std::uint32_t(wave(value.real())), 4);
-    appendLittleEndian(out, std::uint32_t(wave(value.imag())), 4);
+    storeLittleEndian(out.data() + offset, std::uint32_t(wave(value.real())), 4);
+    storeLittleEndian(out.data() + offset + 4, std::uint32_t(wave(value.imag())), 4);
 }
 
 // The forward wave turns a quarter at every record, so that the host's division meets
@@ -51,40 +48,39 @@ RegisterInstrument::RegisterInstrument(int firmwareMajor, int firmwareMinor, std
                                        Fault fault)
     : firmwareMajor_(firmwareMajor), firmwareMinor_(firmwareMinor), bench_(std::move(bench)), fault_(fault)
 {
-    registers_[R3::_ADDR_DEVICE_VARIANT] = DEVICE_VARIANT;
-    registers_[R3::_ADDR_PROTOCOL_VERSION] = PROTOCOL_VERSION;
-    registers_[R3::_ADDR_HARDWARE_REVISION] = HARDWARE_REVISION;
-    registers_[R3::_ADDR_FW_MAJOR] = std::uint8_t(firmwareMajor);
-    registers_[R3::_ADDR_FW_MINOR] = std::uint8_t(firmwareMinor);
+    registers_[regs::DEVICE_VARIANT] = DEVICE_VARIANT;
+    registers_[regs::PROTOCOL_VERSION] = PROTOCOL_VERSION;
+    registers_[regs::HARDWARE_REVISION] = HARDWARE_REVISION;
+    registers_[regs::FIRMWARE_MAJOR] = std::uint8_t(firmwareMajor);
+    registers_[regs::FIRMWARE_MINOR] = std::uint8_t(firmwareMinor);
     // Until programmed: 101 points from 200 MHz in steps of 1 MHz, one record each.
     QByteArray value;
-    appendLittleEndian(value, 200000000, 8);
-    appendLittleEndian(value, 1000000, 8);
-    std::copy(value.begin(), value.begin() + 8, registers_.begin() + R3::_ADDR_SWEEP_START);
-    std::copy(value.begin() + 8, value.end(), registers_.begin() + R3::_ADDR_SWEEP_STEP);
-    registers_[R3::_ADDR_SWEEP_POINTS] = 101;
-    registers_[R3::_ADDR_SWEEP_VALS_PER_FREQ] = 1;
+    putLittleEndian(value, 200000000, 8);
+    putLittleEndian(value, 1000000, 8);
+    std::copy(value.begin(), value.begin() + 8, registers_.begin() + regs::SWEEP_START);
+    std::copy(value.begin() + 8, value.end(), registers_.begin() + regs::SWEEP_STEP);
+    registers_[regs::SWEEP_POINTS] = 101;
+    registers_[regs::SWEEP_VALUES_PER_FREQ] = 1;
 }
 
 std::uint64_t RegisterInstrument::sweepStart() const
 {
-    return readLittleEndian(reinterpret_cast<const char *>(&registers_[R3::_ADDR_SWEEP_START]), 8);
+    return getLittleEndian(&registers_[regs::SWEEP_START], 8);
 }
 
 std::uint64_t RegisterInstrument::sweepStep() const
 {
-    return readLittleEndian(reinterpret_cast<const char *>(&registers_[R3::_ADDR_SWEEP_STEP]), 8);
+    return getLittleEndian(&registers_[regs::SWEEP_STEP], 8);
 }
 
 int RegisterInstrument::sweepPoints() const
 {
-    return int(readLittleEndian(reinterpret_cast<const char *>(&registers_[R3::_ADDR_SWEEP_POINTS]), 2));
+    return int(getLittleEndian(&registers_[regs::SWEEP_POINTS], 2));
 }
 
 int RegisterInstrument::valuesPerFrequency() const
 {
-    return int(
-        readLittleEndian(reinterpret_cast<const char *>(&registers_[R3::_ADDR_SWEEP_VALS_PER_FREQ]), 2));
+    return int(getLittleEndian(&registers_[regs::SWEEP_VALUES_PER_FREQ], 2));
 }
 
 double RegisterInstrument::frequency(int index) const
@@ -94,13 +90,11 @@ double RegisterInstrument::frequency(int index) const
 
 QByteArray RegisterInstrument::record(Complex forward, Complex reflected, Complex transmitted, int index)
 {
-    QByteArray out;
-    out.reserve(R3::FIFO_RECORD_SIZE);
-    appendWave(out, forward);
-    appendWave(out, reflected);
-    appendWave(out, transmitted);
-    appendLittleEndian(out, std::uint16_t(std::int16_t(index)), 2);
-    out.append(R3::FIFO_RECORD_SIZE - out.size(), RESERVED_FILL);
+    QByteArray out(regs::record::SIZE, RESERVED_FILL);
+    storeWave(out, regs::record::FORWARD, forward);
+    storeWave(out, regs::record::REFLECTED, reflected);
+    storeWave(out, regs::record::TRANSMITTED, transmitted);
+    storeLittleEndian(out.data() + regs::record::INDEX, std::uint16_t(std::int16_t(index)), 2);
     return out;
 }
 
@@ -122,20 +116,20 @@ qsizetype RegisterInstrument::requestLength() const
     if (pending_.isEmpty())
         return 0;
     switch (std::uint8_t(pending_[0])) {
-    case R3::_CMD_READ:
-    case R3::_CMD_READ2:
-    case R3::_CMD_READ4:
+    case regs::READ1:
+    case regs::READ2:
+    case regs::READ4:
         return 2;
-    case R3::_CMD_READFIFO:
-    case R3::_CMD_WRITE:
+    case regs::READ_FIFO:
+    case regs::WRITE1:
         return 3;
-    case R3::_CMD_WRITE2:
+    case regs::WRITE2:
         return 4;
-    case R3::_CMD_WRITE4:
+    case regs::WRITE4:
         return 6;
-    case R3::_CMD_WRITE8:
+    case regs::WRITE8:
         return 10;
-    case R3::_CMD_WRITEFIFO:
+    case regs::WRITE_FIFO:
         // opcode, register, count, then count bytes
         return pending_.size() < 3 ? 0 : 3 + std::uint8_t(pending_[2]);
     default:
@@ -181,26 +175,26 @@ void RegisterInstrument::execute(const QByteArray &request, ReplyQueue &out)
         return value;
     };
     switch (opcode) {
-    case R3::_CMD_INDICATE:
+    case regs::INDICATE:
         reply("2", false, out);
         break;
-    case R3::_CMD_READ:
+    case regs::READ1:
         reply(registerBytes(1), false, out);
         break;
-    case R3::_CMD_READ2:
+    case regs::READ2:
         reply(registerBytes(2), false, out);
         break;
-    case R3::_CMD_READ4:
+    case regs::READ4:
         reply(registerBytes(4), false, out);
         break;
-    case R3::_CMD_READFIFO:
-        if (address == R3::_ADDR_VALUES_FIFO)
+    case regs::READ_FIFO:
+        if (address == regs::VALUES_FIFO)
             readFifo(std::uint8_t(request[2]), out);
         break;
-    case R3::_CMD_WRITE:
-    case R3::_CMD_WRITE2:
-    case R3::_CMD_WRITE4:
-    case R3::_CMD_WRITE8:
+    case regs::WRITE1:
+    case regs::WRITE2:
+    case regs::WRITE4:
+    case regs::WRITE8:
         writeRegister(address, QByteArrayView(request).sliced(2), out.now());
         break;
     default:
@@ -211,7 +205,7 @@ void RegisterInstrument::execute(const QByteArray &request, ReplyQueue &out)
 
 void RegisterInstrument::writeRegister(std::uint8_t address, QByteArrayView value, double now)
 {
-    if (address == R3::_ADDR_VALUES_FIFO) {
+    if (address == regs::VALUES_FIFO) {
         // Any write empties the FIFO; the sweep goes on where it was.
         advance(now);
         fifo_.clear();
@@ -295,7 +289,7 @@ void RegisterInstrument::readFifo(int count, ReplyQueue &out)
         QByteArray half;
         for (const Timed &r : records)
             half += r.bytes;
-        out.send(half.left(half.size() / 2 + R3::FIFO_RECORD_SIZE / 2));
+        out.send(half.left(half.size() / 2 + regs::record::SIZE / 2));
         out.hangUp();
         return;
     }

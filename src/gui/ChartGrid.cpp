@@ -2,16 +2,19 @@
 
 #include "core/Logging.h"
 #include "gui/Charts/Chart.h"
-#include "gui/Wavelore.h"
+#include "gui/Charts/ChartSet.h"
 
 namespace wavelore {
 
-ChartGrid::ChartGrid(Wavelore &app_) : app(app_) {}
+ChartGrid::ChartGrid(ChartSet &charts_, QSettings &settings_, QGridLayout &layout)
+    : charts(charts_), settings(settings_), grid(layout)
+{
+}
 
 QStringList ChartGrid::choices() const
 {
     QStringList names;
-    for (const Chart *chart : std::as_const(app.selectable_charts))
+    for (const Chart *chart : charts.selectable_charts())
         names.append(chart->name);
     names.append(QString::fromLatin1(NONE));
     return names;
@@ -19,19 +22,18 @@ QStringList ChartGrid::choices() const
 
 QString ChartGrid::storedName(const Cell &cell) const
 {
-    const QString stored = app.settings.value(cell.key).toString();
+    const QString stored = settings.value(cell.key).toString();
     return choices().contains(stored) ? stored : QString::fromLatin1(cell.defaultName);
 }
 
 void ChartGrid::changeChart(int row, int column, const QString &name)
 {
     Chart *found = nullptr;
-    for (Chart *chart : std::as_const(app.selectable_charts))
+    for (Chart *chart : charts.selectable_charts())
         if (chart->name == name)
             found = chart;  // the last of equally named charts counts
-    app.settings.setValue(QStringLiteral("Chart%1%2").arg(row).arg(column), name);
+    settings.setValue(QStringLiteral("Chart%1%2").arg(row).arg(column), name);
 
-    QGridLayout &grid = *app.charts_layout;
     if (QLayoutItem *item = grid.itemAtPosition(row, column); item && item->widget()) {
         QWidget *old = item->widget();
         grid.removeWidget(old);
@@ -41,7 +43,7 @@ void ChartGrid::changeChart(int row, int column, const QString &name)
         return;
     if (grid.indexOf(found) >= 0) {
         log::getLogger("ChartGrid").debug("%s is already shown, duplicating.", found->name);
-        found = app.copyChart(found);
+        found = charts.copyChart(found);
     }
     grid.addWidget(found, row, column);
     if (found->isHidden())
@@ -56,7 +58,7 @@ void ChartGrid::placeStored()
 
 Chart *ChartGrid::chartAt(int row, int column) const
 {
-    QLayoutItem *item = app.charts_layout->itemAtPosition(row, column);
+    QLayoutItem *item = grid.itemAtPosition(row, column);
     return item ? qobject_cast<Chart *>(item->widget()) : nullptr;
 }
 

@@ -12,7 +12,7 @@
 namespace wavelore {
 
 class Chart;
-class Wavelore;
+class ChartSet;
 
 class ChartGrid {
 public:
@@ -32,7 +32,9 @@ public:
         {1, 2, "Chart12", "None"},
     }};
 
-    explicit ChartGrid(Wavelore &app);
+    // The charts come from the chart set and go into the layout; the choices are stored in
+    // the settings store.
+    ChartGrid(ChartSet &charts, QSettings &settings, QGridLayout &layout);
 
     // The names of the selectable charts in their order, then "None".
     QStringList choices() const;
@@ -48,7 +50,9 @@ public:
     Chart *chartAt(int row, int column) const;
 
 private:
-    Wavelore &app;
+    ChartSet &charts;
+    QSettings &settings;
+    QGridLayout &grid;
 };
 
 }  // namespace wavelore

@@ -2,6 +2,7 @@
 
 #include "gui/ChartGrid.h"
 #include "gui/Charts/Chart.h"
+#include "gui/Charts/ChartSet.h"
 #include "gui/Controls/SweepControl.h"
 
 #include "core/About.h"
@@ -9,7 +10,6 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -37,8 +37,7 @@ Wavelore::Wavelore(QWidget *parent, std::vector<std::shared_ptr<Interface>> extr
       baseTitle(QStringLiteral("%1 %2 by %3").arg(about::NAME, about::VERSION, about::MAKER)),
       settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Wavelore"),
                QStringLiteral("Wavelore")),
-      data11_(emptyData()), data21_(emptyData()), referenceS11data_(emptyData()),
-      referenceS21data_(emptyData())
+      referenceS11data_(emptyData()), referenceS21data_(emptyData())
 {
     extraInterfaces = std::move(extraPorts);
     exitProcess = [](int status) {
@@ -56,17 +55,16 @@ Wavelore::Wavelore(QWidget *parent, std::vector<std::shared_ptr<Interface>> extr
     logger().debug("Building user interface");
     updateTitle();
 
-    buildWorker();
+    connectWorker();
     buildLayout();
     logger().debug("Finished building interface");
 }
 
 Wavelore::~Wavelore()
 {
-    // The task refers to this window: it must have ended before the window goes.
-    if (worker)
-        worker->stopped = true;
-    threadpool.waitForDone();
+    // The task's last signals must not reach a half-destroyed window.
+    session_.stop();
+    session_.waitForDone();
     destroyMarkers();
 }
 
@@ -103,46 +101,12 @@ QSize Wavelore::storedWindowSize()
     return {positive(KEY_WINDOW_WIDTH, DEFAULT_WIDTH), positive(KEY_WINDOW_HEIGHT, DEFAULT_HEIGHT)};
 }
 
-void Wavelore::saveData(DataList s11, DataList s21, std::optional<QString> source)
-{
-    if (!source) {
-        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        QString text = sweep.properties->name() + " " + stamp;
-        qsizetype first = 0;
-        while (first < text.size() && text.at(first).isSpace())
-            ++first;
-        source = text.mid(first);  // an unnamed sweep gives the date and time alone
-    }
-    const double att = s21att();
-    SharedData new11 = shareData(std::move(s11));
-    SharedData new21 = shareData(att > 0 ? corr_att_data(s21, att) : std::move(s21));
-    std::scoped_lock lock(dataLock);
-    data11_ = std::move(new11);
-    data21_ = std::move(new21);
-    sweepSource_ = *source;
-}
-
-std::pair<SharedData, SharedData> Wavelore::currentData() const
-{
-    std::scoped_lock lock(dataLock);
-    return {data11_, data21_};
-}
-
-QString Wavelore::sweepSource() const
-{
-    std::scoped_lock lock(dataLock);
-    return sweepSource_;
-}
-
 void Wavelore::dataUpdated()
 {
     const auto [s11, s21] = currentData();
     refreshMarkers(*s11, *s21);
-    for (Chart *each : std::as_const(s11charts))
-        each->setData(s11);
-    for (Chart *each : std::as_const(s21charts))
-        each->setData(s21);
-    sweep_control->progress_bar->setValue(static_cast<int>(worker->percentage.load()));
+    charts().setSweep({s11, s21});
+    sweep_control->progress_bar->setValue(static_cast<int>(session_.worker().percentage.load()));
     showSummary(*s11, *s21);
     updateTitle();
     emit dataAvailable();
@@ -157,11 +121,8 @@ void Wavelore::setReference()
 void Wavelore::setReference(DataList s11, DataList s21, std::optional<QString> source)
 {
     referenceS11data_ = shareData(std::move(s11));
-    for (Chart *each : std::as_const(s11charts))
-        each->setReference(referenceS11data_);
     referenceS21data_ = shareData(std::move(s21));
-    for (Chart *each : std::as_const(s21charts))
-        each->setReference(referenceS21data_);
+    charts().setReference({referenceS11data_, referenceS21data_});
     hasReference_ = true;
     btnResetReference->setEnabled(true);
     referenceSource_ = source ? *source : sweepSource();
@@ -175,8 +136,7 @@ void Wavelore::resetReference()
     referenceSource_.clear();
     hasReference_ = false;
     updateTitle();
-    for (Chart *each : std::as_const(subscribing_charts))
-        each->resetReference();
+    charts().resetReference();
     btnResetReference->setEnabled(false);
 }
 
@@ -186,9 +146,9 @@ void Wavelore::updateTitle()
     QString source;
     std::size_t points = 0;
     {
-        std::scoped_lock lock(dataLock);
-        source = sweepSource_;
-        points = data11_->size();
+        const SweepSession::Current current = session_.current();
+        source = current.source;
+        points = current.s11->size();
     }
     if (!source.isEmpty()) {
         title += QStringLiteral("Sweep: %1 @ %2 points").arg(source).arg(points);
@@ -209,7 +169,7 @@ void Wavelore::showError(const QString &text)
 
 void Wavelore::closeEvent(QCloseEvent *event)
 {
-    worker->stopped = true;
+    session_.stop();
     saveMarkers();
     settings.setValue(KEY_WINDOW_HEIGHT, height());
     settings.setValue(KEY_WINDOW_WIDTH, width());
@@ -218,7 +178,7 @@ void Wavelore::closeEvent(QCloseEvent *event)
     bands.saveSettings();
     if (settings.status() != QSettings::NoError)
         logger().error("Could not write settings to %s", settings.fileName());
-    const bool finished = threadpool.waitForDone(CLOSE_WAIT_MS);
+    const bool finished = session_.waitForDone(CLOSE_WAIT_MS);
     event->accept();
     if (!finished) {
         logger().warning("Sweep task still running after %d ms; ending anyway", CLOSE_WAIT_MS);

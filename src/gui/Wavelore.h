@@ -1,15 +1,11 @@
 #pragma once
 // The main window: owner of all state that more than one window needs.
 
-#include "core/Calibration.h"
 #include "core/RFTools.h"
-#include "core/Settings/Sweep.h"
 #include "gui/FileDialogs.h"
+#include "gui/Marker/MarkerSet.h"
 #include "gui/Settings/Bands.h"
-#include "hardware/Interface.h"
-#include "hardware/VNA.h"
-#include "sweep/SweepOwner.h"
-#include "sweep/SweepWorker.h"
+#include "sweep/SweepSession.h"
 
 #include <QComboBox>
 #include <QFrame>
@@ -20,7 +16,6 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
-#include <QThreadPool>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -43,12 +38,12 @@ class Logger;
 }
 class Chart;
 class ChartGrid;
-class DeltaMarker;
+class ChartSet;
 class SweepControl;
 class Marker;
 class MarkerControl;
 
-class Wavelore : public QWidget, public SweepOwner {
+class Wavelore : public QWidget {
     Q_OBJECT
 public:
     static constexpr auto KEY_WINDOW_WIDTH = "WindowWidth";
@@ -65,20 +60,29 @@ public:
     const QString version;
     const QString baseTitle;
     QIcon icon;
+    // The settings store, handed to the panels and windows that keep settings.
     QSettings settings;
-    QThreadPool threadpool;
 
-    // Stores the sweep lists (the caller keeps its own); thread-safe.
-    void saveData(DataList s11, DataList s21, std::optional<QString> source = std::nullopt) override;
-    // The current lists, obtained under dataLock; use them without the lock.
-    std::pair<SharedData, SharedData> currentData() const;
+    // The instrument, the sweep task, the calibration and the current sweep lists.
+    SweepSession &session() { return session_; }
+    const SweepSession &session() const { return session_; }
+    // The Parts' names for what the session holds.
+    Sweep &sweep() { return session_.sweep; }
+    SweepWorker &worker() { return session_.worker(); }
+    std::shared_ptr<VNA> vna() const { return session_.currentVNA(); }
+    std::shared_ptr<const Calibration> calibration() const { return session_.currentCalibration(); }
+
+    // The session's sweep lists, for the main window's readers.
+    void saveData(DataList s11, DataList s21, std::optional<QString> source = std::nullopt)
+    {
+        session_.saveData(std::move(s11), std::move(s21), std::move(source));
+    }
+    std::pair<SharedData, SharedData> currentData() const { return session_.currentData(); }
+    QString sweepSource() const { return session_.sweepSource(); }
+
     SharedData referenceS11data() const { return referenceS11data_; }
     SharedData referenceS21data() const { return referenceS21data_; }
-    QString sweepSource() const;
     QString referenceSource() const { return referenceSource_; }
-
-    double s21att() const { return s21att_.load(); }
-    void setS21att(double att) { s21att_.store(att < 0 ? 0.0 : att); }
 
     void setReference();
     void setReference(DataList s11, DataList s21, std::optional<QString> source = std::nullopt);
@@ -96,34 +100,18 @@ public:
     QPushButton *btnSetReference = nullptr;
     QPushButton *btnResetReference = nullptr;
 
-    // Markers (WaveloreMarkers.cpp). The marker panel creates them; first is marker 1.
-    static constexpr auto KEY_MARKER_COUNT = "MarkerCount";
-    static constexpr auto KEY_MARKERS_VISIBLE = "MarkersVisible";
-    QList<Marker *> markers;
+    // Markers (WaveloreMarkers.cpp): the marker set with their widgets, the marker panel
+    // and the read-out column (marker_data_layout, then the delta marker's box).
+    MarkerSet &markerSet() const { return *markerSet_; }
     MarkerControl *marker_control = nullptr;
-    DeltaMarker *delta_marker = nullptr;
-    QGroupBox *delta_marker_layout = nullptr;  // the delta marker's read-out box
-    double scaleFactor = 1.0;                  // of the marker read-outs, set by changeFont
+    // Scales the marker read-outs to the font.
     void changeFont(const QFont &font);
 
-    // Charts (WaveloreCharts.cpp). The registry by group ("s11", "s21", "combined"), each
-    // in its order; the lists say which data a chart gets. Copies join the lists of the
-    // chart they copy and `subscribing_charts`, never `selectable_charts`.
-    struct RegisteredChart {
-        QString key;
-        Chart *chart;
-    };
-    std::map<QString, std::vector<RegisteredChart>> charts;
-    QList<Chart *> s11charts;
-    QList<Chart *> s21charts;
-    QList<Chart *> combinedCharts;
-    QList<Chart *> selectable_charts;
-    QList<Chart *> subscribing_charts;
+    // Charts (WaveloreCharts.cpp): the chart set (registry, lists, feeding, appearance,
+    // copies and pop-outs) and the grid that places its charts.
+    ChartSet &charts() { return *charts_; }
+    const ChartSet &charts() const { return *charts_; }
     std::unique_ptr<ChartGrid> chartGrid;
-    // A chart of the registry, or none.
-    Chart *chart(const QString &group, const QString &key) const;
-    // A copy that receives what the original receives.
-    Chart *copyChart(Chart *chart);
 
     // Summary read-outs under the marker column.
     QLabel *s11_min_swr_label = nullptr;
@@ -142,20 +130,7 @@ public:
     // How the process ends after closing; replaced by tests.
     std::function<void(int)> exitProcess;
 
-    // The current sweep definition; the sweep task copies it at the start of every run.
-    Sweep sweep;
     BandsModel bands;
-    Calibration calibration;
-    // The serial port of the current instrument and its driver (null until connected once).
-    std::shared_ptr<Interface> interface;
-    std::shared_ptr<VNA> vna;
-
-    // Read by the sweep task: a copy of the handle taken under its own small lock.
-    std::shared_ptr<VNA> currentVNA() const override;
-    // Replaces the driver (user-interface thread).
-    void setVNA(std::shared_ptr<VNA> driver);
-    Sweep &mainSweep() override { return sweep; }
-    const Calibration &currentCalibration() const override { return calibration; }
 
     // File commands (WaveloreFiles.cpp): Touchstone files as sweep or reference, and the
     // export of the sweep with 1 (S1P) or 4 (S2P) parameters. The dialogs only pick the
@@ -170,15 +145,9 @@ public:
 
     // Instrument and sweep commands (WaveloreInstrument.cpp).
     static constexpr auto KEY_SERIAL_INPUT_VALIDATION = "SerialInputValidation";
-    SweepControl *sweep_control = nullptr;
-    QComboBox *serialPortInput = nullptr;
-    QPushButton *btnSerialToggle = nullptr;
-    std::vector<std::shared_ptr<Interface>> extraInterfaces;
-    // The one sweep task, started on `threadpool` for every sweep.
-    std::unique_ptr<SweepWorker> worker;
-    // The driver's point count, or the default before a driver exists.
-    int datapoints() const;
-    bool vnaConnected() const;
+    SweepControl *sweepControl() const { return sweep_control; }
+    QComboBox *serialPortInput() const { return serialPortInput_; }
+    QPushButton *serialToggleButton() const { return btnSerialToggle; }
 
 public slots:
     void rescanSerialPort();
@@ -190,7 +159,6 @@ public slots:
     void sweepFinished();
     void showSweepError();
     void dataUpdated();
-    void markerUpdated(wavelore::Marker *marker);
     void popoutChart(wavelore::Chart *chart);
 
 signals:
@@ -205,7 +173,7 @@ private:
     void loadIcon();
     void buildLayout();
     void buildSerialControl(QBoxLayout *column);
-    void buildWorker();
+    void connectWorker();
     void buildCharts(QWidget *parent);
     void buildSummary();
     void showSummary(const DataList &s11, const DataList &s21);
@@ -218,17 +186,20 @@ private:
     void refreshMarkers(const DataList &s11, const DataList &s21);
     void saveMarkers();
     void destroyMarkers();
+    std::unique_ptr<MarkerSet> markerSet_;
 
-    mutable std::mutex dataLock;
-    mutable std::mutex vnaLock_;  // guards only the replacement and copying of `vna`
-    SharedData data11_;
-    SharedData data21_;
+    SweepSession session_;
+    std::vector<std::shared_ptr<Interface>> extraInterfaces;
+    SweepControl *sweep_control = nullptr;
+    QComboBox *serialPortInput_ = nullptr;
+    QPushButton *btnSerialToggle = nullptr;
+
+    std::unique_ptr<ChartSet> charts_;
+
     SharedData referenceS11data_;
     SharedData referenceS21data_;
-    QString sweepSource_;  // under dataLock: the sweep task writes it through saveData
     QString referenceSource_;
     bool hasReference_ = false;
-    std::atomic<double> s21att_{0.0};
 };
 
 }  // namespace wavelore

@@ -1,11 +1,11 @@
-// The main window's charts: the registry, the lists that say which data each chart gets,
-// copies and pop-outs, and the summary read-outs under the marker column.
+// The main window's charts (a chart set, made here) and the summary read-outs under the
+// marker column.
 #include "gui/Wavelore.h"
 
 #include "core/Logging.h"
 #include "core/SweepSummary.h"
 #include "gui/Charts/Chart.h"
-#include "gui/Charts/Registry.h"
+#include "gui/Charts/ChartSet.h"
 
 #include <QFormLayout>
 
@@ -13,53 +13,12 @@ namespace wavelore {
 
 void Wavelore::buildCharts(QWidget *parent)
 {
-    for (const ChartRegistration &entry : chartRegistry()) {
-        Chart *created = entry.make();
-        created->setParent(parent);
-        created->hide();  // until the grid places it
-        charts[QString::fromLatin1(entry.group)].push_back({QString::fromLatin1(entry.key), created});
-    }
-    for (const auto &[group, list] :
-         {std::pair{"s11", &s11charts}, {"s21", &s21charts}, {"combined", &combinedCharts}})
-        for (const RegisteredChart &entry : charts[QString::fromLatin1(group)])
-            list->append(entry.chart);
-    selectable_charts = s11charts + s21charts + combinedCharts;
-    subscribing_charts = selectable_charts;
-    for (Chart *each : std::as_const(subscribing_charts))
-        connect(each, &Chart::popoutRequested, this, &Wavelore::popoutChart);
-}
-
-Chart *Wavelore::chart(const QString &group, const QString &key) const
-{
-    const auto found = charts.find(group);
-    if (found == charts.end())
-        return nullptr;
-    for (const RegisteredChart &entry : found->second)
-        if (entry.key == key)
-            return entry.chart;
-    return nullptr;
-}
-
-Chart *Wavelore::copyChart(Chart *original)
-{
-    Chart *copy = original->copy();
-    subscribing_charts.append(copy);
-    for (QList<Chart *> *list : {&s11charts, &s21charts, &combinedCharts})
-        if (list->contains(original))
-            list->append(copy);
-    connect(copy, &Chart::popoutRequested, this, &Wavelore::popoutChart);
-    return copy;
+    charts_ = std::make_unique<ChartSet>(parent, this);
 }
 
 void Wavelore::popoutChart(Chart *original)
 {
-    logger().debug("Requested popout for chart: %s", original->name);
-    Chart *copy = copyChart(original);
-    copy->isPopout = true;
-    // Owned by the main window, shown as a window of its own; closing it only hides it.
-    copy->setParent(this, Qt::Window);
-    copy->setWindowTitle(copy->name);
-    copy->show();
+    charts().popoutChart(original);
 }
 
 void Wavelore::buildSummary()

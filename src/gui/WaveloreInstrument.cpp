@@ -6,6 +6,8 @@
 #include "core/Errors.h"
 #include "core/Logging.h"
 #include "hardware/Hardware.h"
+#include "hardware/Interface.h"
+#include "hardware/VNA.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -13,39 +15,9 @@
 #include <QLineEdit>
 #include <QThread>
 
-namespace wavelore {
-
-namespace {
-constexpr int DEFAULT_DATAPOINTS = 101;
-}  // namespace
-
-}  // namespace wavelore
-
 Q_DECLARE_METATYPE(std::shared_ptr<wavelore::Interface>)
 
 namespace wavelore {
-
-std::shared_ptr<VNA> Wavelore::currentVNA() const
-{
-    std::scoped_lock lock(vnaLock_);
-    return vna;
-}
-
-void Wavelore::setVNA(std::shared_ptr<VNA> driver)
-{
-    std::scoped_lock lock(vnaLock_);
-    vna = std::move(driver);
-}
-
-int Wavelore::datapoints() const
-{
-    return vna ? vna->datapoints.load() : DEFAULT_DATAPOINTS;
-}
-
-bool Wavelore::vnaConnected() const
-{
-    return vna && vna->connected();
-}
 
 void Wavelore::buildSerialControl(QBoxLayout *column)
 {
@@ -55,10 +27,10 @@ void Wavelore::buildSerialControl(QBoxLayout *column)
 
     auto *portRow = new QHBoxLayout;
     portRow->addWidget(new QLabel(QStringLiteral("Serial port"), box));
-    serialPortInput = new QComboBox(box);
-    serialPortInput->setEditable(true);
-    serialPortInput->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    portRow->addWidget(serialPortInput, 1);
+    serialPortInput_ = new QComboBox(box);
+    serialPortInput_->setEditable(true);
+    serialPortInput_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    portRow->addWidget(serialPortInput_, 1);
     auto *rescan = new QPushButton(QStringLiteral("Rescan"), box);
     rescan->setFixedWidth(65);
     portRow->addWidget(rescan);
@@ -79,21 +51,21 @@ void Wavelore::buildSerialControl(QBoxLayout *column)
 
 void Wavelore::rescanSerialPort()
 {
-    serialPortInput->clear();
+    serialPortInput_->clear();
     std::vector<std::shared_ptr<Interface>> found = extraInterfaces;
     for (auto &iface : get_interfaces())
         found.push_back(std::move(iface));
     for (const auto &iface : found)
-        serialPortInput->insertItem(1, iface->toString(), QVariant::fromValue(iface));
+        serialPortInput_->insertItem(1, iface->toString(), QVariant::fromValue(iface));
     // Show the start of a long entry (the port name), not its end.
-    if (QLineEdit *edit = serialPortInput->lineEdit())
+    if (QLineEdit *edit = serialPortInput_->lineEdit())
         edit->setCursorPosition(0);
-    serialPortInput->repaint();
+    serialPortInput_->repaint();
 }
 
 void Wavelore::serialButtonClick()
 {
-    if (!vnaConnected())
+    if (!session_.vnaConnected())
         connect_device();
     else
         disconnect_device();
@@ -101,52 +73,25 @@ void Wavelore::serialButtonClick()
 
 void Wavelore::connect_device()
 {
-    const QVariant carried = serialPortInput->currentData();
+    const QVariant carried = serialPortInput_->currentData();
     const auto selected = carried.value<std::shared_ptr<Interface>>();
     if (!selected) {
-        logger().error("Tried to open %s and failed: %s", serialPortInput->currentText(),
+        logger().error("Tried to open %s and failed: %s", serialPortInput_->currentText(),
                        QStringLiteral("no known instrument port selected"));
         return;
     }
-    {
-        std::shared_ptr<Interface> previous = interface;
-        std::unique_lock<std::mutex> lock;
-        if (previous)
-            lock = std::unique_lock<std::mutex>(previous->lock);
-        interface = selected;
-        logger().info("Connection %s", interface->toString());
-        try {
-            interface->open();
-            interface->setTimeout(Serial::DEFAULT_TIMEOUT);
-        } catch (const std::exception &error) {
-            logger().error("Tried to open %s and failed: %s", interface->toString(),
-                           QString::fromUtf8(error.what()));
-            return;
-        }
-        if (!interface->isOpen()) {
-            logger().error("Unable to open port %s", interface->toString());
-            return;
-        }
-    }
-    QThread::msleep(100);
-
     try {
-        setVNA(Hardware::get_VNA(interface));
+        session_.connectTo(selected, settings.value(KEY_SERIAL_INPUT_VALIDATION, true).toBool());
     } catch (const std::exception &error) {
-        // Leave no half-connected driver behind: close the port opened for the attempt.
-        logger().error("Unable to connect to VNA: %s", QString::fromUtf8(error.what()));
-        setVNA(nullptr);
-        std::scoped_lock lock(interface->lock);
-        interface->close();
+        logger().error("Unable to connect to %s: %s", selected->toString(), QString::fromUtf8(error.what()));
         return;
     }
-    vna->validateInput = settings.value(KEY_SERIAL_INPUT_VALIDATION, true).toBool();
     btnSerialToggle->setText(QStringLiteral("Disconnect"));
     btnSerialToggle->repaint();
 
     std::vector<std::int64_t> frequencies;
     try {
-        frequencies = vna->readFrequencies();
+        frequencies = session_.currentVNA()->readFrequencies();
     } catch (const std::exception &error) {
         logger().error("Unable to read the frequencies of the instrument: %s",
                        QString::fromUtf8(error.what()));
@@ -167,8 +112,8 @@ void Wavelore::connect_device()
     if (first < last)
         sweep_control->set_end(last);
     else
-        sweep_control->set_end(first +
-                               static_cast<std::int64_t>(datapoints()) * sweep_control->get_segments());
+        sweep_control->set_end(first + static_cast<std::int64_t>(session_.datapoints()) *
+                                           sweep_control->get_segments());
     sweep_control->set_segments(1);
     sweep_control->update_center_span();
     sweep_control->update_step_size();
@@ -178,43 +123,41 @@ void Wavelore::connect_device()
 
 void Wavelore::disconnect_device()
 {
-    if (!interface)
+    if (!session_.interface())
         return;
-    std::scoped_lock lock(interface->lock);
-    logger().info("Closing connection to %s", interface->toString());
-    interface->close();
+    session_.disconnect();
     btnSerialToggle->setText(QStringLiteral("Connect to device"));
     btnSerialToggle->repaint();
 }
 
-void Wavelore::buildWorker()
+void Wavelore::connectWorker()
 {
-    worker = std::make_unique<SweepWorker>(*this);
-    connect(&worker->workerSignals, &WorkerSignals::updated, this, &Wavelore::dataUpdated);
-    connect(&worker->workerSignals, &WorkerSignals::finished, this, &Wavelore::sweepFinished);
-    connect(&worker->workerSignals, &WorkerSignals::sweepError, this, &Wavelore::showSweepError);
+    const WorkerSignals &signals_ = session_.worker().workerSignals;
+    connect(&signals_, &WorkerSignals::updated, this, &Wavelore::dataUpdated);
+    connect(&signals_, &WorkerSignals::finished, this, &Wavelore::sweepFinished);
+    connect(&signals_, &WorkerSignals::sweepError, this, &Wavelore::showSweepError);
 }
 
 void Wavelore::sweep_start()
 {
-    if (!vnaConnected())
+    // One sweep at a time: a second start (a click, a reconnect) is refused by the session.
+    if (session_.running() || !session_.vnaConnected())
         return;
-    worker->stopped = false;
     sweep_control->progress_bar->setValue(0);
-    sweep_control->btn_start->setDisabled(true);
-    sweep_control->btn_stop->setDisabled(false);
-    sweep_control->toggle_settings(true);
-    for (Marker *marker : std::as_const(markers))
-        marker->resetLabels();
+    markerSet().resetLabels();
     clearSummary();
     settings.setValue(SweepControl::KEY_SEGMENTS, sweep_control->get_segments());
     logger().debug("Starting worker thread");
-    threadpool.start(worker.get());
+    if (!session_.start())
+        return;
+    sweep_control->btn_start->setDisabled(true);
+    sweep_control->btn_stop->setDisabled(false);
+    sweep_control->toggle_settings(true);
 }
 
 void Wavelore::sweep_stop()
 {
-    worker->stopped = true;
+    session_.stop();
 }
 
 void Wavelore::sweepFinished()
@@ -227,8 +170,8 @@ void Wavelore::sweepFinished()
 
 void Wavelore::showSweepError()
 {
-    showError(worker->error_message());
-    if (vna) {
+    showError(session_.worker().error_message());
+    if (const std::shared_ptr<VNA> vna = session_.currentVNA()) {
         try {
             vna->flushSerialBuffers();
             vna->reconnect();

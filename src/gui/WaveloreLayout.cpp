@@ -5,6 +5,7 @@
 #include "core/Logging.h"
 #include "gui/ChartGrid.h"
 #include "gui/Charts/Chart.h"
+#include "gui/Charts/ChartSet.h"
 #include "gui/Controls/SweepControl.h"
 #include "gui/Windows/FilesWindow.h"
 
@@ -65,16 +66,16 @@ void Wavelore::buildLayout()
     leftToRight->addWidget(splitter, 2);
 
     buildWindows();
-    chartGrid = std::make_unique<ChartGrid>(*this);
+    chartGrid = std::make_unique<ChartGrid>(charts(), settings, *charts_layout);
     chartGrid->placeStored();
 
-    sweep_control = new SweepControl(this);
+    sweep_control = new SweepControl(session_, settings, this);
+    connect(sweep_control, &SweepControl::startRequested, this, &Wavelore::sweep_start);
+    connect(sweep_control, &SweepControl::stopRequested, this, &Wavelore::sweep_stop);
     left_column->addWidget(sweep_control);
     buildMarkers();
-    for (Chart *each : std::as_const(subscribing_charts)) {
-        each->setMarkers(&markers);
-        each->setBands(&bands);
-    }
+    charts().setMarkers(&markerSet().markers());
+    charts().setBands(&bands);
     buildSummary();
     restoreSplitter();
 
@@ -107,7 +108,11 @@ void Wavelore::restoreSplitter()
 
 void Wavelore::buildWindows()
 {
-    windows.insert(QStringLiteral("file"), new FilesWindow(this));
+    auto *files = new FilesWindow({[this] { loadSweepFile(); }, [this] { loadReferenceFile(); },
+                                   [this](int nr_params) { exportFile(nr_params); }},
+                                  this);
+    files->setWindowIcon(icon);
+    windows.insert(QStringLiteral("file"), files);
 }
 
 void Wavelore::buildButtonGrid(QBoxLayout *column)

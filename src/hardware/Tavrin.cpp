@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <cstring>
+
 namespace wavelore {
 
 namespace {
@@ -142,7 +144,7 @@ QByteArray Tavrin::captureScreen()
     return serial->read(screenBytes());
 }
 
-QImage Tavrin::getScreenshot()
+Screenshot Tavrin::getScreenshot()
 {
     logger().debug("Capturing screenshot...");
     if (!connected())
@@ -154,33 +156,34 @@ QImage Tavrin::getScreenshot()
         logger().exception(std::string("Exception while capturing screenshot: ") + error.what(), &error);
         return {};
     }
-    QImage image = imageFromCapture(bytes);
-    if (image.isNull()) {
+    Screenshot shot = screenshotFromCapture(bytes);
+    if (shot.isNull()) {
         logger().warning("Screenshot incomplete: %d of %d bytes", bytes.size(), screenBytes());
         return {};
     }
     logger().debug("Captured screenshot");
-    return image;
+    return shot;
 }
 
-QRgb Tavrin::pixelToArgb(std::uint16_t p)
+std::uint32_t Tavrin::pixelToArgb(std::uint16_t p)
 {
     return 0xFF000000u + (std::uint32_t(p & 0xF800) << 8) + (std::uint32_t(p & 0x07E0) << 5) +
            (std::uint32_t(p & 0x001F) << 3);
 }
 
-QImage Tavrin::imageFromCapture(const QByteArray &bytes) const
+Screenshot Tavrin::screenshotFromCapture(const QByteArray &bytes) const
 {
     if (bytes.size() < screenBytes())
         return {};
-    QImage image(screenwidth, screenheight, QImage::Format_ARGB32);
+    Screenshot shot{screenwidth, screenheight, Screenshot::Format::argb32, {}};
+    shot.pixels.resize(qsizetype(screenwidth) * screenheight * 4);
     const auto *src = reinterpret_cast<const unsigned char *>(bytes.constData());
-    for (int y = 0; y < screenheight; ++y) {
-        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
-        for (int x = 0; x < screenwidth; ++x, src += 2)
-            line[x] = pixelToArgb(std::uint16_t((src[0] << 8) | src[1]));
+    char *out = shot.pixels.data();
+    for (qsizetype i = 0; i < qsizetype(screenwidth) * screenheight; ++i, src += 2, out += 4) {
+        const std::uint32_t argb = pixelToArgb(std::uint16_t((src[0] << 8) | src[1]));
+        std::memcpy(out, &argb, sizeof argb);
     }
-    return image;
+    return shot;
 }
 
 }  // namespace wavelore

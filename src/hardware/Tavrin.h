@@ -4,8 +4,6 @@
 
 #include "hardware/VNA.h"
 
-#include <QRgb>
-
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -31,16 +29,16 @@ public:
     void resetSweep(std::int64_t start, std::int64_t stop) override;
     std::vector<std::int64_t> readFrequencies() override;
     QStringList readValues(const QString &what) override;
-    QImage getScreenshot() override;
+    Screenshot getScreenshot() override;
 
     // One big-endian RGB 5-6-5 pixel as opaque 32-bit ARGB, the low bits of each byte zero.
-    static QRgb pixelToArgb(std::uint16_t pixel);
+    static std::uint32_t pixelToArgb(std::uint16_t pixel);
 
 protected:
     explicit Tavrin(std::shared_ptr<Interface> iface);
     void initialize() override;
-    // The picture from the captured screen bytes; a null image when too few came.
-    virtual QImage imageFromCapture(const QByteArray &bytes) const;
+    // The screen from the captured bytes; a null screenshot when too few came.
+    virtual Screenshot screenshotFromCapture(const QByteArray &bytes) const;
     qsizetype screenBytes() const { return qsizetype(screenwidth) * screenheight * 2; }
 
 private:

@@ -1,7 +1,5 @@
 #include "hardware/Tavrin_M_R3.h"
 
-#include <cstring>
-
 namespace wavelore {
 
 Tavrin_M_R3::Tavrin_M_R3(std::shared_ptr<Interface> iface) : Tavrin(std::move(iface))
@@ -14,15 +12,12 @@ Tavrin_M_R3::Tavrin_M_R3(std::shared_ptr<Interface> iface) : Tavrin(std::move(if
     datapoints = valid_datapoints.front();
 }
 
-QImage Tavrin_M_R3::imageFromCapture(const QByteArray &bytes) const
+Screenshot Tavrin_M_R3::screenshotFromCapture(const QByteArray &bytes) const
 {
     if (bytes.size() < screenBytes())
         return {};
-    QImage image(screenwidth, screenheight, QImage::Format_RGB16);
-    const qsizetype rowBytes = qsizetype(screenwidth) * 2;
-    for (int y = 0; y < screenheight; ++y)
-        std::memcpy(image.scanLine(y), bytes.constData() + y * rowBytes, size_t(rowBytes));
-    return image;
+    // The instrument sends host-order 5-6-5 words already.
+    return {screenwidth, screenheight, Screenshot::Format::rgb565, bytes.left(screenBytes())};
 }
 
 }  // namespace wavelore

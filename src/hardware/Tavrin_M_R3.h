@@ -10,7 +10,7 @@ class Tavrin_M_R3 : public Tavrin {
 
 protected:
     explicit Tavrin_M_R3(std::shared_ptr<Interface> iface);
-    QImage imageFromCapture(const QByteArray &bytes) const override;
+    Screenshot screenshotFromCapture(const QByteArray &bytes) const override;
 };
 
 }  // namespace wavelore

@@ -222,7 +222,7 @@ QString VNA::getCalibration()
     return execJoined(QStringLiteral("cal"));
 }
 
-QImage VNA::getScreenshot()
+Screenshot VNA::getScreenshot()
 {
     return {};
 }

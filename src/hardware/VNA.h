@@ -4,8 +4,8 @@
 
 #include "core/Version.h"
 #include "hardware/Interface.h"
+#include "hardware/Screenshot.h"
 
-#include <QImage>
 #include <QString>
 #include <QStringList>
 
@@ -74,7 +74,7 @@ public:
     virtual bool connected() const;
     virtual std::set<QString> getFeatures() const;
     virtual QString getCalibration();
-    virtual QImage getScreenshot();
+    virtual Screenshot getScreenshot();
     virtual void flushSerialBuffers();
     virtual QString readFirmware();
     virtual QStringList readValues(const QString &what);

@@ -23,8 +23,8 @@ public:
     virtual std::shared_ptr<VNA> currentVNA() const = 0;
     // The owner's sweep definition; hold its `lock` while reading it.
     virtual Sweep &mainSweep() = 0;
-    // Changed only while no sweep runs.
-    virtual const Calibration &currentCalibration() const = 0;
+    // The calibration in force, as an immutable snapshot; the owner replaces it whole.
+    virtual std::shared_ptr<const Calibration> currentCalibration() const = 0;
     // Stores the lists (thread-safe); without a source the sweep's name and the time name them.
     virtual void saveData(DataList s11, DataList s21, std::optional<QString> source = std::nullopt) = 0;
 };

@@ -368,9 +368,12 @@ std::pair<DataList, DataList> SweepWorker::applyCalibration(const DataList &s11,
         for (Datapoint &dp : out21)
             dp = correct_delay(dp, delay);
     }
-    const Calibration &calibration = app.currentCalibration();
-    if (!calibration.isCalculated)
+    // One snapshot for the whole segment: a calibration applied meanwhile takes effect
+    // with the next one.
+    const std::shared_ptr<const Calibration> snapshot = app.currentCalibration();
+    if (!snapshot || !snapshot->isCalculated)
         return {std::move(out11), std::move(out21)};
+    const Calibration &calibration = *snapshot;
     if (calibration.isValid1Port())
         for (Datapoint &dp : out11)
             dp = calibration.correct11(dp);

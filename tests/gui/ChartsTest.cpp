@@ -12,7 +12,7 @@
 #include "gui/Charts/QFactor.h"
 #include "gui/Charts/Smith.h"
 #include "gui/Charts/VSWR.h"
-#include "gui/Marker/Widget.h"
+#include "gui/Marker/Marker.h"
 #include "gui/Settings/Bands.h"
 #include "support/ChartSamples.h"
 #include "support/QtPrinters.h"
@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 
@@ -105,7 +106,7 @@ protected:
     }
     Marker *activate(int n)
     {
-        markers[n]->isMouseControlledRadioButton->setChecked(true);
+        markers[n]->setActive(true);
         return markers[n];
     }
     // A press and its release: QTest keeps the buttons it pressed held for later events.
@@ -225,7 +226,7 @@ TEST_F(Charts, ShiftPressWithoutDataStillMovesTheActiveMarker)
     press(*chart, {145 + 125, 145}, Qt::LeftButton, Qt::ShiftModifier);
     EXPECT_EQ(chart->draggedMarker, nullptr);
     EXPECT_EQ(active->freq, 2000000);
-    EXPECT_EQ(active->frequencyInput->text(), format_frequency_inputs(2000000.0));
+    EXPECT_EQ(active->frequencyText(), format_frequency_inputs(2000000.0));
 }
 
 TEST_F(Charts, FrequencyChartWithoutData)
@@ -364,9 +365,9 @@ TEST_F(Charts, PointerAndKeysMoveTheActiveMarker)
     Marker *active = activate(1);
     press(*chart, {30 + 100, 100});
     EXPECT_EQ(active->freq, 3000000);
-    EXPECT_EQ(active->frequencyInput->text(), format_frequency_inputs(3000000.0));
+    EXPECT_EQ(active->frequencyText(), format_frequency_inputs(3000000.0));
 
-    // The arrow keys step through the sweep's frequencies through the marker's box.
+    // The arrow keys step the marker to the neighbouring samples.
     active->findLocation(data);
     QTest::keyClick(chart.get(), Qt::Key_Right);
     EXPECT_EQ(active->freq, 4000000);
@@ -656,6 +657,102 @@ TEST_F(Charts, CopyDrawsTheSameWithoutTheSweepTitle)
         EXPECT_EQ(render(*copy), plain) << kind.name;
         EXPECT_NE(titled, plain) << kind.name;
     }
+}
+
+// Every appearance setting, changed away from its default on its own: the copy (what a
+// pop-out shows) has the same style and renders pixel for pixel like its source.
+TEST_F(Charts, CopyRendersLikeItsSourceAfterEveryAppearanceSetting)
+{
+    const auto [s11, s21] = test::simulatedSweep("series-rlc:r=10,l=1u,c=100p", 1000000, 30000000, 101);
+    const DataList ref11 =
+        test::simulatedSweep("series-rlc:r=25,l=1.2u,c=120p", 1000000, 30000000, 101).first;
+    const DataList s21Pass =
+        test::simulatedSweep("bandpass:f0=15M,bw=4M,order=3,q=100", 1000000, 30000000, 101).second;
+    markers[0]->location = 10;
+    markers[1]->location = 50;
+    struct Setting {
+        const char *name;
+        std::function<void(Chart &)> change;
+        bool drawn = true;  // false: no chart draws it yet, only the style must match
+    };
+    const Setting settings[] = {
+        {"sweep colour", [](Chart &c) { c.setSweepColor(QColor(200, 30, 40)); }},
+        {"secondary sweep colour", [](Chart &c) { c.setSecondarySweepColor(QColor(20, 130, 40)); }, false},
+        {"reference colour", [](Chart &c) { c.setReferenceColor(QColor(30, 160, 60, 200)); }},
+        {"secondary reference colour",
+         [](Chart &c) { c.setSecondaryReferenceColor(QColor(90, 60, 10, 100)); }, false},
+        {"background colour", [](Chart &c) { c.setBackgroundColor(QColor(20, 20, 40)); }},
+        {"foreground colour", [](Chart &c) { c.setForegroundColor(QColor(250, 120, 0)); }},
+        {"text colour", [](Chart &c) { c.setTextColor(QColor(0, 128, 255)); }},
+        {"SWR colour", [](Chart &c) { c.setSWRColor(QColor(0, 200, 0)); }},
+        {"line thickness (lines drawn)",
+         [](Chart &c) {
+             c.setDrawLines(true);
+             c.setLineThickness(4);
+         }},
+        {"point size", [](Chart &c) { c.setPointSize(6); }},
+        {"marker size", [](Chart &c) { c.setMarkerSize(9); }},
+        {"draw lines", [](Chart &c) { c.setDrawLines(true); }},
+        {"marker numbers", [](Chart &c) { c.setDrawMarkerNumbers(true); }},
+        {"marker at tip", [](Chart &c) { c.setMarkerAtTip(true); }},
+        {"filled markers", [](Chart &c) { c.setFilledMarkers(true); }},
+    };
+    for (const Setting &setting : settings) {
+        bool changedSomeChart = false;
+        for (const test::ChartKind &kind : test::chartKinds()) {
+            std::unique_ptr<Chart> chart(kind.make());
+            chart->setData(kind.s21 ? s21Pass : s11);
+            chart->setReference(kind.s21 ? s21 : ref11);
+            chart->setMarkers(&markers);
+            chart->addSWRMarker(2);
+            chart->resize(400, 300);
+            const QImage before = render(*chart);
+            setting.change(*chart);
+            ASSERT_NE(chart->chartStyle(), ChartStyle()) << setting.name;
+            const QImage source = render(*chart);
+            changedSomeChart = changedSomeChart || source != before;
+
+            std::unique_ptr<Chart> copy(chart->copy());
+            EXPECT_EQ(copy->chartStyle(), chart->chartStyle()) << setting.name << ", " << kind.name;
+            EXPECT_EQ(render(*copy), source) << setting.name << ", " << kind.name;
+        }
+        EXPECT_EQ(changedSomeChart, setting.drawn) << setting.name;
+    }
+}
+
+TEST_F(Charts, StyleIsOneValue)
+{
+    auto chart = make<SmithChart>();
+    ChartStyle style;
+    style.backgroundColor = QColor(10, 10, 10);
+    style.markerSize = 7;
+    style.drawLines = true;
+    chart->setChartStyle(style);
+    EXPECT_EQ(chart->chartStyle(), style);
+    EXPECT_EQ(chart->palette().color(chart->backgroundRole()), QColor(10, 10, 10));
+    EXPECT_EQ(render(*chart).pixelColor(2, 2), QColor(10, 10, 10));
+    // The setters are conveniences over the same value.
+    chart->setPointSize(4);
+    style.pointSize = 4;
+    EXPECT_EQ(chart->chartStyle(), style);
+}
+
+// A chart fed pairs takes the list of its input; the pair setters reach the list setters.
+TEST_F(Charts, PairsFeedTheListOfTheInput)
+{
+    const SharedData s11 = shareData(magnitudes({0.5, 0.4}));
+    const SharedData s21 = shareData(magnitudes({0.1, 0.2, 0.3}));
+    auto chart = make<LogMagChart>();
+    EXPECT_EQ(chart->input(), ChartInput::S11);
+    chart->setSweepLists({s11, s21});
+    chart->setReferenceLists({s21, s11});
+    EXPECT_EQ(&chart->data(), s11.get());
+    EXPECT_EQ(&chart->reference(), s21.get());
+    chart->setInput(ChartInput::S21);
+    chart->setSweepLists({s11, s21});
+    EXPECT_EQ(&chart->data(), s21.get());
+    std::unique_ptr<Chart> copy(chart->copy());
+    EXPECT_EQ(copy->input(), ChartInput::S21);
 }
 
 TEST_F(Charts, CopyKeepsModesAndMenuTicks)

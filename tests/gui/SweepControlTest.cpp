@@ -1,5 +1,5 @@
 #include "gui/Controls/SweepControl.h"
-#include "gui/Wavelore.h"
+#include "sweep/SweepSession.h"
 #include "support/TestEnvironment.h"
 
 #include <QSettings>
@@ -13,6 +13,10 @@ class SweepPanel : public ::testing::Test {
 protected:
     void SetUp() override { test::mainSettings().clear(); }
 
+    // The panel alone, on a session without an instrument.
+    SweepSession session;
+    QSettings settings = test::mainSettings();
+
     // A finished edit of a box (as a paste): both notifications fire once.
     static void type(QLineEdit *box, const QString &text)
     {
@@ -20,36 +24,34 @@ protected:
         emit box->textEdited(text);
     }
 
-    static std::pair<std::int64_t, std::int64_t> sweepRange(Wavelore &w)
+    std::pair<std::int64_t, std::int64_t> sweepRange()
     {
-        std::scoped_lock lock(w.sweep.lock);
-        return {w.sweep.start, w.sweep.end};
+        std::scoped_lock lock(session.sweep.lock);
+        return {session.sweep.start, session.sweep.end};
     }
 };
 }  // namespace
 
 TEST_F(SweepPanel, StartsEmptyAndLeavesTheSweepAtItsDefaults)
 {
-    Wavelore w;
-    SweepControl &panel = *w.sweep_control;
+    SweepControl panel(session, settings);
     EXPECT_EQ(panel.title(), "Sweep control");
     EXPECT_EQ(panel.input_start->text(), "");
     EXPECT_EQ(panel.input_segments->text(), "1");
     EXPECT_EQ(panel.label_step->text(), "Hz/step");
     EXPECT_TRUE(panel.btn_start->isEnabled());
     EXPECT_FALSE(panel.btn_stop->isEnabled());
-    EXPECT_EQ(sweepRange(w), (std::pair<std::int64_t, std::int64_t>(3600000, 30000000)));
+    EXPECT_EQ(sweepRange(), (std::pair<std::int64_t, std::int64_t>(3600000, 30000000)));
 }
 
 TEST_F(SweepPanel, StartAndStopDriveCentreAndSpan)
 {
-    Wavelore w;
-    SweepControl &panel = *w.sweep_control;
+    SweepControl panel(session, settings);
     type(panel.input_start, "1M");
     type(panel.input_end, "3M");
     EXPECT_EQ(panel.input_span->text(), "2MHz");
     EXPECT_EQ(panel.input_center->text(), "2MHz");
-    EXPECT_EQ(sweepRange(w), (std::pair<std::int64_t, std::int64_t>(1000000, 3000000)));
+    EXPECT_EQ(sweepRange(), (std::pair<std::int64_t, std::int64_t>(1000000, 3000000)));
 
     // A stop below the start leaves centre and span alone; the definition takes the
     // boxes as they are and the next sweep reports it as illegal.
@@ -60,13 +62,12 @@ TEST_F(SweepPanel, StartAndStopDriveCentreAndSpan)
 
 TEST_F(SweepPanel, CentreAndSpanDriveStartAndStop)
 {
-    Wavelore w;
-    SweepControl &panel = *w.sweep_control;
+    SweepControl panel(session, settings);
     type(panel.input_center, "10M");
     type(panel.input_span, "4M");
     EXPECT_EQ(panel.input_start->text(), "8MHz");
     EXPECT_EQ(panel.input_end->text(), "12MHz");
-    EXPECT_EQ(sweepRange(w), (std::pair<std::int64_t, std::int64_t>(8000000, 12000000)));
+    EXPECT_EQ(sweepRange(), (std::pair<std::int64_t, std::int64_t>(8000000, 12000000)));
 
     type(panel.input_span, "30M");  // more than twice the centre
     EXPECT_EQ(panel.input_start->text(), "8MHz");
@@ -75,8 +76,7 @@ TEST_F(SweepPanel, CentreAndSpanDriveStartAndStop)
 
 TEST_F(SweepPanel, SegmentsAndStepLabel)
 {
-    Wavelore w;
-    SweepControl &panel = *w.sweep_control;
+    SweepControl panel(session, settings);
     type(panel.input_segments, "abc");
     EXPECT_EQ(panel.get_segments(), 1);
 
@@ -85,9 +85,9 @@ TEST_F(SweepPanel, SegmentsAndStepLabel)
     panel.set_segments(2);
     EXPECT_EQ(panel.label_step->text(), "10.00kHz/step");
     {
-        std::scoped_lock lock(w.sweep.lock);
-        EXPECT_EQ(w.sweep.segments, 2);
-        EXPECT_EQ(w.sweep.points, 101);
+        std::scoped_lock lock(session.sweep.lock);
+        EXPECT_EQ(session.sweep.segments, 2);
+        EXPECT_EQ(session.sweep.points, 101);
     }
     // Typing a new stop updates the label to the final span.
     type(panel.input_end, "2005000");
@@ -96,8 +96,7 @@ TEST_F(SweepPanel, SegmentsAndStepLabel)
 
 TEST_F(SweepPanel, UnreadableBoxLeavesOtherBoxesAlone)
 {
-    Wavelore w;
-    SweepControl &panel = *w.sweep_control;
+    SweepControl panel(session, settings);
     panel.set_start(1000000);
     panel.set_end(2000000);
     type(panel.input_start, "abc");

@@ -71,20 +71,20 @@ TEST_F(SweepEndToEnd, ConnectingListsTheSimulatorFirstAndSweepsOnce)
     auto server = serve();
     Wavelore w(nullptr, {portOf(*server)});
     w.exitProcess = [](int) {};
-    ASSERT_GE(w.serialPortInput->count(), 1);
-    EXPECT_EQ(w.serialPortInput->itemText(0), server->path() + " (Simulated Tavrin)");
-    EXPECT_EQ(w.serialPortInput->currentIndex(), 0);
+    ASSERT_GE(w.serialPortInput()->count(), 1);
+    EXPECT_EQ(w.serialPortInput()->itemText(0), server->path() + " (Simulated Tavrin)");
+    EXPECT_EQ(w.serialPortInput()->currentIndex(), 0);
 
     w.serialButtonClick();
-    EXPECT_EQ(w.btnSerialToggle->text(), "Disconnect");
-    ASSERT_TRUE(w.vnaConnected());
-    ASSERT_TRUE(waitFor([&] { return w.sweep_control->btn_start->isEnabled() && !w.worker->running; }));
-    EXPECT_EQ(w.sweep_control->progress_bar->value(), 100);
+    EXPECT_EQ(w.serialToggleButton()->text(), "Disconnect");
+    ASSERT_TRUE(w.session().vnaConnected());
+    ASSERT_TRUE(waitFor([&] { return w.sweepControl()->btn_start->isEnabled() && !w.worker().running; }));
+    EXPECT_EQ(w.sweepControl()->progress_bar->value(), 100);
     const auto [s11, s21] = w.currentData();
     EXPECT_EQ(s11->size(), 101u);
     EXPECT_EQ(s21->size(), 101u);
     EXPECT_TRUE(w.windowTitle().contains(" @ 101 points)")) << w.windowTitle().toStdString();
-    EXPECT_FALSE(w.sweep_control->input_start->text().isEmpty());
+    EXPECT_FALSE(w.sweepControl()->input_start->text().isEmpty());
     // The grid's charts and the summary show the sweep; a new sweep empties the summary
     // until its first data arrive.
     EXPECT_EQ(w.chartGrid->chartAt(0, 0)->data().size(), 101u);
@@ -95,12 +95,12 @@ TEST_F(SweepEndToEnd, ConnectingListsTheSimulatorFirstAndSweepsOnce)
     for (const QLabel *label :
          {w.s11_min_swr_label, w.s11_min_rl_label, w.s21_min_gain_label, w.s21_max_gain_label})
         EXPECT_TRUE(label->text().isEmpty());
-    ASSERT_TRUE(waitFor([&] { return w.sweep_control->btn_start->isEnabled() && !w.worker->running; }));
+    ASSERT_TRUE(waitFor([&] { return w.sweepControl()->btn_start->isEnabled() && !w.worker().running; }));
     EXPECT_FALSE(w.s21_min_gain_label->text().isEmpty());
 
     w.serialButtonClick();
-    EXPECT_EQ(w.btnSerialToggle->text(), "Connect to device");
-    EXPECT_FALSE(w.vnaConnected());
+    EXPECT_EQ(w.serialToggleButton()->text(), "Connect to device");
+    EXPECT_FALSE(w.session().vnaConnected());
 }
 
 TEST_F(SweepEndToEnd, StopEndsAContinuousSweep)
@@ -110,18 +110,18 @@ TEST_F(SweepEndToEnd, StopEndsAContinuousSweep)
     Wavelore w(nullptr, {portOf(*server)});
     w.exitProcess = [](int) {};
     int finished = 0;
-    QObject::connect(&w.worker->workerSignals, &WorkerSignals::finished, [&] { ++finished; });
+    QObject::connect(&w.worker().workerSignals, &WorkerSignals::finished, [&] { ++finished; });
     w.connect_device();
     int updates = 0;
     QObject::connect(&w, &Wavelore::dataAvailable, [&] { ++updates; });
     // Several passes go by without a finish.
     ASSERT_TRUE(waitFor([&] { return updates >= 6; }));
     EXPECT_EQ(finished, 0);
-    EXPECT_FALSE(w.sweep_control->btn_start->isEnabled());
-    w.sweep_control->btn_stop->click();
+    EXPECT_FALSE(w.sweepControl()->btn_start->isEnabled());
+    w.sweepControl()->btn_stop->click();
     ASSERT_TRUE(waitFor([&] { return finished == 1; }));
-    EXPECT_TRUE(waitFor([&] { return w.sweep_control->btn_start->isEnabled(); }));
-    EXPECT_FALSE(w.sweep_control->btn_stop->isEnabled());
+    EXPECT_TRUE(waitFor([&] { return w.sweepControl()->btn_start->isEnabled(); }));
+    EXPECT_FALSE(w.sweepControl()->btn_stop->isEnabled());
 }
 
 TEST_F(SweepEndToEnd, ClosingDuringAContinuousSweepStopsTheTask)
@@ -132,10 +132,10 @@ TEST_F(SweepEndToEnd, ClosingDuringAContinuousSweepStopsTheTask)
     int exitStatus = -1;
     w.exitProcess = [&](int status) { exitStatus = status; };
     w.connect_device();
-    ASSERT_TRUE(waitFor([&] { return w.worker->running.load(); }));
+    ASSERT_TRUE(waitFor([&] { return w.worker().running.load(); }));
     w.close();
     // The task saw the stop request within the wait; nothing had to be cut short.
-    EXPECT_FALSE(w.worker->running);
+    EXPECT_FALSE(w.worker().running);
     EXPECT_EQ(exitStatus, -1);
 }
 
@@ -146,7 +146,7 @@ TEST_F(SweepEndToEnd, UnpluggedInstrumentShowsTheErrorAndTheProgramGoesOn)
     Wavelore w(nullptr, {portOf(*server)});
     w.exitProcess = [](int) {};
     w.connect_device();
-    ASSERT_TRUE(waitFor([&] { return w.worker->running.load(); }));
+    ASSERT_TRUE(waitFor([&] { return w.worker().running.load(); }));
     QStringList shown;
     QTimer boxes;
     QObject::connect(&boxes, &QTimer::timeout, [&] { closeMessageBoxes(shown); });
@@ -160,7 +160,7 @@ TEST_F(SweepEndToEnd, UnpluggedInstrumentShowsTheErrorAndTheProgramGoesOn)
     }
     ASSERT_TRUE(sawBox);
     EXPECT_TRUE(shown.first().startsWith("ERROR during sweep\n\nStopped\n\n")) << shown.first().toStdString();
-    EXPECT_TRUE(waitFor([&] { return w.sweep_control->btn_start->isEnabled(); }));
+    EXPECT_TRUE(waitFor([&] { return w.sweepControl()->btn_start->isEnabled(); }));
     boxes.stop();
 }
 
@@ -171,11 +171,11 @@ TEST_F(SweepEndToEnd, FailedIdentificationLeavesNoDriver)
     w.exitProcess = [](int) {};
     test::LogCapture capture;
     w.connect_device();
-    EXPECT_FALSE(w.vna);
-    EXPECT_FALSE(w.vnaConnected());
-    EXPECT_EQ(w.btnSerialToggle->text(), "Connect to device");
+    EXPECT_FALSE(w.vna());
+    EXPECT_FALSE(w.session().vnaConnected());
+    EXPECT_EQ(w.serialToggleButton()->text(), "Connect to device");
     EXPECT_TRUE(capture.contains(log::Level::Error, "Unable to connect to VNA: "));
     // The program still sweeps nothing and asks nothing of the absent driver.
     w.sweep_start();
-    EXPECT_TRUE(w.sweep_control->btn_start->isEnabled());
+    EXPECT_TRUE(w.sweepControl()->btn_start->isEnabled());
 }

@@ -2,6 +2,7 @@
 // cells, the charts following sweeps and references, pop-outs, the summary read-outs.
 #include "gui/ChartGrid.h"
 #include "gui/Charts/Chart.h"
+#include "gui/Charts/ChartSet.h"
 #include "gui/Controls/MarkerControl.h"
 #include "gui/Controls/SweepControl.h"
 #include "gui/Wavelore.h"
@@ -52,7 +53,7 @@ protected:
     static QList<Chart *> popouts(const Wavelore &w)
     {
         QList<Chart *> found;
-        for (Chart *chart : w.subscribing_charts)
+        for (Chart *chart : w.charts().subscribing_charts())
             if (chart->isPopout)
                 found << chart;
         return found;
@@ -78,7 +79,7 @@ TEST_F(WaveloreLayout, FreshStoreOpensAtTheDefaultSizeWithTheDefaultGrid)
     QStringList column;
     for (int i = 0; i < w.left_column->count(); ++i) {
         QLayoutItem *item = w.left_column->itemAt(i);
-        if (item->widget() == w.sweep_control)
+        if (item->widget() == w.sweepControl())
             column << "sweep";
         else if (item->widget() == w.marker_control)
             column << "markers";
@@ -110,18 +111,18 @@ TEST_F(WaveloreLayout, RegistryOrderAndSubscriptions)
 {
     Wavelore w;
     QStringList names;
-    for (const Chart *chart : w.selectable_charts)
+    for (const Chart *chart : w.charts().selectable_charts())
         names << chart->name;
     EXPECT_EQ(names, QStringList({"S11 Serial C", "S11 Serial L", "S11 Return Loss", "|S11|", "S11 |Z|",
                                   "S11 Phase", "S11 Quality Factor", "S11 Smith Chart", "S11 VSWR",
                                   "S21 Gain", "|S21|", "S21 Phase", "S21 Polar Plot"}));
     EXPECT_EQ(w.chartGrid->choices(), names + QStringList{"None"});
-    EXPECT_EQ(w.chart("s11", "smith")->name, "S11 Smith Chart");
-    EXPECT_EQ(w.chart("s21", "log_mag")->name, "S21 Gain");
-    EXPECT_EQ(w.chart("s21", "smith"), nullptr);
-    EXPECT_EQ(w.subscribing_charts, w.selectable_charts);
-    for (const Chart *chart : w.subscribing_charts) {
-        EXPECT_EQ(chart->markerList(), w.markers) << chart->name.toStdString();
+    EXPECT_EQ(w.charts().chart("s11", "smith")->name, "S11 Smith Chart");
+    EXPECT_EQ(w.charts().chart("s21", "log_mag")->name, "S21 Gain");
+    EXPECT_EQ(w.charts().chart("s21", "smith"), nullptr);
+    EXPECT_EQ(w.charts().subscribing_charts(), w.charts().selectable_charts());
+    for (const Chart *chart : w.charts().subscribing_charts()) {
+        EXPECT_EQ(chart->markerList(), w.markerSet().markers()) << chart->name.toStdString();
         EXPECT_EQ(chart->bands, &w.bands) << chart->name.toStdString();
     }
 }
@@ -129,9 +130,9 @@ TEST_F(WaveloreLayout, RegistryOrderAndSubscriptions)
 TEST_F(WaveloreLayout, ChartsFollowSweepsAndReferences)
 {
     Wavelore w;
-    Chart *smith = w.chart("s11", "smith");
-    Chart *gain = w.chart("s21", "log_mag");
-    Chart *hidden = w.chart("s11", "vswr");  // not in the grid: still fed
+    Chart *smith = w.charts().chart("s11", "smith");
+    Chart *gain = w.charts().chart("s21", "log_mag");
+    Chart *hidden = w.charts().chart("s11", "vswr");  // not in the grid: still fed
     w.saveData(sweepOf(5, 0.5), sweepOf(7, 0.25), QString("s"));
     w.dataUpdated();
     EXPECT_EQ(smith->data().size(), 5u);
@@ -143,14 +144,14 @@ TEST_F(WaveloreLayout, ChartsFollowSweepsAndReferences)
     EXPECT_EQ(smith->reference().size(), 3u);
     EXPECT_EQ(gain->reference().size(), 4u);
     w.resetReference();
-    for (const Chart *chart : w.subscribing_charts)
+    for (const Chart *chart : w.charts().subscribing_charts())
         EXPECT_TRUE(chart->reference().empty()) << chart->name.toStdString();
 }
 
 TEST_F(WaveloreLayout, PopoutsAreRegisteredCopiesThatFollowEverySweep)
 {
     Wavelore w;
-    Chart *smith = w.chart("s11", "smith");
+    Chart *smith = w.charts().chart("s11", "smith");
     w.setReference(sweepOf(2, 0.1), {}, QString("r"));
     popoutAction(smith);
     popoutAction(smith);
@@ -162,10 +163,10 @@ TEST_F(WaveloreLayout, PopoutsAreRegisteredCopiesThatFollowEverySweep)
         EXPECT_TRUE(copy->isVisible());
         EXPECT_EQ(copy->windowTitle(), "S11 Smith Chart");
         EXPECT_EQ(copy->reference().size(), 2u);  // what the chart showed when copied
-        EXPECT_TRUE(w.s11charts.contains(copy));
-        EXPECT_FALSE(w.s21charts.contains(copy));
-        EXPECT_FALSE(w.selectable_charts.contains(copy));
-        EXPECT_EQ(copy->markerList(), w.markers);
+        EXPECT_TRUE(w.charts().s11charts().contains(copy));
+        EXPECT_FALSE(w.charts().s21charts().contains(copy));
+        EXPECT_FALSE(w.charts().selectable_charts().contains(copy));
+        EXPECT_EQ(copy->markerList(), w.markerSet().markers());
     }
     // A pop-out of a pop-out is one more copy; a closed pop-out goes on receiving data.
     popoutAction(windows[0]);

@@ -73,9 +73,9 @@ TEST_F(WaveloreState, SaveDataSourceIsSweepNameAndLocalTime)
     w.saveData(sweepOf(2), sweepOf(2));
     EXPECT_TRUE(stamp.match(w.sweepSource()).hasMatch()) << w.sweepSource().toStdString();
 
-    w.sweep.properties->setName("ant");
+    w.sweep().properties->setName("ant");
     w.saveData(sweepOf(2), sweepOf(2));
-    w.sweep.properties->setName("");
+    w.sweep().properties->setName("");
     EXPECT_TRUE(w.sweepSource().startsWith("ant ")) << w.sweepSource().toStdString();
     EXPECT_TRUE(stamp.match(w.sweepSource().mid(4)).hasMatch());
 

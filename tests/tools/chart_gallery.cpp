@@ -2,7 +2,7 @@
 // SWR values into PNG files (and each chart's copy, which has no sweep title), for looking
 // at the charts without the main window: chart_gallery <folder>.
 #include "gui/Charts/Chart.h"
-#include "gui/Marker/Widget.h"
+#include "gui/Marker/Marker.h"
 #include "gui/Settings/Bands.h"
 #include "support/ChartSamples.h"
 #include "support/TestEnvironment.h"
@@ -52,7 +52,7 @@ int main(int argc, char **argv)
         owned.back()->location = locations[i];
         markers.append(owned.back().get());
     }
-    markers[0]->isMouseControlledRadioButton->setChecked(true);
+    markers[0]->setActive(true);
 
     for (const test::ChartKind &kind : test::chartKinds()) {
         std::unique_ptr<Chart> chart(kind.make());

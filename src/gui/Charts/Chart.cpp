@@ -2,7 +2,7 @@
 
 #include "core/Charts/ChartText.h"
 #include "core/Logging.h"
-#include "gui/Marker/Widget.h"
+#include "gui/Marker/Marker.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -46,6 +46,28 @@ Chart::Chart(const QString &name, QWidget *parent)
 QList<Marker *> Chart::markerList() const
 {
     return markers_ ? *markers_ : QList<Marker *>();
+}
+
+void Chart::setChartStyle(const ChartStyle &style)
+{
+    static_cast<ChartStyle &>(*this) = style;
+    setBackgroundColor(style.backgroundColor);  // the palette follows it
+}
+
+const SharedData &Chart::listOf(const SweepLists &lists) const
+{
+    // A chart of both lists that does not replace the pair setters draws S11.
+    return input_ == ChartInput::S21 ? lists.s21 : lists.s11;
+}
+
+void Chart::setSweepLists(const SweepLists &sweep)
+{
+    setData(listOf(sweep));
+}
+
+void Chart::setReferenceLists(const SweepLists &reference)
+{
+    setReference(listOf(reference));
 }
 
 void Chart::setData(SharedData data)
@@ -209,7 +231,7 @@ Marker *Chart::getActiveMarker() const
     if (draggedMarker)
         return draggedMarker;
     for (Marker *marker : markerList())
-        if (marker->isMouseControlledRadioButton->isChecked())
+        if (marker->active())
             return marker;
     return nullptr;
 }
@@ -356,26 +378,13 @@ void Chart::mouseReleaseEvent(QMouseEvent *event)
 
 void Chart::copyInto(Chart &target) const
 {
+    target.setChartStyle(chartStyle());
     target.data_ = data_;
     target.reference_ = reference_;
-    target.sweepColor = sweepColor;
-    target.secondarySweepColor = secondarySweepColor;
-    target.referenceColor = referenceColor;
-    target.secondaryReferenceColor = secondaryReferenceColor;
-    target.setBackgroundColor(backgroundColor);
-    target.foregroundColor = foregroundColor;
-    target.textColor = textColor;
-    target.swrColor = swrColor;
     target.markers_ = markers_;
     target.bands = bands;
     target.swrMarkers = swrMarkers;
-    target.drawLines = drawLines;
-    target.markerSize = markerSize;
-    target.drawMarkerNumbers = drawMarkerNumbers;
-    target.filledMarkers = filledMarkers;
-    target.markerAtTip = markerAtTip;
-    target.setPointSize(pointSize);
-    target.setLineThickness(lineThickness);
+    target.input_ = input_;
     target.dialogs = dialogs;
     target.resize(size());
 }
@@ -402,9 +411,7 @@ void Chart::moveActiveMarkerTo(std::int64_t frequency)
     Marker *marker = getActiveMarker();
     if (!marker)
         return;
-    const QString text = QString::number(frequency);
-    marker->setFrequency(text);
-    marker->frequencyInput->setText(text);
+    marker->moveTo(frequency);
 }
 
 }  // namespace wavelore

@@ -1,10 +1,12 @@
 #pragma once
-// The base of every chart: the traces, colours and sizes, the application's markers and
-// bands, SWR values, the sweep title, the mouse gestures shared by all charts, marker and
+// The base of every chart: the traces, the appearance (ChartStyle), the application's markers
+// and bands, SWR values, the sweep title, the mouse gestures shared by all charts, marker and
 // title drawing, copies (for pop-outs) and saving as an image. Subclasses paint.
 
 #include "core/RFTools.h"
 #include "gui/Charts/ChartDialogs.h"
+#include "gui/Charts/ChartInput.h"
+#include "gui/Charts/ChartStyle.h"
 
 #include <QColor>
 #include <QLine>
@@ -26,35 +28,20 @@ namespace wavelore {
 class BandsModel;
 class Marker;
 
-class Chart : public QWidget {
+// The appearance is inherited (not public) so that the painting code reads its fields by
+// name; from outside it is one value: chartStyle() and setChartStyle().
+class Chart : public QWidget, protected ChartStyle {
     Q_OBJECT
 public:
     explicit Chart(const QString &name = {}, QWidget *parent = nullptr);
 
     QString name;
 
-    QColor sweepColor{Qt::darkYellow};
-    QColor secondarySweepColor{Qt::darkMagenta};
-    QColor referenceColor{0, 0, 255, 64};
-    QColor secondaryReferenceColor{0, 0, 255, 64};
-    QColor backgroundColor{Qt::white};
-    QColor foregroundColor{Qt::lightGray};
-    QColor textColor{Qt::black};
-    QColor swrColor{255, 0, 0, 128};
-
     // SWR values marked by guide lines or circles (on the charts that draw them).
     std::set<double> swrMarkers;
     // The application's band table, not owned; none until setBands.
     BandsModel *bands = nullptr;
     QString sweepTitle;
-
-    bool drawLines = false;
-    int lineThickness = 1;
-    int pointSize = 2;
-    int markerSize = 3;  // half-size of the marker triangle
-    bool drawMarkerNumbers = false;
-    bool markerAtTip = false;
-    bool filledMarkers = false;
 
     int minChartWidth = 200;
     int minChartHeight = 200;
@@ -78,6 +65,18 @@ public:
     const DataList &reference() const { return *reference_; }
     // The markers of the application's list, in list order; empty before setMarkers.
     QList<Marker *> markerList() const;
+
+    const ChartStyle &chartStyle() const { return *this; }
+    // Takes over every colour, size and flag at once; repaints.
+    void setChartStyle(const ChartStyle &style);
+
+    // Which list of a pair the chart draws (see setSweepLists).
+    ChartInput input() const { return input_; }
+    void setInput(ChartInput input) { input_ = input; }
+    // The sweep and the reference as pairs: the chart takes the list of its input. Charts of
+    // both lists or of another source replace these.
+    virtual void setSweepLists(const SweepLists &sweep);
+    virtual void setReferenceLists(const SweepLists &reference);
 
     // The lists are kept as given (shared, never changed in place).
     virtual void setData(SharedData data);
@@ -143,7 +142,8 @@ protected:
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 
-    // What a copy takes over; subclasses extend it with their own state.
+    // What a copy takes over: the appearance, the lists, markers, bands, SWR values and the
+    // input; subclasses extend it with their own (non-appearance) state.
     virtual void copyInto(Chart &target) const;
     // A new chart of class T with this chart's name and everything copyInto takes over.
     template <class T>
@@ -169,9 +169,12 @@ protected:
     void moveActiveMarkerTo(std::int64_t frequency);
 
 private:
+    const SharedData &listOf(const SweepLists &lists) const;
+
     SharedData data_;
     SharedData reference_;
     const QList<Marker *> *markers_ = nullptr;
+    ChartInput input_ = ChartInput::S11;
 };
 
 }  // namespace wavelore

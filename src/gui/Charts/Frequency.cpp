@@ -1,7 +1,7 @@
 #include "gui/Charts/Frequency.h"
 
 #include "core/Formatting.h"
-#include "gui/Marker/Widget.h"
+#include "gui/Marker/Marker.h"
 #include "gui/Settings/Bands.h"
 
 #include <QActionGroup>
@@ -530,15 +530,10 @@ void FrequencyChart::keyPressEvent(QKeyEvent *event)
         return;
     }
     event->accept();
-    int key = 0;
     if (event->key() == Qt::Key_Down || event->key() == Qt::Key_Left)
-        key = Qt::Key_Down;
+        marker->stepDown();
     else if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Right)
-        key = Qt::Key_Up;
-    if (key == 0)
-        return;
-    QKeyEvent forwarded(event->type(), key, event->modifiers());
-    QCoreApplication::sendEvent(marker->frequencyInput, &forwarded);
+        marker->stepUp();
 }
 
 }  // namespace wavelore

@@ -15,9 +15,11 @@ namespace wavelore {
 
 namespace {
 template <class T>
-Chart *create(const QString &name)
+Chart *create(const ChartContext &context)
 {
-    return new T(name);
+    auto *chart = new T(context.name);
+    chart->setInput(context.input);
+    return chart;
 }
 
 const ChartRegistration REGISTRY[] = {
@@ -36,6 +38,17 @@ const ChartRegistration REGISTRY[] = {
     {"s21", "polar", create<PolarChart>, "S21 Polar Plot"},
 };
 }  // namespace
+
+ChartContext ChartRegistration::context() const
+{
+    const QString inGroup = QString::fromLatin1(group);
+    ChartInput input = ChartInput::S11;
+    if (inGroup == QLatin1String("s21"))
+        input = ChartInput::S21;
+    else if (inGroup == QLatin1String("combined"))
+        input = ChartInput::Both;
+    return {QString::fromUtf8(name), inGroup, input};
+}
 
 std::span<const ChartRegistration> chartRegistry()
 {

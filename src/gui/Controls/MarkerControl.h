@@ -1,6 +1,6 @@
 #pragma once
-// The marker panel: creates the markers at start-up, one row per marker, switches the
-// delta marker and shows or hides the read-out column.
+// The marker panel: one row per marker of the set, the delta marker switch, the button
+// that shows or hides the read-out column and "Locked" (no marker under mouse control).
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -8,19 +8,26 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include <functional>
+
+class QSettings;
+
 namespace wavelore {
 
-class Wavelore;
+class MarkerSet;
 
 class MarkerControl : public QGroupBox {
     Q_OBJECT
 public:
-    static constexpr int DEFAULT_MARKER_COUNT = 3;
-    // A stored count beyond this is damage, not a choice: building that many rows would
-    // hang the start.
-    static constexpr int MAX_MARKER_COUNT = 100;
+    static constexpr auto KEY_MARKERS_VISIBLE = "MarkersVisible";
 
-    explicit MarkerControl(Wavelore *app);
+    // The read-out column the panel shows and hides; without one it counts as shown.
+    struct ReadoutColumn {
+        std::function<bool()> isShown;
+        std::function<void(bool)> setShown;
+    };
+
+    MarkerControl(MarkerSet &markers, QSettings &settings, ReadoutColumn column = {});
 
     QFormLayout *formLayout = nullptr;
     QCheckBox *check_delta = nullptr;
@@ -32,9 +39,11 @@ public slots:
     void toggle_frame();
 
 private:
-    int storedMarkerCount() const;
+    bool columnShown() const;
 
-    Wavelore *app;
+    MarkerSet &markers;
+    QSettings &settings;
+    ReadoutColumn column;
 };
 
 }  // namespace wavelore

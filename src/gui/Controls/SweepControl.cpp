@@ -2,7 +2,9 @@
 
 #include "core/Formatting.h"
 #include "core/NumberText.h"
-#include "gui/Wavelore.h"
+#include "sweep/SweepSession.h"
+
+#include <QSettings>
 
 #include <QFormLayout>
 #include <QFrame>
@@ -24,7 +26,8 @@ FrequencyInputWidget *frequencyBox(QWidget *parent, int minimumWidth)
 }
 }  // namespace
 
-SweepControl::SweepControl(Wavelore *app_) : QGroupBox(QStringLiteral("Sweep control")), app(app_)
+SweepControl::SweepControl(SweepSession &session_, QSettings &settings, QWidget *parent)
+    : QGroupBox(QStringLiteral("Sweep control"), parent), session(session_)
 {
     setMaximumWidth(250);
     auto *layout = new QVBoxLayout(this);
@@ -49,7 +52,7 @@ SweepControl::SweepControl(Wavelore *app_) : QGroupBox(QStringLiteral("Sweep con
 
     auto *segmentsForm = new QFormLayout;
     auto *segmentsRow = new QHBoxLayout;
-    input_segments = new QLineEdit(app->settings.value(KEY_SEGMENTS, QStringLiteral("1")).toString(), this);
+    input_segments = new QLineEdit(settings.value(KEY_SEGMENTS, QStringLiteral("1")).toString(), this);
     input_segments->setAlignment(Qt::AlignRight);
     input_segments->setFixedWidth(60);
     label_step = new QLabel(QStringLiteral("Hz/step"), this);
@@ -89,8 +92,8 @@ SweepControl::SweepControl(Wavelore *app_) : QGroupBox(QStringLiteral("Sweep con
     // The step follows the final span however the span came about.
     connect(input_span, &QLineEdit::textChanged, this, &SweepControl::update_step_size);
     connect(input_segments, &QLineEdit::textEdited, this, &SweepControl::update_step_size);
-    connect(btn_start, &QPushButton::clicked, app, &Wavelore::sweep_start);
-    connect(btn_stop, &QPushButton::clicked, app, &Wavelore::sweep_stop);
+    connect(btn_start, &QPushButton::clicked, this, &SweepControl::startRequested);
+    connect(btn_stop, &QPushButton::clicked, this, &SweepControl::stopRequested);
 
     emit input_start->textEdited(input_start->text());
     emit input_start->textChanged(input_start->text());
@@ -193,7 +196,7 @@ void SweepControl::update_step_size()
     const int segments = get_segments();
     if (segments > 0) {
         const double step =
-            static_cast<double>(span) / (static_cast<double>(segments) * app->datapoints() - 1);
+            static_cast<double>(span) / (static_cast<double>(segments) * session.datapoints() - 1);
         label_step->setText(format_frequency_short(step) + QStringLiteral("/step"));
     }
     update_sweep();
@@ -204,12 +207,13 @@ void SweepControl::update_sweep()
     const std::int64_t start = get_start();
     const std::int64_t end = get_end();
     const int segments = get_segments();
-    const int points = app->datapoints();
-    std::scoped_lock lock(app->sweep.lock);
-    app->sweep.start = start;
-    app->sweep.end = end;
-    app->sweep.segments = segments;
-    app->sweep.points = points;
+    const int points = session.datapoints();
+    Sweep &sweep = session.sweep;
+    std::scoped_lock lock(sweep.lock);
+    sweep.start = start;
+    sweep.end = end;
+    sweep.segments = segments;
+    sweep.points = points;
 }
 
 }  // namespace wavelore

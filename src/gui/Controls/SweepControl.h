@@ -1,6 +1,7 @@
 #pragma once
 // The sweep panel: start/stop and centre/span follow each other as the user types, and
-// every change is written into the main window's sweep definition.
+// every change is written into the sweep session's definition. Start and stop are only
+// requested: the main window decides what else a start involves.
 
 #include "gui/Inputs.h"
 
@@ -10,18 +11,21 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+class QSettings;
+
 #include <cstdint>
 
 namespace wavelore {
 
-class Wavelore;
+class SweepSession;
 
 class SweepControl : public QGroupBox {
     Q_OBJECT
 public:
     static constexpr auto KEY_SEGMENTS = "Segments";
 
-    explicit SweepControl(Wavelore *app);
+    // The settings store gives the stored segment count.
+    SweepControl(SweepSession &session, QSettings &settings, QWidget *parent = nullptr);
 
     FrequencyInputWidget *input_start = nullptr;
     FrequencyInputWidget *input_end = nullptr;
@@ -55,9 +59,13 @@ public:
     void update_step_size();
     void update_sweep();
 
+signals:
+    void startRequested();
+    void stopRequested();
+
 private:
     void setFrequency(FrequencyInputWidget *box, std::int64_t hz);
-    Wavelore *app;
+    SweepSession &session;
 };
 
 }  // namespace wavelore

@@ -4,8 +4,8 @@
 
 namespace wavelore {
 
-DeltaMarker::DeltaMarker(const QString &name, QSettings *qsettings, QObject *parent)
-    : Marker(name, qsettings, parent)
+DeltaMarker::DeltaMarker(const QString &name, MarkerGroup *group, QObject *parent)
+    : Marker(name, 0, group, parent)
 {
 }
 
@@ -13,8 +13,7 @@ void DeltaMarker::set_markers(Marker *a, Marker *b)
 {
     marker_a = a;
     marker_b = b;
-    name = QStringLiteral("Delta %1 - %2").arg(b->name, a->name);
-    group_box->setTitle(name);
+    setName(QStringLiteral("Delta %1 - %2").arg(b->name, a->name));
 }
 
 void DeltaMarker::updateLabels()

@@ -1,7 +1,5 @@
 #include "gui/Windows/FilesWindow.h"
 
-#include "gui/Wavelore.h"
-
 #include <QGroupBox>
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -28,10 +26,10 @@ QPushButton *button(const QString &text, QGroupBox *box)
 }
 }  // namespace
 
-FilesWindow::FilesWindow(Wavelore *app_) : QWidget(app_, Qt::Window), app(app_)
+FilesWindow::FilesWindow(FileCommands commands_, QWidget *parent)
+    : QWidget(parent, Qt::Window), commands(std::move(commands_))
 {
     setWindowTitle(QStringLiteral("Files"));
-    setWindowIcon(app->icon);
     setMinimumWidth(MIN_WIDTH);
     auto *layout = new QVBoxLayout(this);
 
@@ -45,10 +43,10 @@ FilesWindow::FilesWindow(Wavelore *app_) : QWidget(app_, Qt::Window), app(app_)
     btnExportS2P = button(QStringLiteral("Save 2-Port file (S2P)"), exportBox);
     layout->addWidget(exportBox);
 
-    connect(btnLoadSweep, &QPushButton::clicked, app, &Wavelore::loadSweepFile);
-    connect(btnLoadReference, &QPushButton::clicked, app, &Wavelore::loadReferenceFile);
-    connect(btnExportS1P, &QPushButton::clicked, app, [this] { app->exportFile(1); });
-    connect(btnExportS2P, &QPushButton::clicked, app, [this] { app->exportFile(4); });
+    connect(btnLoadSweep, &QPushButton::clicked, this, [this] { commands.loadSweep(); });
+    connect(btnLoadReference, &QPushButton::clicked, this, [this] { commands.loadReference(); });
+    connect(btnExportS1P, &QPushButton::clicked, this, [this] { commands.exportFile(1); });
+    connect(btnExportS2P, &QPushButton::clicked, this, [this] { commands.exportFile(4); });
 }
 
 void FilesWindow::keyPressEvent(QKeyEvent *event)

@@ -5,14 +5,21 @@
 #include <QPushButton>
 #include <QWidget>
 
+#include <functional>
+
 namespace wavelore {
 
-class Wavelore;
+// What the window's buttons do; the main window supplies them.
+struct FileCommands {
+    std::function<void()> loadSweep;
+    std::function<void()> loadReference;
+    std::function<void(int nr_params)> exportFile;  // 1 (S1P) or 4 (S2P) parameters
+};
 
 class FilesWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit FilesWindow(Wavelore *app);
+    explicit FilesWindow(FileCommands commands, QWidget *parent = nullptr);
 
     QPushButton *btnLoadSweep = nullptr;
     QPushButton *btnLoadReference = nullptr;
@@ -23,7 +30,7 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    Wavelore *app;
+    FileCommands commands;
 };
 
 }  // namespace wavelore

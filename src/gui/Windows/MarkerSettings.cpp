@@ -1,13 +1,13 @@
 #include "gui/Windows/MarkerSettings.h"
 
 #include "core/Marker/Values.h"
-#include "gui/Marker/Delta.h"
+#include "gui/Marker/MarkerSet.h"
 #include "gui/Marker/Widget.h"
-#include "gui/Wavelore.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QSettings>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -21,21 +21,23 @@ constexpr std::int64_t EXAMPLE_FREQUENCY = 123456000;
 constexpr int FIELD_ID_ROLE = Qt::UserRole;
 }  // namespace
 
-MarkerSettingsWindow::MarkerSettingsWindow(Wavelore *app_) : QWidget(nullptr), app(app_)
+MarkerSettingsWindow::MarkerSettingsWindow(MarkerSet &markers_, QSettings &settings_, const QIcon &icon)
+    : QWidget(nullptr), markers(markers_), settings(settings_)
 {
     setWindowTitle(QStringLiteral("Marker settings"));
-    setWindowIcon(app->icon);
+    setWindowIcon(icon);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &MarkerSettingsWindow::cancelButtonClick);
 
-    exampleMarker = new Marker(QStringLiteral("Example marker"), nullptr, this);
+    exampleMarker = new Marker(QStringLiteral("Example marker"), 0, nullptr, this);
+    exampleView = new MarkerView(exampleMarker);
 
     auto *layout = new QVBoxLayout(this);
 
     auto *settingsBox = new QGroupBox(QStringLiteral("Settings"));
     auto *settingsLayout = new QVBoxLayout(settingsBox);
     checkboxColouredMarker = new QCheckBox(QStringLiteral("Colored marker name"));
-    checkboxColouredMarker->setChecked(app->settings.value(KEY_COLORED_MARKER_NAMES, true).toBool());
+    checkboxColouredMarker->setChecked(settings.value(KEY_COLORED_MARKER_NAMES, true).toBool());
     connect(checkboxColouredMarker, &QCheckBox::stateChanged, this, &MarkerSettingsWindow::updateMarker);
     settingsLayout->addWidget(checkboxColouredMarker);
     layout->addWidget(settingsBox);
@@ -49,7 +51,7 @@ MarkerSettingsWindow::MarkerSettingsWindow(Wavelore *app_) : QWidget(nullptr), a
     fieldsLayout->addWidget(fieldSelectionView);
     layout->addWidget(fieldsBox);
 
-    layout->addWidget(exampleMarker->get_data_layout());
+    layout->addWidget(exampleView->get_data_layout());
 
     auto *buttons = new QHBoxLayout;
     const std::pair<QString, void (MarkerSettingsWindow::*)()> actions[] = {
@@ -65,14 +67,12 @@ MarkerSettingsWindow::MarkerSettingsWindow(Wavelore *app_) : QWidget(nullptr), a
     }
     layout->addLayout(buttons);
 
-    savedFieldSelection = marker::readMarkerFields(app->settings);
+    savedFieldSelection = marker::readMarkerFields(settings);
     currentFieldSelection = savedFieldSelection;
     update_displayed_data_form();
     updateMarker();
-    for (Marker *marker : std::as_const(app->markers)) {
-        marker->setFieldSelection(currentFieldSelection);
-        marker->setColoredText(checkboxColouredMarker->isChecked());
-    }
+    markers.setFieldSelection(currentFieldSelection);
+    markers.setColoredText(checkboxColouredMarker->isChecked());
 }
 
 MarkerSettingsWindow::~MarkerSettingsWindow() = default;
@@ -80,7 +80,7 @@ MarkerSettingsWindow::~MarkerSettingsWindow() = default;
 void MarkerSettingsWindow::updateMarker()
 {
     exampleMarker->setFrequency(EXAMPLE_FREQUENCY);
-    exampleMarker->setColoredText(checkboxColouredMarker->isChecked());
+    exampleView->setColoredText(checkboxColouredMarker->isChecked());
     exampleMarker->setFieldSelection(currentFieldSelection);
     exampleMarker->findLocation(EXAMPLE_S11);
     exampleMarker->resetLabels();
@@ -107,15 +107,10 @@ void MarkerSettingsWindow::updateField(QStandardItem *field)
 void MarkerSettingsWindow::applyButtonClick()
 {
     savedFieldSelection = currentFieldSelection;
-    marker::writeMarkerFields(app->settings, savedFieldSelection);
-    app->settings.setValue(KEY_COLORED_MARKER_NAMES, checkboxColouredMarker->isChecked());
-    QList<Marker *> all = app->markers;
-    if (app->delta_marker)
-        all.append(app->delta_marker);
-    for (Marker *marker : std::as_const(all)) {
-        marker->setFieldSelection(savedFieldSelection);
-        marker->setColoredText(checkboxColouredMarker->isChecked());
-    }
+    marker::writeMarkerFields(settings, savedFieldSelection);
+    settings.setValue(KEY_COLORED_MARKER_NAMES, checkboxColouredMarker->isChecked());
+    markers.setFieldSelection(savedFieldSelection);
+    markers.setColoredText(checkboxColouredMarker->isChecked());
 }
 
 void MarkerSettingsWindow::okButtonClick()

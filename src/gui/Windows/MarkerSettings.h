@@ -2,28 +2,35 @@
 // Chooses the read-out fields of every marker and whether marker names are drawn in the
 // marker colour, with a live example marker. Nothing is stored before Apply or OK.
 
+#include "gui/Marker/MarkerSet.h"
+
 #include <QCheckBox>
+#include <QIcon>
 #include <QListView>
 #include <QStandardItemModel>
 #include <QStringList>
 #include <QWidget>
 
+class QSettings;
+
 namespace wavelore {
 
 class Marker;
-class Wavelore;
+class MarkerView;
 
 class MarkerSettingsWindow : public QWidget {
     Q_OBJECT
 public:
-    static constexpr auto KEY_COLORED_MARKER_NAMES = "ColoredMarkerNames";
+    static constexpr auto KEY_COLORED_MARKER_NAMES = MarkerSet::KEY_COLORED_MARKER_NAMES;
 
-    explicit MarkerSettingsWindow(Wavelore *app);
+    // Applies to the markers of the set and stores in settings.
+    MarkerSettingsWindow(MarkerSet &markers, QSettings &settings, const QIcon &icon = {});
     ~MarkerSettingsWindow() override;
 
     QStringList savedFieldSelection;    // in force, as stored
     QStringList currentFieldSelection;  // being edited
     Marker *exampleMarker = nullptr;
+    MarkerView *exampleView = nullptr;
     QCheckBox *checkboxColouredMarker = nullptr;
     QListView *fieldSelectionView = nullptr;
     QStandardItemModel *model = nullptr;
@@ -38,7 +45,8 @@ public slots:
     void update_displayed_data_form();
 
 private:
-    Wavelore *app;
+    MarkerSet &markers;
+    QSettings &settings;
 };
 
 }  // namespace wavelore

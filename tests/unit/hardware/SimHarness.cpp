@@ -1,5 +1,7 @@
 #include "SimHarness.h"
 
+#include "support/SimulatedPort.h"
+
 namespace wavelore::test {
 
 QStringList commandLines(const QByteArray &received)
@@ -55,8 +57,8 @@ LinkedInstrument::LinkedInstrument(std::unique_ptr<sim::Instrument> instrument)
     : link(std::move(instrument)), iface(std::make_shared<Interface>("serial", "Tavrin"))
 {
     iface->port = QStringLiteral("sim");
-    iface->setOpener(link.opener());
-    iface->setSleeper([this, advance = link.sleeper()](double seconds) {
+    iface->setOpener(simulatedOpener(link));
+    iface->setSleeper([this, advance = simulatedSleeper(link)](double seconds) {
         ++pauses;
         advance(seconds);
     });

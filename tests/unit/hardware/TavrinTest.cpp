@@ -87,7 +87,7 @@ TEST(Tavrin, PixelsConvertFrom565ToOpaqueArgb)
 {
     const struct {
         std::uint16_t pixel;
-        QRgb argb;
+        std::uint32_t argb;
     } cases[] = {
         {0xFFFF, 0xFFF8FCF8}, {0xF800, 0xFFF80000}, {0x0000, 0xFF000000},
         {0x07E0, 0xFF00FC00}, {0x001F, 0xFF0000F8}, {0x8410, 0xFF808080},
@@ -101,10 +101,12 @@ TEST(Tavrin, ScreenCaptureOverAPseudoTerminal)
     test::PtyInstrument sim(test::simulated("Tavrin", "0.7.1"));
     auto vna = VNA::create<Tavrin>(sim.iface);
     sim.server.clearReceived();
-    const QImage image = vna->getScreenshot();
+    const Screenshot image = vna->getScreenshot();
     ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.size(), QSize(320, 240));
-    EXPECT_EQ(image.format(), QImage::Format_ARGB32);
+    EXPECT_EQ(image.width, 320);
+    EXPECT_EQ(image.height, 240);
+    EXPECT_EQ(image.format, Screenshot::Format::argb32);
+    EXPECT_EQ(image.pixels.size(), 320 * 240 * 4);
     EXPECT_EQ(image.pixel(0, 0), 0xFFF8FCF8u);  // white frame
     EXPECT_EQ(image.pixel(4, 4), 0xFFF80000u);  // red status block
     EXPECT_EQ(image.pixel(1, 1), 0xFF000000u);  // black background
@@ -118,17 +120,16 @@ TEST(Tavrin, M_R3CaptureIsUsedAsHost565)
 {
     test::PtyInstrument sim(test::simulated("Tavrin-M_R3", "0.7.1"));
     auto vna = VNA::create<Tavrin_M_R3>(sim.iface);
-    const QImage image = vna->getScreenshot();
+    const Screenshot image = vna->getScreenshot();
     ASSERT_FALSE(image.isNull());
-    EXPECT_EQ(image.size(), QSize(800, 480));
-    EXPECT_EQ(image.format(), QImage::Format_RGB16);
-    auto raw = [&](int x, int y) {
-        return reinterpret_cast<const std::uint16_t *>(image.constScanLine(y))[x];
-    };
-    EXPECT_EQ(raw(0, 0), 0xFFFF);
-    EXPECT_EQ(raw(4, 4), 0xF800);
-    EXPECT_EQ(raw(1, 1), 0x0000);
-    EXPECT_EQ(image.pixel(4, 4), qRgb(255, 0, 0));
+    EXPECT_EQ(image.width, 800);
+    EXPECT_EQ(image.height, 480);
+    // Handed over as 5-6-5 words, unconverted: 0xF800 is the red status block.
+    EXPECT_EQ(image.format, Screenshot::Format::rgb565);
+    EXPECT_EQ(image.pixels.size(), 800 * 480 * 2);
+    EXPECT_EQ(image.pixel(0, 0), 0xFFFFu);
+    EXPECT_EQ(image.pixel(4, 4), 0xF800u);
+    EXPECT_EQ(image.pixel(1, 1), 0x0000u);
 }
 
 TEST(Tavrin, FailedCapturesGiveNoImage)

@@ -8,6 +8,7 @@
 #include "sim/Config.h"
 #include "sim/InProcessLink.h"
 #include "sim/RegisterInstrument.h"
+#include "support/SimulatedPort.h"
 
 #include <gtest/gtest.h>
 
@@ -61,7 +62,7 @@ public:
         : link_(makeInstrument(firmware, fault))
     {
         port_.port = "sim";
-        port_.setOpener(link_.opener());
+        port_.setOpener(test::simulatedOpener(link_));
         port_.open();
     }
     // Everything that comes within `seconds` of simulated time, at most `bytes` of it.

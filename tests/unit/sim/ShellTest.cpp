@@ -4,6 +4,7 @@
 #include "hardware/Serial.h"
 #include "sim/Config.h"
 #include "sim/InProcessLink.h"
+#include "support/SimulatedPort.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +18,7 @@ public:
         : link_(makeInstrument(model, firmware, fault))
     {
         port_.port = "sim";
-        port_.setOpener(link_.opener());
+        port_.setOpener(test::simulatedOpener(link_));
         port_.open();
     }
     // The raw reply to one command line: everything that comes within the read time-out.

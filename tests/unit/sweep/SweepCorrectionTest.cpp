@@ -37,7 +37,7 @@ Measured measure(const QString &device, const Calibration &calibration = {})
     rig.owner.sweep.start = 10000000;
     rig.owner.sweep.end = 500000000;
     rig.owner.sweep.points = 101;
-    rig.owner.calibration = calibration;
+    rig.owner.setCalibration(calibration);
     EXPECT_TRUE(rig.run());
     EXPECT_EQ(rig.trace.events.back(), "finished") << device.toStdString();
     return {rig.worker.rawData11, rig.worker.rawData21, rig.worker.data11, rig.worker.data21};

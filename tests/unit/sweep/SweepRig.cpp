@@ -2,6 +2,7 @@
 
 #include "hardware/Hardware.h"
 #include "hardware/Tavrin.h"
+#include "support/SimulatedPort.h"
 
 #include <QCoreApplication>
 #include <QLocale>
@@ -129,14 +130,14 @@ Rig::Rig(std::unique_ptr<sim::Instrument> instrument)
     : link(std::move(instrument)), iface(std::make_shared<Interface>("serial", "Tavrin"))
 {
     iface->port = QStringLiteral("sim");
-    iface->setOpener([this, open = link.opener()](const QString &port, int baudrate) {
+    iface->setOpener([this, open = simulatedOpener(link)](const QString &port, int baudrate) {
         auto device = open(port, baudrate);
         const int received = static_cast<int>(commands().size());
         std::scoped_lock guard(mutex_);
         opens_.push_back(received);
         return device;
     });
-    iface->setSleeper([this, advance = link.sleeper()](double seconds) {
+    iface->setSleeper([this, advance = simulatedSleeper(link)](double seconds) {
         {
             std::scoped_lock guard(mutex_);
             pauses_.push_back(seconds);

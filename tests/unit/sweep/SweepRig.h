@@ -66,13 +66,24 @@ public:
 
     std::shared_ptr<VNA> vna;
     Sweep sweep{1000000, 2000000, 11, 1, std::make_shared<Properties>()};
-    Calibration calibration;
+    // Replaced whole, as the program does; the task may hold the previous snapshot.
+    std::shared_ptr<const Calibration> calibration = std::make_shared<const Calibration>();
     // Called on the task's thread after each save with the number of saves so far.
     std::function<void(int)> onSave;
 
     std::shared_ptr<VNA> currentVNA() const override { return vna; }
     Sweep &mainSweep() override { return sweep; }
-    const Calibration &currentCalibration() const override { return calibration; }
+    std::shared_ptr<const Calibration> currentCalibration() const override
+    {
+        std::scoped_lock lock(mutex_);
+        return calibration;
+    }
+    void setCalibration(Calibration c)
+    {
+        auto snapshot = std::make_shared<const Calibration>(std::move(c));
+        std::scoped_lock lock(mutex_);
+        calibration = std::move(snapshot);
+    }
     void saveData(DataList s11, DataList s21, std::optional<QString> source) override;
 
     std::vector<Save> saves() const;

@@ -1,0 +1,143 @@
+#include "gui/Charts/ChartSet.h"
+
+#include "core/Logging.h"
+#include "gui/Charts/Chart.h"
+#include "gui/Charts/Registry.h"
+
+#include <QWidget>
+
+namespace wavelore {
+
+namespace {
+const log::Logger &logger()
+{
+    return log::getLogger("Wavelore");
+}
+}  // namespace
+
+ChartSet::ChartSet(QWidget *chartParent, QWidget *windowOwner)
+    : chartParent_(chartParent), windowOwner_(windowOwner)
+{
+    for (const ChartRegistration &entry : chartRegistry()) {
+        Chart *created = entry.make();
+        created->setParent(chartParent_);
+        created->hide();  // until the grid places it
+        registry_[QString::fromLatin1(entry.group)].push_back({QString::fromLatin1(entry.key), created});
+    }
+    for (const auto &[group, list] :
+         {std::pair{"s11", &s11charts_}, {"s21", &s21charts_}, {"combined", &combinedCharts_}})
+        for (const Registered &entry : registry_[QString::fromLatin1(group)])
+            list->append(entry.chart);
+    selectable_charts_ = s11charts_ + s21charts_ + combinedCharts_;
+    for (Chart *each : std::as_const(selectable_charts_))
+        subscribe(each);
+}
+
+void ChartSet::subscribe(Chart *chart)
+{
+    subscribing_charts_.append(chart);
+    connect(chart, &Chart::popoutRequested, this, &ChartSet::popoutChart);
+}
+
+Chart *ChartSet::chart(const QString &group, const QString &key) const
+{
+    const auto found = registry_.find(group);
+    if (found == registry_.end())
+        return nullptr;
+    for (const Registered &entry : found->second)
+        if (entry.key == key)
+            return entry.chart;
+    return nullptr;
+}
+
+void ChartSet::setSweep(const SweepLists &sweep)
+{
+    for (Chart *each : std::as_const(subscribing_charts_))
+        each->setSweepLists(sweep);
+}
+
+void ChartSet::setReference(const SweepLists &reference)
+{
+    for (Chart *each : std::as_const(subscribing_charts_))
+        each->setReferenceLists(reference);
+}
+
+void ChartSet::resetReference()
+{
+    for (Chart *each : std::as_const(subscribing_charts_))
+        each->resetReference();
+}
+
+void ChartSet::setStyle(const ChartStyle &style)
+{
+    style_ = style;
+    for (Chart *each : std::as_const(subscribing_charts_))
+        each->setChartStyle(style_);
+}
+
+void ChartSet::setSweepTitle(const QString &title)
+{
+    for (Chart *each : std::as_const(subscribing_charts_))
+        each->setSweepTitle(title);
+}
+
+void ChartSet::setMarkers(const QList<Marker *> *markers)
+{
+    for (Chart *each : std::as_const(subscribing_charts_))
+        each->setMarkers(markers);
+}
+
+void ChartSet::setBands(BandsModel *bands)
+{
+    for (Chart *each : std::as_const(subscribing_charts_))
+        each->setBands(bands);
+}
+
+void ChartSet::addSWRMarker(double swr)
+{
+    for (Chart *each : std::as_const(s11charts_))
+        each->addSWRMarker(swr);
+}
+
+void ChartSet::removeSWRMarker(double swr)
+{
+    for (Chart *each : std::as_const(s11charts_))
+        each->removeSWRMarker(swr);
+}
+
+void ChartSet::clearSWRMarkers()
+{
+    for (Chart *each : std::as_const(s11charts_))
+        each->clearSWRMarkers();
+}
+
+void ChartSet::updateAll()
+{
+    for (Chart *each : std::as_const(subscribing_charts_))
+        each->update();
+}
+
+Chart *ChartSet::copyChart(Chart *original)
+{
+    Chart *copy = original->copy();
+    copy->setParent(chartParent_);
+    copy->hide();  // until placed or popped out
+    for (QList<Chart *> *list : {&s11charts_, &s21charts_, &combinedCharts_})
+        if (list->contains(original))
+            list->append(copy);
+    subscribe(copy);
+    return copy;
+}
+
+Chart *ChartSet::popoutChart(Chart *original)
+{
+    logger().debug("Requested popout for chart: %s", original->name);
+    Chart *copy = copyChart(original);
+    copy->isPopout = true;
+    copy->setParent(windowOwner_, Qt::Window);
+    copy->setWindowTitle(copy->name);
+    copy->show();
+    return copy;
+}
+
+}  // namespace wavelore

@@ -1,0 +1,84 @@
+#pragma once
+// The main window's charts as one service: the registry's instances by group and key, the
+// lists that say which charts take what, feeding a sweep or reference (both lists at once;
+// each chart takes what it draws), one appearance for all, markers, bands, SWR values,
+// the sweep title, copies and pop-outs.
+
+#include "gui/Charts/ChartInput.h"
+#include "gui/Charts/ChartStyle.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <map>
+#include <vector>
+
+class QWidget;
+
+namespace wavelore {
+
+class BandsModel;
+class Chart;
+class Marker;
+
+class ChartSet : public QObject {
+    Q_OBJECT
+public:
+    // Makes every chart of the registry as a hidden child of chartParent; pop-outs become
+    // windows owned by windowOwner.
+    ChartSet(QWidget *chartParent, QWidget *windowOwner);
+
+    // A chart of the registry, or none.
+    Chart *chart(const QString &group, const QString &key) const;
+    // Charts fed with S11, with S21, with both (copies included).
+    const QList<Chart *> &s11charts() const { return s11charts_; }
+    const QList<Chart *> &s21charts() const { return s21charts_; }
+    const QList<Chart *> &combinedCharts() const { return combinedCharts_; }
+    // The registry's charts in order: the ones the grid offers (never copies).
+    const QList<Chart *> &selectable_charts() const { return selectable_charts_; }
+    // Every chart and every copy: all that get sweeps, references, markers and repaints.
+    const QList<Chart *> &subscribing_charts() const { return subscribing_charts_; }
+
+    void setSweep(const SweepLists &sweep);
+    void setReference(const SweepLists &reference);
+    void resetReference();
+
+    const ChartStyle &style() const { return style_; }
+    // Given to every chart, copies and pop-outs included; new copies keep it.
+    void setStyle(const ChartStyle &style);
+    void setSweepTitle(const QString &title);
+    // The application's markers and band table, referred to by every chart.
+    void setMarkers(const QList<Marker *> *markers);
+    void setBands(BandsModel *bands);
+    // SWR values are marked on the S11 charts only.
+    void addSWRMarker(double swr);
+    void removeSWRMarker(double swr);
+    void clearSWRMarkers();
+    // A repaint request to every chart (after a marker moved).
+    void updateAll();
+
+    // A copy that receives what the original receives, a hidden child of the chart parent.
+    Chart *copyChart(Chart *original);
+    // A copy shown as a window of its own, owned by the window owner; closing only hides it.
+    Chart *popoutChart(Chart *original);
+
+private:
+    struct Registered {
+        QString key;
+        Chart *chart;
+    };
+    void subscribe(Chart *chart);
+
+    QWidget *chartParent_;
+    QWidget *windowOwner_;
+    std::map<QString, std::vector<Registered>> registry_;
+    QList<Chart *> s11charts_;
+    QList<Chart *> s21charts_;
+    QList<Chart *> combinedCharts_;
+    QList<Chart *> selectable_charts_;
+    QList<Chart *> subscribing_charts_;
+    ChartStyle style_;
+};
+
+}  // namespace wavelore

@@ -1,0 +1,31 @@
+#pragma once
+// How a chart looks: colours, sizes and drawing flags. One value, so that a copy, a pop-out
+// and the display settings hand over all of it in one assignment and none is left behind.
+
+#include <QColor>
+
+namespace wavelore {
+
+struct ChartStyle {
+    QColor sweepColor{Qt::darkYellow};
+    QColor secondarySweepColor{Qt::darkMagenta};
+    QColor referenceColor{0, 0, 255, 64};
+    QColor secondaryReferenceColor{0, 0, 255, 64};
+    QColor backgroundColor{Qt::white};
+    QColor foregroundColor{Qt::lightGray};
+    QColor textColor{Qt::black};
+    QColor swrColor{255, 0, 0, 128};
+
+    int lineThickness = 1;
+    int pointSize = 2;
+    int markerSize = 3;  // half-size of the marker triangle
+
+    bool drawLines = false;
+    bool drawMarkerNumbers = false;
+    bool markerAtTip = false;
+    bool filledMarkers = false;
+
+    bool operator==(const ChartStyle &) const = default;
+};
+
+}  // namespace wavelore

@@ -1,0 +1,183 @@
+#include "gui/Marker/MarkerSet.h"
+
+#include "core/Errors.h"
+#include "core/Logging.h"
+#include "gui/Marker/Widget.h"
+
+#include <QFontMetricsF>
+#include <QSettings>
+
+#include <algorithm>
+
+namespace wavelore {
+
+namespace {
+const log::Logger &logger()
+{
+    return log::getLogger("Marker.MarkerSet");
+}
+
+QColor colorFromSetting(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QColor)
+        return value.value<QColor>();
+    // A colour typed into the file by hand ("#ff0000", "red").
+    return QColor::fromString(value.toString());
+}
+}  // namespace
+
+MarkerSet::MarkerSet(QSettings &settings_, DataSource data_, QObject *parent)
+    : QObject(parent), settings(settings_), data(std::move(data_)),
+      group_(marker::readMarkerFields(settings_))
+{
+    const int count = storedMarkerCount();
+    group_.setCount(count);
+    const bool colored = settings.value(KEY_COLORED_MARKER_NAMES, true).toBool();
+    for (int i = 1; i <= count; ++i) {
+        auto *marker = new Marker(QString(), i, &group_, this);
+        marker->setColor(storedColor(*marker));
+        auto *widgets = new MarkerView(marker);
+        widgets->setColoredText(colored);
+        connect(marker, &Marker::updated, this, &MarkerSet::markerUpdated);
+        connect(marker, &Marker::activeChanged, this, [this, marker](bool active) {
+            if (active)
+                makeExclusive(marker);
+        });
+        markers_.append(marker);
+    }
+    markers_.first()->setActive(true);
+
+    delta_ = new DeltaMarker(QStringLiteral("Delta Marker 2 - Marker 1"), &group_, this);
+    auto *deltaWidgets = new MarkerView(delta_);
+    deltaWidgets->setColoredText(colored);
+    deltaWidgets->get_data_layout()->hide();
+}
+
+MarkerSet::~MarkerSet()
+{
+    // While the owner is still whole: a dying marker's widgets may still signal.
+    delete delta_;
+    qDeleteAll(markers_);
+}
+
+MarkerView *MarkerSet::view(const Marker *marker) const
+{
+    return marker ? marker->findChild<MarkerView *>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+int MarkerSet::storedMarkerCount() const
+{
+    bool ok = true;
+    const QVariant stored = settings.value(KEY_MARKER_COUNT, DEFAULT_MARKER_COUNT);
+    const int count = stored.toInt(&ok);
+    if (!ok) {
+        logger().warning("Ignoring damaged setting %s", KEY_MARKER_COUNT);
+        return DEFAULT_MARKER_COUNT;
+    }
+    if (count > MAX_MARKER_COUNT) {
+        logger().warning("Stored marker count %d is too large; using %d", count, MAX_MARKER_COUNT);
+        return MAX_MARKER_COUNT;
+    }
+    return std::max(count, 1);
+}
+
+QColor MarkerSet::storedColor(const Marker &marker) const
+{
+    const QColor fallback = Marker::defaultColor(marker.index);
+    const QString key = marker.colorKey();
+    if (!settings.contains(key))
+        return fallback;
+    const QColor stored = colorFromSetting(settings.value(key));
+    if (!stored.isValid()) {
+        logger().warning("Ignoring damaged setting %s", key);
+        return fallback;
+    }
+    return stored;
+}
+
+void MarkerSet::makeExclusive(Marker *active)
+{
+    for (Marker *marker : std::as_const(markers_))
+        if (marker != active)
+            marker->setActive(false);
+}
+
+void MarkerSet::setDeltaEnabled(bool enabled)
+{
+    deltaEnabled_ = enabled;
+    view(delta_)->get_data_layout()->setVisible(enabled);
+}
+
+void MarkerSet::refresh(const DataList &s11, const DataList &s21)
+{
+    for (Marker *marker : std::as_const(markers_)) {
+        marker->resetLabels();
+        marker->updateLabels(s11, s21);
+    }
+}
+
+void MarkerSet::resetLabels()
+{
+    for (Marker *marker : std::as_const(markers_))
+        marker->resetLabels();
+}
+
+void MarkerSet::markerUpdated(Marker *marker)
+{
+    // The lists are immutable once stored: locate and label without holding any lock.
+    const auto [s11, s21] = data ? data() : std::pair<SharedData, SharedData>();
+    const DataList none;
+    marker->findLocation(s11 ? *s11 : none);
+    marker->resetLabels();
+    marker->updateLabels(s11 ? *s11 : none, s21 ? *s21 : none);
+    emit markerMoved(marker);
+
+    if (markers_.size() < 2 || !deltaEnabled_)
+        return;
+    delta_->set_markers(markers_[0], markers_[1]);
+    delta_->resetLabels();
+    try {
+        delta_->updateLabels();
+    } catch (const IndexError &) {
+        // A marker without samples yet: the delta stays empty until both have some.
+    }
+}
+
+void MarkerSet::setFieldSelection(const QStringList &fields)
+{
+    group_.setFields(fields);
+}
+
+void MarkerSet::setColoredText(bool colored)
+{
+    for (Marker *marker : std::as_const(markers_))
+        view(marker)->setColoredText(colored);
+    view(delta_)->setColoredText(colored);
+}
+
+void MarkerSet::changeFont(const QFont &font)
+{
+    const QString sample = QStringLiteral("0.123456789 0.123456789 MHz \u2126");
+    QFont normal(font);
+    normal.setPointSize(8);
+    const double width = QFontMetricsF(font).boundingRect(sample).width();
+    const double normalWidth = QFontMetricsF(normal).boundingRect(sample).width();
+    scaleFactor_ = normalWidth > 0 ? width / normalWidth : 1.0;
+    logger().debug("New font width: %f, normal font: %f, factor: %f", width, normalWidth, scaleFactor_);
+    QList<Marker *> all = markers_;
+    all.append(delta_);
+    for (Marker *marker : std::as_const(all)) {
+        MarkerView *widgets = view(marker);
+        widgets->get_data_layout()->setFont(font);
+        widgets->setScale(scaleFactor_);
+    }
+}
+
+void MarkerSet::save()
+{
+    settings.setValue(KEY_MARKER_COUNT, static_cast<int>(markers_.size()));
+    for (Marker *marker : std::as_const(markers_))
+        settings.setValue(marker->colorKey(), marker->color);
+}
+
+}  // namespace wavelore

@@ -1,0 +1,84 @@
+#pragma once
+// The markers of the main window: creates them from the stored count, with their widgets,
+// the delta marker (B = marker 2 minus A = marker 1) and the field selection they share;
+// keeps their read-outs in step with the sweep lists and the font, and stores count and
+// colours. It knows no charts: `markerMoved` tells whoever draws markers to repaint.
+
+#include "core/RFTools.h"
+#include "gui/Marker/Delta.h"
+#include "gui/Marker/Marker.h"
+
+#include <QFont>
+#include <QList>
+#include <QObject>
+
+#include <functional>
+#include <utility>
+
+class QSettings;
+
+namespace wavelore {
+
+class MarkerView;
+
+class MarkerSet : public QObject {
+    Q_OBJECT
+public:
+    static constexpr auto KEY_MARKER_COUNT = "MarkerCount";
+    static constexpr auto KEY_COLORED_MARKER_NAMES = "ColoredMarkerNames";
+    static constexpr int DEFAULT_MARKER_COUNT = 3;
+    // A stored count beyond this is damage, not a choice: building that many rows would
+    // hang the start.
+    static constexpr int MAX_MARKER_COUNT = 100;
+
+    // The current sweep lists, for locating a marker that was moved.
+    using DataSource = std::function<std::pair<SharedData, SharedData>()>;
+
+    MarkerSet(QSettings &settings, DataSource data, QObject *parent = nullptr);
+    ~MarkerSet() override;
+
+    // First is marker 1; marker 1 starts under mouse control.
+    const QList<Marker *> &markers() const { return markers_; }
+    DeltaMarker *deltaMarker() const { return delta_; }
+    // The widgets of a marker of the set or of the delta marker.
+    MarkerView *view(const Marker *marker) const;
+    MarkerGroup &group() { return group_; }
+
+    // The delta read-outs are refreshed, and its box shown, only while enabled.
+    bool deltaEnabled() const { return deltaEnabled_; }
+    void setDeltaEnabled(bool enabled);
+
+    // Every marker from a new pair of lists (the delta waits for the next move).
+    void refresh(const DataList &s11, const DataList &s21);
+    void resetLabels();
+    // Locates a moved marker in the current lists, refreshes its read-outs and the delta's.
+    void markerUpdated(Marker *marker);
+
+    // The shared field selection of the markers and the delta marker.
+    void setFieldSelection(const QStringList &fields);
+    void setColoredText(bool colored);
+    // Scales the read-out boxes by the width of a sample text in font against 8 points.
+    void changeFont(const QFont &font);
+    double scaleFactor() const { return scaleFactor_; }
+
+    // Count and colours.
+    void save();
+
+signals:
+    void markerMoved(wavelore::Marker *marker);
+
+private:
+    int storedMarkerCount() const;
+    QColor storedColor(const Marker &marker) const;
+    void makeExclusive(Marker *marker);
+
+    QSettings &settings;
+    DataSource data;
+    MarkerGroup group_;
+    QList<Marker *> markers_;
+    DeltaMarker *delta_ = nullptr;
+    bool deltaEnabled_ = false;
+    double scaleFactor_ = 1.0;
+};
+
+}  // namespace wavelore

@@ -74,6 +74,7 @@ void Wavelore::buildLayout()
     connect(sweep_control, &SweepControl::stopRequested, this, &Wavelore::sweep_stop);
     left_column->addWidget(sweep_control);
     buildMarkers();
+    buildTdrGroup(left_column);
     charts().setMarkers(&markerSet().markers());
     charts().setBands(&bands);
     buildSummary();
@@ -113,6 +114,7 @@ void Wavelore::buildWindows()
                                   this);
     files->setWindowIcon(icon);
     windows.insert(QStringLiteral("file"), files);
+    buildTdrWindow();
 }
 
 void Wavelore::buildButtonGrid(QBoxLayout *column)

@@ -36,6 +36,7 @@ DataList cableSweep(std::int64_t start = 1000000, std::int64_t step = 1000000, i
 
 // The window as the main window wires it: the refresh it asks for runs updateTDR again.
 struct WindowRig {
+    TdrSource results;
     SharedData s11 = emptyData();
     int refreshes = 0;
     std::unique_ptr<TDRChart> chart = std::make_unique<TDRChart>(QStringLiteral("TDR"));
@@ -43,12 +44,13 @@ struct WindowRig {
 
     WindowRig()
     {
-        window = std::make_unique<TDRWindow>([this] { return s11; },
-                                             [this] {
-                                                 ++refreshes;
-                                                 window->updateTDR();
-                                             },
-                                             chart.release(), QIcon());
+        window = std::make_unique<TDRWindow>(
+            results, [this] { return s11; },
+            [this] {
+                ++refreshes;
+                window->updateTDR();
+            },
+            chart.release(), QIcon());
     }
     int indexOf(const QString &text) const { return window->tdr_velocity_dropdown->findText(text); }
     void select(const QString &text) { window->tdr_velocity_dropdown->setCurrentIndex(indexOf(text)); }
@@ -345,7 +347,7 @@ TEST(TdrChart, CopyTakesLimitsAndSourceButNoMarker)
     EXPECT_TRUE(copy->limits.fixedSpan);
     EXPECT_EQ(copy->limits.maxDisplayLength.value, 12.5);
     EXPECT_EQ(copy->markerLocation, -1);
-    EXPECT_EQ(copy->sweepColor, QColor(Qt::green));
+    EXPECT_EQ(copy->chartStyle().sweepColor, QColor(Qt::green));
     copy->syncMenu();
     EXPECT_TRUE(copy->action_length_fixed->isChecked());
 }

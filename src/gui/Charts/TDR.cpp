@@ -2,7 +2,7 @@
 
 #include "core/Charts/PlotArea.h"
 #include "core/TdrSource.h"
-#include "gui/Marker/Widget.h"
+#include "gui/Marker/Marker.h"
 
 #include <QActionGroup>
 #include <QContextMenuEvent>

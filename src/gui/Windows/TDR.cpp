@@ -58,10 +58,10 @@ const CableType CABLE_TYPES[] = {
 
 }  // namespace
 
-TDRWindow::TDRWindow(std::function<SharedData()> currentS11, std::function<void()> dataUpdated,
-                     TDRChart *chart, const QIcon &icon, QWidget *parent)
+TDRWindow::TDRWindow(TdrSource &results, std::function<SharedData()> currentS11,
+                     std::function<void()> dataUpdated, TDRChart *chart, const QIcon &icon, QWidget *parent)
     : QWidget(parent, Qt::Window), tdr_chart(chart), currentS11_(std::move(currentS11)),
-      dataUpdated_(std::move(dataUpdated))
+      dataUpdated_(std::move(dataUpdated)), tdr_(results)
 {
     setWindowTitle(QStringLiteral("TDR"));
     setWindowIcon(icon);
@@ -82,6 +82,7 @@ TDRWindow::TDRWindow(std::function<SharedData()> currentS11, std::function<void(
     if (tdr_chart) {
         tdr_chart->setTdrWindow(&tdr_);
         layout->addRow(tdr_chart);
+        tdr_chart->show();  // the chart set makes its charts hidden
     }
 
     // Connected after the start entry is chosen: building the window computes nothing.

@@ -24,19 +24,19 @@ public:
     // The list entry's data that marks "Custom".
     static constexpr double CUSTOM = -1.0;
 
-    // currentS11: the current corrected S11 list (a shared handle taken under the data
-    // lock); dataUpdated: the refresh of markers, charts and read-outs that a changed
-    // velocity factor asks for (it calls updateTDR in turn); chart: the chart shown in
-    // the window's last row.
-    TDRWindow(std::function<SharedData()> currentS11, std::function<void()> dataUpdated, TDRChart *chart,
-              const QIcon &icon, QWidget *parent = nullptr);
+    // results: where the computation goes (the TDR charts draw from it); currentS11: the
+    // current corrected S11 list (a shared handle taken under the data lock); dataUpdated:
+    // the refresh of markers, charts and read-outs that a changed velocity factor asks for
+    // (it calls updateTDR in turn); chart: the chart shown in the window's last row.
+    TDRWindow(TdrSource &results, std::function<SharedData()> currentS11, std::function<void()> dataUpdated,
+              TDRChart *chart, const QIcon &icon, QWidget *parent = nullptr);
 
     QComboBox *tdr_velocity_dropdown = nullptr;
     QLineEdit *tdr_velocity_input = nullptr;
     QLabel *tdr_result_label = nullptr;
     TDRChart *tdr_chart = nullptr;
 
-    // The last successful computation, drawn by the TDR charts.
+    // The last successful computation, drawn by the TDR charts; `updated` announces it.
     const TdrSource &results() const { return tdr_; }
     const std::vector<double> &td() const { return tdr_.td(); }
     const std::vector<double> &step_response() const { return tdr_.step_response(); }
@@ -57,7 +57,7 @@ private:
 
     std::function<SharedData()> currentS11_;
     std::function<void()> dataUpdated_;
-    TdrSource tdr_;
+    TdrSource &tdr_;
 };
 
 }  // namespace wavelore

@@ -33,7 +33,7 @@ DataList sweep(const QString &device, const Plan &plan, const Calibration *calib
     rig.owner.sweep.points = plan.points;
     rig.owner.sweep.segments = plan.segments;
     if (calibration)
-        rig.owner.calibration = *calibration;
+        rig.owner.setCalibration(*calibration);
     EXPECT_TRUE(rig.run());
     EXPECT_EQ(rig.trace.events.back(), "finished") << device.toStdString();
     return calibration ? rig.worker.data11 : rig.worker.rawData11;

@@ -297,7 +297,7 @@ void TDRChart::paintEvent(QPaintEvent *)
     painter.drawText(3, 15, name);
     painter.setPen(foregroundColor);
     painter.drawLine(TDR_LEFT - 5, height() - TDR_BOTTOM, width() - TDR_RIGHT, height() - TDR_BOTTOM);
-    painter.drawLine(TDR_LEFT, TDR_TOP - 5, TDR_LEFT, height() - TDR_RIGHT);
+    painter.drawLine(TDR_LEFT, TDR_TOP - 5, TDR_LEFT, TDR_TOP + chartHeight + 5);
     drawTitle(painter);
     const TdrResult &r = result();
     if (!r.empty())

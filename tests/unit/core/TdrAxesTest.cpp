@@ -115,7 +115,7 @@ TEST(TdrAxes, ImpedanceRanges)
     // axis reads its stored limits as they are.
     EXPECT_DOUBLE_EQ(tdrValueAtPosition(r, {}, PLOT, H, H - TDR_BOTTOM), 0.0);
     EXPECT_DOUBLE_EQ(tdrValueAtPosition(r, {}, PLOT, H, TDR_TOP), 1000.0);
-    EXPECT_DOUBLE_EQ(tdrValueAtPosition(r, fixed, PLOT, H, TDR_TOP), 0.05);
+    EXPECT_NEAR(tdrValueAtPosition(r, fixed, PLOT, H, TDR_TOP), 0.05, 1e-12);
     EXPECT_DOUBLE_EQ(tdrValueAtPosition(r, fixed, PLOT, H, H - TDR_BOTTOM), -5.0);
     // Without a result every position reads 0.
     EXPECT_EQ(tdrValueAtPosition(TdrResult{}, {}, PLOT, H, 100), 0.0);

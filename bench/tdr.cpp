@@ -6,8 +6,8 @@
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
-#include <chrono>
 #include <cmath>
+#include <ctime>
 #include <numbers>
 #include <string>
 
@@ -56,8 +56,8 @@ struct BareInverseFft {
     }
 };
 
-// Both are timed in the same iteration, so a busy machine slows them alike; "ratio" is
-// refresh time / bare transform time.
+// Both are timed in the same iteration on the thread's CPU clock, so that a busy machine
+// (other processes taking the cores) slows neither; "ratio" is refresh / bare transform.
 void BM_TdrRefresh(benchmark::State &state)
 {
     const DataList s11 = lineSweep(static_cast<int>(state.range(0)));
@@ -65,21 +65,25 @@ void BM_TdrRefresh(benchmark::State &state)
     TdrResult result;
     BareInverseFft bare(s11);
 
-    using Clock = std::chrono::steady_clock;
+    const auto now = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+    };
     double refreshSeconds = 0;
     double bareSeconds = 0;
     for (auto _ : state) {
-        const auto t0 = Clock::now();
+        const double t0 = now();
         transform.compute(s11, 0.66, result);
         std::string text = cableLengthText(result.length);
         benchmark::DoNotOptimize(text);
         benchmark::DoNotOptimize(result.step_response_Z.data());
-        const auto t1 = Clock::now();
+        const double t1 = now();
         bare.run();
-        const auto t2 = Clock::now();
-        const double r = std::chrono::duration<double>(t1 - t0).count();
+        const double t2 = now();
+        const double r = t1 - t0;
         refreshSeconds += r;
-        bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+        bareSeconds += t2 - t1;
         state.SetIterationTime(r);
     }
     const double iterations = static_cast<double>(state.iterations());

@@ -119,9 +119,11 @@ TEST(TdrWindow, ComputesAndFollowsTheVelocityFactor)
     // Custom: typing recomputes at once; text that is no number changes nothing.
     rig.select(QStringLiteral("Custom"));
     EXPECT_TRUE(rig.window->tdr_velocity_input->isEnabled());
-    QTest::keyClicks(rig.window->tdr_velocity_input, QStringLiteral("x"));
     const QString before = rig.window->tdr_result_label->text();
     const int updates = updated.count();
+    const int refreshes = rig.refreshes;
+    rig.window->tdr_velocity_input->setText(QStringLiteral("0.7x"));
+    EXPECT_EQ(rig.refreshes, refreshes + 1);
     EXPECT_NEAR(rig.roundTrip(), span(0.70), 1e-9);
     EXPECT_EQ(rig.window->tdr_result_label->text(), before);
     EXPECT_EQ(updated.count(), updates);

@@ -244,7 +244,7 @@ void TDRChart::mouseMoveEvent(QMouseEvent *event)
     if (event->buttons() == Qt::MiddleButton) {
         event->accept();
         if (moveStartX != -1 && moveStartY != -1) {
-            const ZoomBox box = panBox({TDR_LEFT, TDR_TOP, chartWidth, chartHeight}, moveStartX - pos.x(),
+            const ZoomBox box = panBox({TDR_LEFT, TDR_TOP, plot().width, plot().height}, moveStartX - pos.x(),
                                        moveStartY - pos.y());
             zoomTo(box.first.x(), box.first.y(), box.second.x(), box.second.y());
         }
@@ -279,9 +279,9 @@ void TDRChart::wheelEvent(QWheelEvent *event)
         return;
     }
     const Qt::KeyboardModifiers modifiers = event->modifiers();
-    const auto box = wheelZoomBox({TDR_LEFT, TDR_TOP, chartWidth, chartHeight}, event->position().toPoint(),
-                                  event->angleDelta().y(), modifiers == Qt::ShiftModifier,
-                                  modifiers == Qt::ControlModifier);
+    const auto box = wheelZoomBox({TDR_LEFT, TDR_TOP, plot().width, plot().height},
+                                  event->position().toPoint(), event->angleDelta().y(),
+                                  modifiers == Qt::ShiftModifier, modifiers == Qt::ControlModifier);
     if (!box) {
         event->ignore();
         return;

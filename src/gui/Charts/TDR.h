@@ -37,7 +37,9 @@ public:
     QAction *action_set_maximum = nullptr;
     QAction *action_set_minimum = nullptr;
 
-    charts::TdrPlot plot() const { return {chartWidth, chartHeight}; }
+    // The plot size of the widget's current size (chartWidth and chartHeight follow it on
+    // every resize; a hidden widget gets its resize event only when shown).
+    charts::TdrPlot plot() const { return charts::TdrPlot::of(width(), height()); }
     // The last computation, or an empty one.
     const TdrResult &result() const;
 

@@ -106,6 +106,8 @@ void Wavelore::dataUpdated()
     refreshMarkers(*s11, *s21);
     charts().setSweep({s11, s21});
     sweep_control->progress_bar->setValue(static_cast<int>(session_.worker().percentage.load()));
+    if (tdrWindow_)
+        tdrWindow_->updateTDR();
     showSummary(*s11, *s21);
     updateTitle();
     emit dataAvailable();

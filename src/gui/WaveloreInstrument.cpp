@@ -152,6 +152,7 @@ void Wavelore::sweep_start()
     sweep_control->progress_bar->setValue(0);
     markerSet().resetLabels();
     clearSummary();
+    tdr_result_label->clear();
     settings.setValue(SweepControl::KEY_SEGMENTS, sweep_control->get_segments());
     logger().debug("Starting worker thread");
     if (!session_.start())

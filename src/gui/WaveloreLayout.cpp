@@ -76,6 +76,7 @@ void Wavelore::buildLayout()
     connect(sweep_control, &SweepControl::stopRequested, this, &Wavelore::sweep_stop);
     left_column->addWidget(sweep_control);
     buildMarkers();
+    buildTdrGroup(left_column);
     charts().setMarkers(&markerSet().markers());
     charts().setBands(&bands);
     buildSummary();
@@ -122,6 +123,7 @@ void Wavelore::buildWindows()
         CalibrationDialogs::standard(), this);
     calibration->setWindowIcon(icon);
     windows.insert(QStringLiteral("calibration"), calibration);
+    buildTdrWindow();
 }
 
 void Wavelore::buildButtonGrid(QBoxLayout *column)

@@ -3,6 +3,7 @@
 #include "gui/ChartGrid.h"
 #include "gui/Charts/Chart.h"
 #include "gui/Charts/ChartSet.h"
+#include "gui/Charts/TDR.h"
 #include "gui/Controls/MarkerControl.h"
 #include "gui/Controls/SweepControl.h"
 #include "gui/Wavelore.h"
@@ -121,12 +122,13 @@ TEST_F(WaveloreLayout, RegistryOrderAndSubscriptions)
         names << chart->name;
     EXPECT_EQ(names, QStringList({"S11 Serial C", "S11 Serial L", "S11 Return Loss", "|S11|", "S11 |Z|",
                                   "S11 Phase", "S11 Quality Factor", "S11 Smith Chart", "S11 VSWR",
-                                  "S21 Gain", "|S21|", "S21 Phase", "S21 Polar Plot"}));
+                                  "S21 Gain", "|S21|", "S21 Phase", "S21 Polar Plot", "TDR"}));
     EXPECT_EQ(w.chartGrid->choices(), names + QStringList{"None"});
     EXPECT_EQ(w.charts().chart("s11", "smith")->name, "S11 Smith Chart");
     EXPECT_EQ(w.charts().chart("s21", "log_mag")->name, "S21 Gain");
     EXPECT_EQ(w.charts().chart("s21", "smith"), nullptr);
-    EXPECT_EQ(w.charts().subscribing_charts(), w.charts().selectable_charts());
+    EXPECT_EQ(w.charts().subscribing_charts(),
+              w.charts().selectable_charts() + QList<Chart *>{w.charts().tdr_chart()});
     for (const Chart *chart : w.charts().subscribing_charts()) {
         EXPECT_EQ(chart->markerList(), w.markerSet().markers()) << chart->name.toStdString();
         EXPECT_EQ(chart->bands, &w.bands) << chart->name.toStdString();

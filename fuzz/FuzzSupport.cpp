@@ -1,4 +1,5 @@
 #include "FuzzSupport.h"
+#include "support/SimulatedPort.h"
 
 #include <cmath>
 #include <cstdio>
@@ -47,8 +48,8 @@ Linked::Linked(std::unique_ptr<sim::Instrument> instrument)
       iface(std::make_shared<Interface>(QStringLiteral("serial"), QStringLiteral("fuzz")))
 {
     iface->port = QStringLiteral("fuzz");
-    iface->setOpener(link.opener());
-    iface->setSleeper(link.sleeper());
+    iface->setOpener(test::simulatedOpener(link));
+    iface->setSleeper(test::simulatedSleeper(link));
     iface->open();
 }
 

@@ -4,6 +4,7 @@
 #include "gui/Charts/Chart.h"
 #include "gui/Charts/ChartSet.h"
 #include "gui/Controls/SweepControl.h"
+#include "gui/Windows/TDR.h"
 
 #include "core/About.h"
 #include "core/Logging.h"

@@ -6,6 +6,7 @@
 #include "gui/Wavelore.h"
 #include "gui/Windows/CalibrationWindow.h"
 #include "hardware/Interface.h"
+#include "hardware/VNA.h"
 #include "sim/Config.h"
 #include "sim/DeviceSwitch.h"
 #include "sim/ErrorBox.h"
@@ -107,7 +108,10 @@ struct CalBench {
             port->setOpener(test::simulatedOpener(link));
             port->setSleeper(test::simulatedSleeper(link));
             session.connectTo(port, true);
+            // The instrument delivers what the sweep asks for per segment.
+            session.currentVNA()->datapoints = POINTS;
             std::scoped_lock lock(session.sweep.lock);
+            session.sweep.properties = std::make_shared<Properties>();
             session.sweep.start = START;
             session.sweep.end = STOP;
             session.sweep.points = POINTS;
@@ -236,7 +240,7 @@ TEST(CalibrationWindow, AssistantCalibratesAgainstTheSimulatedBench)
 TEST(CalibrationWindow, NonIdealOpenEnteredInTheStandardsIsCorrectedOut)
 {
     CalBench bench;
-    const QString open = QStringLiteral("open:c=50f");
+    const QString open = QStringLiteral("open:c=50e-15");
     bench.window->use_ideal_values->setChecked(false);
     bench.window->parameter_boxes["OpenC0"]->setText("50");
     bench.runAssistant(open, false);
@@ -364,11 +368,11 @@ TEST(CalibrationWindow, ApplyResetAndOffsetDelay)
     bench.window->calculate();
 
     // The offset delay reaches the task in seconds and re-corrects what is on screen.
+    bench.sweep(QStringLiteral("open"));
+    const Datapoint before = bench.s11().back();
     int redraws = 0;
     QObject::connect(&bench.session.worker().workerSignals, &WorkerSignals::updated,
                      [&redraws] { ++redraws; });
-    bench.sweep(QStringLiteral("open"));
-    const Datapoint before = bench.s11().back();
     bench.window->input_offset_delay->setValue(100);
     EXPECT_DOUBLE_EQ(bench.session.worker().offsetDelay.load(), 1e-10);
     EXPECT_EQ(redraws, 1);

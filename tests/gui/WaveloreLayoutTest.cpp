@@ -91,15 +91,15 @@ TEST_F(WaveloreLayout, FreshStoreOpensAtTheDefaultSizeWithTheDefaultGrid)
         else if (item->layout())
             column << "buttons";
     }
-    EXPECT_EQ(column, QStringList({"sweep", "markers", "spacer", "Reference sweep", "Serial port control",
-                                   "buttons"}));
+    EXPECT_EQ(column, QStringList({"sweep", "markers", "TDR", "spacer", "Reference sweep",
+                                   "Serial port control", "buttons"}));
 }
 
 TEST_F(WaveloreLayout, OnlyWindowsThatExistGetAButton)
 {
     Wavelore w;
-    EXPECT_EQ(w.windows.keys(), QStringList({"about", "file"}));
-    for (const char *missing : {"Calibration ...", "Display setup ..."})
+    EXPECT_EQ(w.windows.keys(), QStringList({"about", "calibration", "file", "tdr"}));
+    for (const char *missing : {"Display setup ..."})
         EXPECT_EQ(test::findButton(&w, missing), nullptr) << missing;
     QPushButton *files = test::findButton(&w, "Files ...");
     ASSERT_NE(files, nullptr);

@@ -46,6 +46,9 @@ public:
             std::scoped_lock lock(mutex);
             saves.push_back({currentRun, s11});
         }
+        // Paced, so that the test thread gets its turn between segments on a busy machine.
+        if (paced)
+            QThread::msleep(1);
         SweepSession::saveData(std::move(s11), std::move(s21), std::move(source));
     }
     int saveCount() const
@@ -60,6 +63,7 @@ public:
     }
 
     mutable std::atomic<int> runsBegun{0};
+    std::atomic<bool> paced{false};
 
 private:
     // Only the task's thread reads or writes it: set at a run's start, read at its saves.
@@ -202,10 +206,12 @@ TEST(SweepSession, EverySegmentIsCorrectedByExactlyOneCalibration)
     const Calibration second = makeCalibration({-0.8, 0.1}, {0.9, -0.2}, {0.1, 0.05});
 
     bench.setContinuous(true);
+    bench.session.setCalibration(first);
+    bench.session.paced = true;
     const int before = bench.session.saveCount();
     ASSERT_TRUE(bench.session.start());
     // Applied over and over from this thread while the task corrects segments.
-    for (int k = 0; bench.session.saveCount() < before + 30 * SEGMENTS && bench.session.running(); ++k)
+    for (int k = 1; bench.session.saveCount() < before + 30 * SEGMENTS && bench.session.running(); ++k)
         bench.session.setCalibration(k % 2 ? second : first);
     ASSERT_GE(bench.session.saveCount(), before + 30 * SEGMENTS)
         << bench.session.worker().error_message().toStdString();

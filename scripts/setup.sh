@@ -9,6 +9,7 @@ PACKAGES=(
   libfftw3-dev libboost-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth locales
+  desktop-file-utils appstream
 )
 
 missing=()

@@ -51,8 +51,11 @@ std::pair<int, int> registerFirmware(const QString &text)
 
 std::unique_ptr<Bench> makeBench(const Config &config)
 {
-    return std::make_unique<Bench>(parseDevice(config.device),
-                                   config.ideal ? ErrorBox::ideal() : ErrorBox::typical(), config.noiseSeed);
+    std::shared_ptr<const Device> dut = config.dut;
+    if (!dut)
+        dut = parseDevice(config.device);
+    return std::make_unique<Bench>(std::move(dut), config.ideal ? ErrorBox::ideal() : ErrorBox::typical(),
+                                   config.noiseSeed);
 }
 
 std::unique_ptr<Instrument> makeRegisterInstrument(const Config &config, std::unique_ptr<Bench> bench)
@@ -126,7 +129,8 @@ void addOptions(QCommandLineParser &parser)
     parser.addOption(
         {QStringLiteral("fault"),
          QStringLiteral("Misbehave: %1. Hits the measurement replies only; append \":all\" to hit "
-                        "every reply, identification included. short-fifo, zero-forward and bad-index "
+                        "every reply, identification included; \"slow=SECONDS\" sets how late replies start "
+                        "(default 0.5). short-fifo, zero-forward and bad-index "
                         "are for the Tavrin-R3, garbage, non-ascii, malformed, out-of-range and "
                         "refused-bandwidth for the text shells.")
              .arg(Fault::help()),

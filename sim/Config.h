@@ -2,6 +2,7 @@
 // The choices that make a simulated instrument, as the wavelore-sim program and the
 // main program's demonstration mode take them from the command line.
 
+#include "sim/Device.h"
 #include "sim/Instrument.h"
 
 #include <QCommandLineParser>
@@ -21,6 +22,8 @@ struct Config {
     QString fault = QStringLiteral("none");
     QString bandwidth;   // "listed", "indexed", "none"; empty: the member's own
     bool ideal = false;  // no error box
+    // When set, measured instead of `device` (a DeviceSwitch lets the bench be changed later).
+    std::shared_ptr<const Device> dut;
 };
 
 // A new instrument as configured; ValueError naming the first bad choice.

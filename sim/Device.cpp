@@ -186,8 +186,15 @@ struct Kind {
 const std::vector<Kind> &kinds()
 {
     static const std::vector<Kind> table{
-        {"open", "", "open circuit on port 1",
-         [](const Params &) { return std::make_unique<OnePort>([](double) { return Complex(1.0); }); }},
+        {"open", "c=0", "open circuit on port 1 (c: its fringing capacitance)",
+         [](const Params &p) -> std::unique_ptr<Device> {
+             const double c = p.number("c");
+             if (c < 0)
+                 throw ValueError("open: c must not be negative");
+             if (c == 0)
+                 return std::make_unique<OnePort>([](double) { return Complex(1.0); });
+             return OnePort::fromImpedance([c](double hz) { return capacitor(c, hz); });
+         }},
         {"short", "", "short circuit on port 1",
          [](const Params &) { return std::make_unique<OnePort>([](double) { return Complex(-1.0); }); }},
         {"load", "r=50", "resistor on port 1",

@@ -36,6 +36,14 @@ Fault Fault::parse(const QString &text)
         fault.everywhere = true;
         name.chop(4);
     }
+    // "slow=SECONDS": how late each reply starts.
+    if (name.startsWith(QStringLiteral("slow="))) {
+        bool ok = false;
+        fault.delay = name.mid(5).toDouble(&ok);
+        if (!ok || !(fault.delay >= 0.0 && fault.delay <= 3600.0))
+            throw ValueError("fault \"" + text.toStdString() + "\" needs a delay of 0 to 3600 seconds");
+        name = QStringLiteral("slow");
+    }
     for (const auto &[n, kind] : NAMES) {
         if (name == QLatin1String(n)) {
             fault.kind = kind;

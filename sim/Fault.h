@@ -28,7 +28,7 @@ struct Fault {
     bool everywhere = false;
     double delay = 0.5;
 
-    // "kind" or "kind:all"; ValueError for anything else.
+    // "kind" or "kind:all", and "slow=SECONDS" for another delay; ValueError for anything else.
     static Fault parse(const QString &text);
     static QString name(Kind kind);
     static QString help();

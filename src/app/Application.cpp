@@ -1,10 +1,12 @@
 #include "app/Application.h"
 
 #include "app/CommandLine.h"
+#include "app/DemoBench.h"
 #include "core/Logging.h"
 #include "gui/Wavelore.h"
 #include "hardware/Interface.h"
 #include "sim/Config.h"
+#include "sim/DeviceSwitch.h"
 #include "sim/PtyServer.h"
 
 #include <QApplication>
@@ -20,12 +22,12 @@ namespace {
 // The demo instrument: a text-shell analyser measuring a band-pass filter through a
 // plausible error box, served on a pseudo-terminal for the life of the process. The
 // pass band lies inside the first sweep's range, so the filter shows at once.
-std::unique_ptr<sim::PtyServer> startSimulator()
+std::unique_ptr<sim::PtyServer> startSimulator(const std::shared_ptr<sim::DeviceSwitch> &bench)
 {
     try {
         sim::Config config;
         config.model = QStringLiteral("Tavrin");
-        config.device = QStringLiteral("bandpass:f0=28.5M,bw=1M");
+        config.dut = bench;
         config.noiseSeed = 1;
         auto server = std::make_unique<sim::PtyServer>(sim::makeInstrument(config));
         server->start();
@@ -92,12 +94,17 @@ int runApplication(int argc, char **argv)
     try {
         std::unique_ptr<sim::PtyServer> simulator;
         std::vector<std::shared_ptr<Interface>> extraPorts;
+        std::shared_ptr<sim::DeviceSwitch> bench;
         if (options.simulate) {
-            simulator = startSimulator();
+            bench =
+                std::make_shared<sim::DeviceSwitch>(sim::parseDevice(demoBenchDevice(0)));
+            simulator = startSimulator(bench);
             if (simulator)
                 extraPorts.push_back(simulatedPort(*simulator));
         }
         Wavelore window(nullptr, extraPorts);
+        if (simulator)
+            addBenchGroup(window, bench);
         window.show();
         status = app.exec();
     } catch (const std::exception &error) {

@@ -56,18 +56,26 @@ void appendNumbers(std::string &out, const Datapoint &dp)
 
 // ---- The data-line pattern of the calibration file ----
 // A frequency of decimal digits, six numbers separated by runs of blanks, optionally
-// exactly one blank and four more numbers; a number is a run of "-0123456789Ee.".
-// Text after the matched part is ignored.
+// exactly one blank and four more numbers; a number is a run of "+-0123456789Ee.", or
+// one of the words "nan", "inf" and "-inf" that the writer uses for values that are not
+// finite. The plus sign is there because the writer puts it into large exponents
+// ("2e+16"). Text after the matched part is ignored.
 
 bool isNumberChar(char c)
 {
-    return (c >= '0' && c <= '9') || c == '-' || c == '.' || c == 'E' || c == 'e';
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'E' || c == 'e';
 }
 
 // The run of number characters at pos (empty when none); pos moves past it.
 std::string_view numberRun(std::string_view line, std::size_t &pos)
 {
     const std::size_t begin = pos;
+    for (std::string_view word : {"-inf", "inf", "nan"}) {
+        if (line.substr(pos).starts_with(word)) {
+            pos += word.size();
+            return word;
+        }
+    }
     while (pos < line.size() && isNumberChar(line[pos]))
         ++pos;
     return line.substr(begin, pos - begin);
@@ -112,7 +120,7 @@ std::optional<CalLine> parseCalLine(std::string_view line)
     if (!readNumbers(line, pos, numbers.data(), 6))
         return std::nullopt;
     bool twoPort = false;
-    if (pos + 1 < line.size() && scan::isSpace(line[pos]) && isNumberChar(line[pos + 1])) {
+    if (pos + 1 < line.size() && scan::isSpace(line[pos]) && !scan::isSpace(line[pos + 1])) {
         std::size_t optionalPos = pos + 1;
         twoPort = readNumbers(line, optionalPos, numbers.data() + 6, 4);
     }

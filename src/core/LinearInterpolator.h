@@ -40,12 +40,19 @@ public:
         // freqs_[i] <= freq < freqs_[i + 1], so the span is never zero.
         const auto upper = std::upper_bound(freqs_.begin(), freqs_.end(), freq);
         const std::size_t i = static_cast<std::size_t>(upper - freqs_.begin()) - 1;
-        const double t =
-            static_cast<double>(freq - freqs_[i]) / static_cast<double>(freqs_[i + 1] - freqs_[i]);
+        const double t = static_cast<double>(distance(freqs_[i], freq)) /
+                         static_cast<double>(distance(freqs_[i], freqs_[i + 1]));
         return values_[i] + (values_[i + 1] - values_[i]) * t;
     }
 
 private:
+    // to - from for from <= to: neighbours may lie further apart than the signed range
+    // holds (files may carry negative frequencies), never further than the unsigned one.
+    static std::uint64_t distance(std::int64_t from, std::int64_t to)
+    {
+        return static_cast<std::uint64_t>(to) - static_cast<std::uint64_t>(from);
+    }
+
     std::vector<std::int64_t> freqs_;
     std::vector<T> values_;
 };

@@ -289,12 +289,21 @@ void Touchstone::loads(std::string_view text)
     } catch (const Error &e) {
         logger().exception(fmt::sprintf("Failed to parse %s: %s", filename.toStdString(), e.what()), &e);
     }
+    comments.shrink();
     // Also after an error: the caller gets what was read, in ascending order.
     if (unordered) {
         logger().warning("Reordering data");
         for (auto &list : sdata_)
             std::stable_sort(list.begin(), list.end(),
                              [](const Datapoint &a, const Datapoint &b) { return a.freq < b.freq; });
+    }
+}
+
+void Touchstone::keepComment(std::string_view line)
+{
+    if (!comments.append(line) && !commentsFull_) {
+        commentsFull_ = true;
+        logger().warning("Comments beyond 4 GiB are not kept");
     }
 }
 
@@ -311,7 +320,7 @@ void Touchstone::parse(std::string_view text, bool &unordered)
         line = scan::trimmed(line);
         if (line.starts_with('!')) {
             logger().info("%s", scan::excerpt(line));
-            comments.append(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+            keepComment(line);
             continue;
         }
         haveOptionLine = true;
@@ -335,7 +344,7 @@ void Touchstone::parse(std::string_view text, bool &unordered)
             continue;
         if (line.front() == '!') {
             logger().warning("Comment after header: %s", scan::excerpt(line));
-            comments.append(QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size())));
+            keepComment(line);
             continue;
         }
         // Scan the whole line first; its problems are reported in a fixed order below.

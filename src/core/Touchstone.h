@@ -5,6 +5,7 @@
 
 #include "core/LinearInterpolator.h"
 #include "core/RFTools.h"
+#include "core/TextLines.h"
 
 #include <QString>
 #include <QStringList>
@@ -49,7 +50,7 @@ public:
     explicit Touchstone(QString filename = {});
 
     QString filename;
-    QStringList comments;  // stripped, still starting with "!", in file order
+    TextLines comments;  // stripped, still starting with "!", in file order
     Options opts;
 
     const DataList &s11data() const { return sdata_[0]; }
@@ -94,9 +95,11 @@ private:
     static std::size_t indexOf(std::string_view name);
     void setList(std::size_t index, DataList data);
     void parse(std::string_view text, bool &unordered);
+    void keepComment(std::string_view line);
 
     std::array<DataList, 4> sdata_;
     std::array<bool, 4> placeholder_{};
+    bool commentsFull_ = false;
     std::array<std::optional<LinearInterpolator<Complex>>, 4> interp_;
 };
 

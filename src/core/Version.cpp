@@ -1,9 +1,11 @@
 #include "core/Version.h"
 
 #include "core/Logging.h"
+#include "core/VersionText.h"
 
 #include <QRegularExpression>
 
+#include <optional>
 #include <tuple>
 
 namespace wavelore {
@@ -13,9 +15,13 @@ const log::Logger &logger()
 {
     return log::getLogger("Version");
 }
-}  // namespace
 
-Version::Version(const QString &text)
+struct Parts {
+    int numbers[3] = {0, 0, 0};
+    QString note;
+};
+
+std::optional<Parts> parse(const QString &text)
 {
     // Non-digits, three dot-separated digit runs, then the note up to an optional final line feed.
     static const QRegularExpression pattern(
@@ -23,17 +29,32 @@ Version::Version(const QString &text)
     const auto match = pattern.match(text, 0, QRegularExpression::NormalMatch,
                                      QRegularExpression::AnchorAtOffsetMatchOption);
     bool ok = match.hasMatch() && match.capturedEnd() == text.size();
-    int parts[3] = {0, 0, 0};
+    Parts parts;
     for (int i = 0; ok && i < 3; ++i)
-        parts[i] = match.captured(i + 1).toInt(&ok);
-    if (!ok) {
+        parts.numbers[i] = match.captured(i + 1).toInt(&ok);
+    if (!ok)
+        return std::nullopt;
+    parts.note = match.captured(4);
+    return parts;
+}
+}  // namespace
+
+bool isVersionText(const QString &text)
+{
+    return parse(text).has_value();
+}
+
+Version::Version(const QString &text)
+{
+    const auto parts = parse(text);
+    if (!parts) {
         logger().error("Unable to parse version: %s", text);
         return;
     }
-    major_ = parts[0];
-    minor_ = parts[1];
-    revision_ = parts[2];
-    note_ = match.captured(4);
+    major_ = parts->numbers[0];
+    minor_ = parts->numbers[1];
+    revision_ = parts->numbers[2];
+    note_ = parts->note;
 }
 
 QString Version::toString() const

@@ -4,9 +4,11 @@
 #include "gui/Charts/Chart.h"
 #include "gui/Charts/ChartSet.h"
 #include "gui/Controls/SweepControl.h"
+#include "gui/Windows/TDR.h"
 
 #include "core/About.h"
 #include "core/Logging.h"
+#include "core/Settings/Store.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -35,8 +37,8 @@ const log::Logger &Wavelore::logger()
 Wavelore::Wavelore(QWidget *parent, std::vector<std::shared_ptr<Interface>> extraPorts)
     : QWidget(parent), version(QString::fromLatin1(about::VERSION)),
       baseTitle(QStringLiteral("%1 %2 by %3").arg(about::NAME, about::VERSION, about::MAKER)),
-      settings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Wavelore"),
-               QStringLiteral("Wavelore")),
+      settings(QSettings::IniFormat, QSettings::UserScope, QLatin1String(SETTINGS_ORGANIZATION),
+               checkedSettingsStore(QStringLiteral("Wavelore"))),
       referenceS11data_(emptyData()), referenceS21data_(emptyData())
 {
     extraInterfaces = std::move(extraPorts);
@@ -49,8 +51,6 @@ Wavelore::Wavelore(QWidget *parent, std::vector<std::shared_ptr<Interface>> extr
     loadIcon();
     std::printf("Settings: %s\n", QDir::toNativeSeparators(settings.fileName()).toLocal8Bit().constData());
     std::fflush(stdout);
-    if (settings.status() != QSettings::NoError)
-        logger().warning("Settings store %s could not be read; using defaults", settings.fileName());
 
     logger().debug("Building user interface");
     updateTitle();
@@ -107,6 +107,8 @@ void Wavelore::dataUpdated()
     refreshMarkers(*s11, *s21);
     charts().setSweep({s11, s21});
     sweep_control->progress_bar->setValue(static_cast<int>(session_.worker().percentage.load()));
+    if (tdrWindow_)
+        tdrWindow_->updateTDR();
     showSummary(*s11, *s21);
     updateTitle();
     emit dataAvailable();
@@ -174,10 +176,8 @@ void Wavelore::closeEvent(QCloseEvent *event)
     settings.setValue(KEY_WINDOW_HEIGHT, height());
     settings.setValue(KEY_WINDOW_WIDTH, width());
     settings.setValue(KEY_SPLITTER_SIZES, splitter->saveState());
-    settings.sync();
+    writeSettingsStore(settings);
     bands.saveSettings();
-    if (settings.status() != QSettings::NoError)
-        logger().error("Could not write settings to %s", settings.fileName());
     const bool finished = session_.waitForDone(CLOSE_WAIT_MS);
     event->accept();
     if (!finished) {

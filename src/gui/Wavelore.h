@@ -2,6 +2,7 @@
 // The main window: owner of all state that more than one window needs.
 
 #include "core/RFTools.h"
+#include "core/TdrSource.h"
 #include "gui/FileDialogs.h"
 #include "gui/Marker/MarkerSet.h"
 #include "gui/Settings/Bands.h"
@@ -40,6 +41,7 @@ class Chart;
 class ChartGrid;
 class ChartSet;
 class SweepControl;
+class TDRWindow;
 class Marker;
 class MarkerControl;
 
@@ -113,6 +115,12 @@ public:
     const ChartSet &charts() const { return *charts_; }
     std::unique_ptr<ChartGrid> chartGrid;
 
+    // Time-domain reflectometry (WaveloreTdr.cpp): the last computation, which the TDR
+    // window makes and the TDR charts draw, and the cable length read-out of the "TDR" box.
+    TdrSource &tdr() { return tdr_; }
+    TDRWindow *tdrWindow() const { return tdrWindow_; }
+    QLabel *tdr_result_label = nullptr;
+
     // Summary read-outs under the marker column.
     QLabel *s11_min_swr_label = nullptr;
     QLabel *s11_min_rl_label = nullptr;
@@ -179,6 +187,8 @@ private:
     void showSummary(const DataList &s11, const DataList &s21);
     void clearSummary();
     void buildWindows();
+    void buildTdrWindow();
+    void buildTdrGroup(QBoxLayout *column);
     void restoreSplitter();
     void buildButtonGrid(QBoxLayout *column);
     QSize storedWindowSize();
@@ -194,6 +204,8 @@ private:
     QComboBox *serialPortInput_ = nullptr;
     QPushButton *btnSerialToggle = nullptr;
 
+    TdrSource tdr_;  // before the charts, which draw it
+    TDRWindow *tdrWindow_ = nullptr;
     std::unique_ptr<ChartSet> charts_;
 
     SharedData referenceS11data_;

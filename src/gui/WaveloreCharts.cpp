@@ -13,7 +13,7 @@ namespace wavelore {
 
 void Wavelore::buildCharts(QWidget *parent)
 {
-    charts_ = std::make_unique<ChartSet>(parent, this);
+    charts_ = std::make_unique<ChartSet>(parent, this, &tdr_);
 }
 
 void Wavelore::popoutChart(Chart *original)

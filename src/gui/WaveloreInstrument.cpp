@@ -81,9 +81,15 @@ void Wavelore::connect_device()
         return;
     }
     try {
-        session_.connectTo(selected, settings.value(KEY_SERIAL_INPUT_VALIDATION, true).toBool());
+        session_.openPort(selected);
     } catch (const std::exception &error) {
-        logger().error("Unable to connect to %s: %s", selected->toString(), QString::fromUtf8(error.what()));
+        logger().error("Tried to open %s and failed: %s", selected->toString(), QString::fromUtf8(error.what()));
+        return;
+    }
+    try {
+        session_.identify(settings.value(KEY_SERIAL_INPUT_VALIDATION, true).toBool());
+    } catch (const std::exception &error) {
+        logger().error("Unable to connect to VNA: %s", QString::fromUtf8(error.what()));
         return;
     }
     btnSerialToggle->setText(QStringLiteral("Disconnect"));
@@ -146,6 +152,7 @@ void Wavelore::sweep_start()
     sweep_control->progress_bar->setValue(0);
     markerSet().resetLabels();
     clearSummary();
+    tdr_result_label->clear();
     settings.setValue(SweepControl::KEY_SEGMENTS, sweep_control->get_segments());
     logger().debug("Starting worker thread");
     if (!session_.start())

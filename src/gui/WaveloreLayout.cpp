@@ -7,7 +7,9 @@
 #include "gui/Charts/Chart.h"
 #include "gui/Charts/ChartSet.h"
 #include "gui/Controls/SweepControl.h"
+#include "gui/Windows/About.h"
 #include "gui/Windows/AnalysisWindow.h"
+#include "gui/Windows/CalibrationWindow.h"
 #include "gui/Windows/FilesWindow.h"
 
 #include <QGroupBox>
@@ -75,6 +77,7 @@ void Wavelore::buildLayout()
     connect(sweep_control, &SweepControl::stopRequested, this, &Wavelore::sweep_stop);
     left_column->addWidget(sweep_control);
     buildMarkers();
+    buildTdrGroup(left_column);
     charts().setMarkers(&markerSet().markers());
     charts().setBands(&bands);
     buildSummary();
@@ -115,11 +118,19 @@ void Wavelore::restoreSplitter()
 
 void Wavelore::buildWindows()
 {
+    windows.insert(QStringLiteral("about"),
+                   new AboutWindow(settings, version, [this] { return session_.currentVNA(); }, icon, this));
     auto *files = new FilesWindow({[this] { loadSweepFile(); }, [this] { loadReferenceFile(); },
                                    [this](int nr_params) { exportFile(nr_params); }},
                                   this);
     files->setWindowIcon(icon);
     windows.insert(QStringLiteral("file"), files);
+    auto *calibration = new CalibrationWindow(
+        session_, settings, {[this] { sweep_start(); }, [this](const QString &text) { showError(text); }},
+        CalibrationDialogs::standard(), this);
+    calibration->setWindowIcon(icon);
+    windows.insert(QStringLiteral("calibration"), calibration);
+    buildTdrWindow();
 }
 
 void Wavelore::buildButtonGrid(QBoxLayout *column)

@@ -3,6 +3,7 @@
 #include "core/Logging.h"
 #include "hardware/AsciiText.h"
 #include "hardware/Ombra.h"
+#include "hardware/ShellReply.h"
 #include "hardware/Tavrin.h"
 #include "hardware/Tavrin_K.h"
 #include "hardware/Tavrin_K9.h"
@@ -65,23 +66,40 @@ QString detect_version(Interface &port)
 
 QString get_info(Interface &port)
 {
+    shell::settle(port);
     drain_serial(port);
     port.write("info\r");
+    port.replyOwed = true;
+    const QString command = QStringLiteral("info");
     int retries = 0;
+    bool echoed = false;  // lines before the echo belong to an earlier command
     QStringList lines;
     for (;;) {
         const QByteArray raw = port.readLine();
         // Non-ASCII lines are kept in escaped form: they cannot match a model name.
         const QString line = (isAscii(raw) ? QString::fromLatin1(raw) : escapedText(raw)).trimmed();
         if (line.isEmpty()) {
-            if (++retries > RETRIES)
+            if (++retries > (echoed ? RETRIES : ECHO_RETRIES)) {
+                if (!echoed)
+                    logger().warning("No answer to \"info\"");
                 return {};
+            }
             port.pause(WAIT);
             continue;
         }
-        if (line == QStringLiteral("info"))
+        if (!echoed) {
+            // A slow instrument's reply can start late: its misses until then are not
+            // yet misses within the reply.
+            if (shell::isEchoOf(line, command)) {
+                echoed = true;
+                retries = 0;
+            }
             continue;
-        if (line.startsWith(QStringLiteral("ch>"))) {
+        }
+        if (line == command)
+            continue;
+        if (shell::isPrompt(line)) {
+            port.replyOwed = false;
             logger().debug("Needed retries: %d", retries);
             return lines.join(QChar('\n'));
         }

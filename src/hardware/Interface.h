@@ -25,6 +25,9 @@ public:
     const QString comment;
     // Held by whoever runs an exchange on the port; not reentrant.
     std::mutex lock;
+    // A text-shell command went out whose prompt has not been read yet: the instrument
+    // still owes (part of) its reply. Used by whoever runs an exchange.
+    bool replyOwed = false;
 
     // "/dev/ttyACM0 (Tavrin)"; "None" stands for a port not yet set.
     QString toString() const;

@@ -46,6 +46,9 @@ public:
     // Switches a terminal device to raw mode (no echo, line editing or translation).
     void setRawMode();
 
+    // The clock the read time-outs are measured against, in seconds.
+    double now() const { return device().now(); }
+
     double timeout() const { return timeout_; }
     void setTimeout(double seconds) { timeout_ = seconds; }
 

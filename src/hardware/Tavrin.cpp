@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 #include "core/Logging.h"
+#include "hardware/ShellReply.h"
 #include "hardware/TimeoutRestorer.h"
 
 #include <QRegularExpression>
@@ -134,13 +135,15 @@ QByteArray Tavrin::captureScreen()
 {
     std::scoped_lock guard(serial->lock);
     TimeoutRestorer restore(*serial);
+    shell::settle(*serial);
     drain_serial(*serial);
     serial->write("capture\r");
+    // The prompt after the pixels is left for the next exchange to read away.
+    serial->replyOwed = true;
     // The echo gets the long time-out too: on a busy host it can arrive late, and
     // reading on without it would take the echo for pixels.
     serial->setTimeout(CAPTURE_TIMEOUT);
     serial->readLine();
-    // The prompt after the pixels stays in the input buffer; the next exchange drains it.
     return serial->read(screenBytes());
 }
 

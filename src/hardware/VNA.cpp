@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "core/Logging.h"
 #include "hardware/AsciiText.h"
+#include "hardware/ShellReply.h"
 
 #include <QRegularExpression>
 
@@ -62,33 +63,45 @@ QStringList VNA::exec_command(const QString &command, double wait)
     const QByteArray request = command.toLatin1() + '\r';
 
     std::scoped_lock guard(serial->lock);
+    shell::settle(*serial);
     drain_serial(*serial);
     serial->write(request);
+    serial->replyOwed = true;
     pause(wait);
 
     const int budget = _max_retries(bandwidth.load(), datapoints.load());
     logger().debug("Max retries: %d", budget);
     int retries = 0;
+    bool echoed = false;  // lines before the echo belong to an earlier command
     QStringList result;
     QString nonAscii;  // the first line that was not ASCII text, escaped
     for (;;) {
         const QByteArray raw = serial->readLine();
-        if (!isAscii(raw)) {
-            // Read on to the prompt so the shell is left in a clean state, then report it.
-            if (nonAscii.isEmpty())
-                nonAscii = escapedText(raw);
-            continue;
-        }
-        const QString line = QString::fromLatin1(raw).trimmed();
-        if (line.isEmpty()) {
+        const bool ascii = isAscii(raw);
+        const QString line = ascii ? QString::fromLatin1(raw).trimmed() : QString();
+        if (ascii && line.isEmpty()) {
             if (++retries > budget)
                 throw IoError("too many retries");
             pause(wait);
             continue;
         }
+        if (!echoed) {
+            echoed = ascii && shell::isEchoOf(line, command);
+            if (!echoed)
+                logger().debug("Skipping \"%s\", which came before the echo of \"%s\"",
+                               ascii ? line : escapedText(raw), command);
+            continue;
+        }
+        if (!ascii) {
+            // Read on to the prompt so the shell is left in a clean state, then report it.
+            if (nonAscii.isEmpty())
+                nonAscii = escapedText(raw);
+            continue;
+        }
         if (line == command)
             continue;
-        if (line.startsWith(QStringLiteral("ch>"))) {
+        if (shell::isPrompt(line)) {
+            serial->replyOwed = false;
             logger().debug("Needed retries: %d", retries);
             break;
         }

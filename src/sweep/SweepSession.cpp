@@ -38,6 +38,11 @@ SweepSession::~SweepSession()
 
 std::shared_ptr<VNA> SweepSession::currentVNA() const
 {
+    return driver();
+}
+
+std::shared_ptr<VNA> SweepSession::driver() const
+{
     std::scoped_lock lock(vnaLock_);
     return vna_;
 }
@@ -50,17 +55,23 @@ void SweepSession::setVNA(std::shared_ptr<VNA> driver)
 
 bool SweepSession::vnaConnected() const
 {
-    const auto driver = currentVNA();
-    return driver && driver->connected();
+    const auto current = driver();
+    return current && current->connected();
 }
 
 int SweepSession::datapoints() const
 {
-    const auto driver = currentVNA();
-    return driver ? driver->datapoints.load() : DEFAULT_DATAPOINTS;
+    const auto current = driver();
+    return current ? current->datapoints.load() : DEFAULT_DATAPOINTS;
 }
 
 void SweepSession::connectTo(std::shared_ptr<Interface> port, bool validateInput)
+{
+    openPort(std::move(port));
+    identify(validateInput);
+}
+
+void SweepSession::openPort(std::shared_ptr<Interface> port)
 {
     if (!port)
         throw std::invalid_argument("No instrument port selected");
@@ -70,19 +81,23 @@ void SweepSession::connectTo(std::shared_ptr<Interface> port, bool validateInput
     worker_->stopped = true;
     if (!threadpool_.waitForDone(RECONNECT_WAIT_MS))
         throw std::runtime_error("The previous sweep has not ended yet; try again in a moment");
-    {
-        // The previous port may still be in an exchange of the sweep task.
-        std::shared_ptr<Interface> previous = interface_;
-        std::unique_lock<std::mutex> lock;
-        if (previous)
-            lock = std::unique_lock<std::mutex>(previous->lock);
-        interface_ = std::move(port);
-        logger().info("Connection %s", interface_->toString());
-        interface_->open();
-        interface_->setTimeout(Serial::DEFAULT_TIMEOUT);
-        if (!interface_->isOpen())
-            throw std::runtime_error("Unable to open port " + interface_->toString().toStdString());
-    }
+    // The previous port may still be in an exchange.
+    std::shared_ptr<Interface> previous = interface_;
+    std::unique_lock<std::mutex> lock;
+    if (previous)
+        lock = std::unique_lock<std::mutex>(previous->lock);
+    interface_ = std::move(port);
+    logger().info("Connection %s", interface_->toString());
+    interface_->open();
+    interface_->setTimeout(Serial::DEFAULT_TIMEOUT);
+    if (!interface_->isOpen())
+        throw std::runtime_error("Unable to open port " + interface_->toString().toStdString());
+}
+
+void SweepSession::identify(bool validateInput)
+{
+    if (!interface_)
+        throw std::invalid_argument("No instrument port selected");
     QThread::msleep(100);
     try {
         auto driver = Hardware::get_VNA(interface_);

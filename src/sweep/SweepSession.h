@@ -51,6 +51,10 @@ public:
     // identifies the instrument and makes its driver with the given input validation. Any failure throws with a text for the
     // user; the port is then closed again and no driver is left behind.
     void connectTo(std::shared_ptr<Interface> port, bool validateInput);
+    // The two steps of connectTo, for callers that tell their failures apart: opening
+    // (the port becomes the session's) and identifying the instrument behind it.
+    void openPort(std::shared_ptr<Interface> port);
+    void identify(bool validateInput);
     // Stops a running sweep and closes the port; the driver stays (not connected).
     void disconnect();
 
@@ -88,6 +92,8 @@ public:
     void setS21att(double att) { s21att_.store(att < 0 ? 0.0 : att); }
 
 private:
+    std::shared_ptr<VNA> driver() const;
+
     std::shared_ptr<Interface> interface_;
     mutable std::mutex vnaLock_;  // guards only the replacement and copying of the driver
     std::shared_ptr<VNA> vna_;

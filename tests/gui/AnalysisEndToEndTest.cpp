@@ -2,6 +2,7 @@
 // pseudo-terminal: the demo band-pass filter analysed, and the magnetic-loop analysis
 // zooming in on an antenna's dip while sweeping continuously.
 #include "core/Analysis/Dips.h"
+#include "core/Formatting.h"
 #include "gui/Analysis/BandPassAnalysis.h"
 #include "gui/Analysis/MagLoopAnalysis.h"
 #include "gui/Controls/SweepControl.h"

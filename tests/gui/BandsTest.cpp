@@ -3,6 +3,8 @@
 #include "gui/Windows/Bands.h"
 #include "support/TestEnvironment.h"
 
+#include <QDir>
+#include <QFile>
 #include <QItemSelectionModel>
 #include <QSettings>
 #include <gtest/gtest.h>
@@ -141,4 +143,37 @@ TEST_F(Bands, ClosingTheMainWindowKeepsAnUneditedNewRow)
         app.close();
     }
     EXPECT_EQ(BandsModel().rowCount(), 19);
+}
+
+// The bands store keeps a damaged file like the main store, and reports a failed write.
+TEST_F(Bands, DamagedStoreIsKeptAndAFailedWriteReported)
+{
+    const QString path = bandsStore().fileName();
+    // A fresh test process has not made the store's folder yet.
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[General]\nShowBands=true\n[Broken\nbands=x\n");
+    }
+    QDir folder = QFileInfo(path).dir();
+    {
+        test::LogCapture capture(log::Level::Warning);
+        BandsModel model;
+        EXPECT_TRUE(model.enabled);
+        EXPECT_TRUE(capture.contains(log::Level::Warning,
+                                     "Settings store " + path.toStdString() + " could not be read in full"));
+    }
+    const QStringList copies = folder.entryList({"Bands.ini.damaged-*"}, QDir::Files);
+    ASSERT_EQ(copies.size(), 1);
+    folder.remove(copies.front());
+
+    BandsModel model;
+    // A folder where the file should be: the write fails even for the superuser.
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(QDir().mkpath(path));
+    test::LogCapture capture(log::Level::Error);
+    model.saveSettings();
+    EXPECT_TRUE(capture.contains(log::Level::Error, "Could not write settings to " + path.toStdString()));
+    QDir(path).removeRecursively();
 }

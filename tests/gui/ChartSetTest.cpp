@@ -2,6 +2,7 @@
 // chart takes its list), one appearance for every chart, SWR values on the S11 charts,
 // copies and pop-outs that receive what their original receives.
 #include "gui/Charts/ChartSet.h"
+#include "gui/Charts/TDR.h"
 #include "gui/Charts/Chart.h"
 #include "gui/Marker/Widget.h"
 #include "gui/Settings/Bands.h"
@@ -39,9 +40,13 @@ TEST_F(ChartSetTest, RegistryListsAndInputs)
         names << chart->name;
     EXPECT_EQ(names, QStringList({"S11 Serial C", "S11 Serial L", "S11 Return Loss", "|S11|", "S11 |Z|",
                                   "S11 Phase", "S11 Quality Factor", "S11 Smith Chart", "S11 VSWR",
-                                  "S21 Gain", "|S21|", "S21 Phase", "S21 Polar Plot"}));
-    EXPECT_EQ(charts.selectable_charts(), charts.s11charts() + charts.s21charts() + charts.combinedCharts());
-    EXPECT_EQ(charts.subscribing_charts(), charts.selectable_charts());
+                                  "S21 Gain", "|S21|", "S21 Phase", "S21 Polar Plot", "TDR"}));
+    EXPECT_EQ(charts.selectable_charts(), charts.s11charts() + charts.s21charts() + charts.combinedCharts() +
+                                              QList<Chart *>{charts.tdr_mainwindow_chart()});
+    // The TDR window's chart gets everything the others get, but the grid does not offer it.
+    EXPECT_EQ(charts.subscribing_charts(), charts.selectable_charts() + QList<Chart *>{charts.tdr_chart()});
+    EXPECT_EQ(charts.tdr_chart()->name, "TDR");
+    EXPECT_NE(charts.tdr_chart(), charts.tdr_mainwindow_chart());
     EXPECT_EQ(charts.chart("s11", "smith")->name, "S11 Smith Chart");
     EXPECT_EQ(charts.chart("s21", "log_mag")->name, "S21 Gain");
     EXPECT_EQ(charts.chart("s21", "smith"), nullptr);
@@ -145,7 +150,7 @@ TEST_F(ChartSetTest, PopoutsAreWindowsOfTheOwnerThatKeepReceiving)
 
     // Its own "Popout chart" request makes one more; closed, it only hides and stays fed.
     emit popout->popoutRequested(popout);
-    EXPECT_EQ(charts.subscribing_charts().size(), charts.selectable_charts().size() + 2);
+    EXPECT_EQ(charts.subscribing_charts().size(), charts.selectable_charts().size() + 3);  // with tdr_chart
     popout->close();
     EXPECT_TRUE(popout->isHidden());
     charts.setSweep({sweepOf(9, 0.3), sweepOf(9, 0.3)});

@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "gui/Marker/Delta.h"
 #include "gui/Marker/Marker.h"
+#include "MarkerSweeps.h"
 #include "support/QtPrinters.h"
 
 #include <QSignalSpy>
@@ -14,13 +15,7 @@
 using namespace wavelore;
 
 namespace {
-DataList sweep(int points, std::int64_t start = 1000000, std::int64_t step = 100000)
-{
-    DataList list;
-    for (int i = 0; i < points; ++i)
-        list.push_back({start + i * step, 0.1 + 0.001 * i, -0.2});
-    return list;
-}
+using test::sweep;
 
 // Markers numbered 1..n within one group, as a marker set makes them.
 struct Group {

@@ -4,6 +4,9 @@
 #include "gui/Charts/Chart.h"
 #include "gui/Controls/SweepControl.h"
 #include "gui/Wavelore.h"
+#include "gui/Windows/About.h"
+#include "hardware/Interface.h"
+#include "hardware/VNA.h"
 #include "sim/Config.h"
 #include "sim/PtyServer.h"
 #include "support/TestEnvironment.h"
@@ -24,7 +27,14 @@ namespace {
 
 class SweepEndToEnd : public ::testing::Test {
 protected:
-    void SetUp() override { test::mainSettings().clear(); }
+    void SetUp() override
+    {
+        QSettings settings = test::mainSettings();
+        settings.clear();
+        // These tests answer the boxes they find; the start-up question about update
+        // checks is not one of them.
+        settings.setValue(AboutWindow::KEY_CHECK_FOR_UPDATES, QStringLiteral("No"));
+    }
     void TearDown() override { Sweep::defaultProperties()->setMode(SweepMode::SINGLE); }
 
     std::unique_ptr<sim::PtyServer> serve(const QString &fault = QStringLiteral("none"))

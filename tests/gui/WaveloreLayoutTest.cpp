@@ -3,6 +3,7 @@
 #include "gui/ChartGrid.h"
 #include "gui/Charts/Chart.h"
 #include "gui/Charts/ChartSet.h"
+#include "gui/Charts/TDR.h"
 #include "gui/Controls/MarkerControl.h"
 #include "gui/Controls/SweepControl.h"
 #include "gui/Wavelore.h"
@@ -90,20 +91,26 @@ TEST_F(WaveloreLayout, FreshStoreOpensAtTheDefaultSizeWithTheDefaultGrid)
         else if (item->layout())
             column << "buttons";
     }
-    EXPECT_EQ(column, QStringList({"sweep", "markers", "spacer", "Reference sweep", "Serial port control",
-                                   "buttons"}));
+    EXPECT_EQ(column, QStringList({"sweep", "markers", "TDR", "spacer", "Reference sweep",
+                                   "Serial port control", "buttons"}));
 }
 
 TEST_F(WaveloreLayout, OnlyWindowsThatExistGetAButton)
 {
     Wavelore w;
-    EXPECT_EQ(w.windows.keys(), QStringList({"analysis", "file"}));
-    for (const char *missing : {"Calibration ...", "Display setup ...", "About ..."})
+    EXPECT_EQ(w.windows.keys(), QStringList({"about", "analysis", "calibration", "file", "tdr"}));
+    for (const char *missing : {"Display setup ..."})
         EXPECT_EQ(test::findButton(&w, missing), nullptr) << missing;
     QPushButton *files = test::findButton(&w, "Files ...");
     ASSERT_NE(files, nullptr);
     files->click();
     EXPECT_TRUE(w.windows["file"]->isVisible());
+    QPushButton *about = test::findButton(&w, "About ...");
+    ASSERT_NE(about, nullptr);
+    EXPECT_LE(about->maximumWidth(), 250);
+    about->click();
+    EXPECT_TRUE(w.windows["about"]->isVisible());
+    EXPECT_EQ(w.windows["about"]->windowTitle(), "About Wavelore");
     w.display_window("no such window");  // nothing to show, nothing happens
 }
 
@@ -115,12 +122,13 @@ TEST_F(WaveloreLayout, RegistryOrderAndSubscriptions)
         names << chart->name;
     EXPECT_EQ(names, QStringList({"S11 Serial C", "S11 Serial L", "S11 Return Loss", "|S11|", "S11 |Z|",
                                   "S11 Phase", "S11 Quality Factor", "S11 Smith Chart", "S11 VSWR",
-                                  "S21 Gain", "|S21|", "S21 Phase", "S21 Polar Plot"}));
+                                  "S21 Gain", "|S21|", "S21 Phase", "S21 Polar Plot", "TDR"}));
     EXPECT_EQ(w.chartGrid->choices(), names + QStringList{"None"});
     EXPECT_EQ(w.charts().chart("s11", "smith")->name, "S11 Smith Chart");
     EXPECT_EQ(w.charts().chart("s21", "log_mag")->name, "S21 Gain");
     EXPECT_EQ(w.charts().chart("s21", "smith"), nullptr);
-    EXPECT_EQ(w.charts().subscribing_charts(), w.charts().selectable_charts());
+    EXPECT_EQ(w.charts().subscribing_charts(),
+              w.charts().selectable_charts() + QList<Chart *>{w.charts().tdr_chart()});
     for (const Chart *chart : w.charts().subscribing_charts()) {
         EXPECT_EQ(chart->markerList(), w.markerSet().markers()) << chart->name.toStdString();
         EXPECT_EQ(chart->bands, &w.bands) << chart->name.toStdString();

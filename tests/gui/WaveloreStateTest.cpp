@@ -3,6 +3,8 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
 #include <gtest/gtest.h>
@@ -90,7 +92,7 @@ TEST_F(WaveloreState, AttenuatorRaisesStoredS21Only)
     w.saveData(measured, measured, QString("x"));
     EXPECT_EQ(*w.currentData().second, measured);
 
-    w.setS21att(20);
+    w.session().setS21att(20);
     w.saveData(measured, measured, QString("x"));
     const auto [s11, s21] = w.currentData();
     EXPECT_EQ(*s11, measured);
@@ -98,8 +100,8 @@ TEST_F(WaveloreState, AttenuatorRaisesStoredS21Only)
         EXPECT_NEAR(s21->at(i).re, measured[i].re * 10, 1e-15);
         EXPECT_NEAR(s21->at(i).im, measured[i].im * 10, 1e-15);
     }
-    w.setS21att(-5);
-    EXPECT_EQ(w.s21att(), 0.0);
+    w.session().setS21att(-5);
+    EXPECT_EQ(w.session().s21att(), 0.0);
 }
 
 TEST_F(WaveloreState, StoredListsAreNeverChangedByLaterSaves)
@@ -191,4 +193,42 @@ TEST_F(WaveloreState, SplitterStateIsKeptAndADamagedOneIgnored)
     damaged.show();
     EXPECT_EQ(damaged.splitter->sizes(), fresh.splitter->sizes());
     EXPECT_TRUE(capture.records().empty()) << capture.text();
+}
+
+// One broken line in the middle of the main store: the file as it was is kept beside it
+// and named in one warning; closing writes the store without claiming it could not.
+TEST_F(WaveloreState, DamagedSettingsFileIsKeptAndTheMessagesAreTrue)
+{
+    const QString path = test::mainSettings().fileName();
+    const QByteArray damaged = "[General]\nWindowWidth=1111\n[Broken\nSerialInputValidation=false\n";
+    // A fresh test process has not made the store's folder yet.
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(damaged);
+    }
+    QDir folder = QFileInfo(path).dir();
+    const QStringList before = folder.entryList({"Wavelore.ini.damaged-*"}, QDir::Files);
+    test::LogCapture capture(log::Level::Warning);
+    {
+        Wavelore w;
+        w.exitProcess = [](int) {};
+        EXPECT_EQ(w.width(), 1111);  // what could be read is used
+        w.show();
+        w.close();
+    }
+    QStringList copies = folder.entryList({"Wavelore.ini.damaged-*"}, QDir::Files);
+    for (const QString &old : before)
+        copies.removeAll(old);
+    ASSERT_EQ(copies.size(), 1);
+    QFile copy(folder.filePath(copies.front()));
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), damaged);
+    EXPECT_TRUE(
+        capture.contains(log::Level::Warning, "kept as " + folder.filePath(copies.front()).toStdString()));
+    EXPECT_FALSE(capture.contains(log::Level::Warning, "using defaults")) << capture.text();
+    EXPECT_FALSE(capture.contains(log::Level::Error, "Could not write settings")) << capture.text();
+    EXPECT_EQ(test::mainSettings().status(), QSettings::NoError);
+    folder.remove(copies.front());
 }

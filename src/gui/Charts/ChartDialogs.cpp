@@ -30,6 +30,15 @@ ChartDialogs ChartDialogs::standard()
             return std::nullopt;
         return result;
     };
+    dialogs.getDoubleAtLeast = [](QWidget *parent, const QString &title, const QString &label, double value,
+                                  double minimum, int decimals) -> std::optional<double> {
+        bool ok = false;
+        const double result =
+            QInputDialog::getDouble(parent, title, label, value, minimum, 2147483647, decimals, &ok);
+        if (!ok)
+            return std::nullopt;
+        return result;
+    };
     return dialogs;
 }
 

@@ -22,6 +22,10 @@ struct ChartDialogs {
     std::function<std::optional<double>(QWidget *parent, const QString &title, const QString &label,
                                         double value, int decimals)>
         getDouble;
+    // The same with a lowest value the dialog accepts.
+    std::function<std::optional<double>(QWidget *parent, const QString &title, const QString &label,
+                                        double value, double minimum, int decimals)>
+        getDoubleAtLeast;
 
     static ChartDialogs standard();
 };

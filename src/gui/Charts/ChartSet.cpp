@@ -3,6 +3,7 @@
 #include "core/Logging.h"
 #include "gui/Charts/Chart.h"
 #include "gui/Charts/Registry.h"
+#include "gui/Charts/TDR.h"
 
 #include <QWidget>
 
@@ -15,7 +16,7 @@ const log::Logger &logger()
 }
 }  // namespace
 
-ChartSet::ChartSet(QWidget *chartParent, QWidget *windowOwner)
+ChartSet::ChartSet(QWidget *chartParent, QWidget *windowOwner, const TdrSource *tdr)
     : chartParent_(chartParent), windowOwner_(windowOwner)
 {
     for (const ChartRegistration &entry : chartRegistry()) {
@@ -28,9 +29,21 @@ ChartSet::ChartSet(QWidget *chartParent, QWidget *windowOwner)
          {std::pair{"s11", &s11charts_}, {"s21", &s21charts_}, {"combined", &combinedCharts_}})
         for (const Registered &entry : registry_[QString::fromLatin1(group)])
             list->append(entry.chart);
+    ChartContext tdrContext = tdrChartRegistration().context();
+    tdrContext.tdr = tdr;
+    const auto makeTdr = [&] {
+        auto *chart = static_cast<TDRChart *>(tdrChartRegistration().make(tdrContext));
+        chart->setParent(chartParent_);
+        chart->hide();  // until a grid or the TDR window places it
+        return chart;
+    };
+    tdr_chart_ = makeTdr();
+    tdr_mainwindow_chart_ = makeTdr();
     selectable_charts_ = s11charts_ + s21charts_ + combinedCharts_;
+    selectable_charts_.append(tdr_mainwindow_chart_);
     for (Chart *each : std::as_const(selectable_charts_))
         subscribe(each);
+    subscribe(tdr_chart_);
 }
 
 void ChartSet::subscribe(Chart *chart)

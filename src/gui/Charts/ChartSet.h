@@ -21,13 +21,15 @@ namespace wavelore {
 class BandsModel;
 class Chart;
 class Marker;
+class TDRChart;
+class TdrSource;
 
 class ChartSet : public QObject {
     Q_OBJECT
 public:
-    // Makes every chart of the registry as a hidden child of chartParent; pop-outs become
-    // windows owned by windowOwner.
-    ChartSet(QWidget *chartParent, QWidget *windowOwner);
+    // Makes every chart of the registry as a hidden child of chartParent, and the two TDR
+    // charts drawing tdr; pop-outs become windows owned by windowOwner.
+    ChartSet(QWidget *chartParent, QWidget *windowOwner, const TdrSource *tdr = nullptr);
 
     // A chart of the registry, or none.
     Chart *chart(const QString &group, const QString &key) const;
@@ -35,9 +37,14 @@ public:
     const QList<Chart *> &s11charts() const { return s11charts_; }
     const QList<Chart *> &s21charts() const { return s21charts_; }
     const QList<Chart *> &combinedCharts() const { return combinedCharts_; }
-    // The registry's charts in order: the ones the grid offers (never copies).
+    // The TDR chart shown inside the TDR window, and the one the grid offers.
+    TDRChart *tdr_chart() const { return tdr_chart_; }
+    TDRChart *tdr_mainwindow_chart() const { return tdr_mainwindow_chart_; }
+    // The registry's charts in order, then the grid's TDR chart: the ones the grid offers
+    // (never copies).
     const QList<Chart *> &selectable_charts() const { return selectable_charts_; }
-    // Every chart and every copy: all that get sweeps, references, markers and repaints.
+    // Every chart (the TDR window's too) and every copy: all that get sweeps, references,
+    // markers and repaints.
     const QList<Chart *> &subscribing_charts() const { return subscribing_charts_; }
 
     void setSweep(const SweepLists &sweep);
@@ -76,6 +83,8 @@ private:
     QList<Chart *> s11charts_;
     QList<Chart *> s21charts_;
     QList<Chart *> combinedCharts_;
+    TDRChart *tdr_chart_ = nullptr;
+    TDRChart *tdr_mainwindow_chart_ = nullptr;
     QList<Chart *> selectable_charts_;
     QList<Chart *> subscribing_charts_;
     ChartStyle style_;

@@ -9,6 +9,7 @@
 #include "gui/Charts/Polar.h"
 #include "gui/Charts/QFactor.h"
 #include "gui/Charts/Smith.h"
+#include "gui/Charts/TDR.h"
 #include "gui/Charts/VSWR.h"
 
 namespace wavelore {
@@ -37,6 +38,15 @@ const ChartRegistration REGISTRY[] = {
     {"s21", "phase", create<PhaseChart>, "S21 Phase"},
     {"s21", "polar", create<PolarChart>, "S21 Polar Plot"},
 };
+
+Chart *createTdr(const ChartContext &context)
+{
+    auto *chart = new TDRChart(context.name);
+    chart->setTdrWindow(context.tdr);
+    return chart;
+}
+
+const ChartRegistration TDR_CHART{"tdr", "tdr", createTdr, "TDR"};
 }  // namespace
 
 ChartContext ChartRegistration::context() const
@@ -53,6 +63,11 @@ ChartContext ChartRegistration::context() const
 std::span<const ChartRegistration> chartRegistry()
 {
     return REGISTRY;
+}
+
+const ChartRegistration &tdrChartRegistration()
+{
+    return TDR_CHART;
 }
 
 }  // namespace wavelore

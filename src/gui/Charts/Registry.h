@@ -11,6 +11,7 @@
 namespace wavelore {
 
 class Chart;
+class TdrSource;
 
 // What a chart is made with. Sources that some charts draw from (such as a TDR computation)
 // join this as members, so that the factory of every chart keeps one signature.
@@ -18,6 +19,8 @@ struct ChartContext {
     QString name;
     QString group;
     ChartInput input = ChartInput::S11;
+    // The TDR results the TDR charts draw; none until the TDR window's results exist.
+    const TdrSource *tdr = nullptr;
 };
 
 struct ChartRegistration {
@@ -33,5 +36,8 @@ struct ChartRegistration {
 };
 
 std::span<const ChartRegistration> chartRegistry();
+// The TDR chart, group "tdr": made twice by the chart set, for the TDR window and for the
+// grid; it draws the context's TDR results and none of the sweep lists.
+const ChartRegistration &tdrChartRegistration();
 
 }  // namespace wavelore

@@ -1,6 +1,7 @@
 #include "gui/Settings/Bands.h"
 
 #include "core/Logging.h"
+#include "core/Settings/Store.h"
 
 namespace wavelore {
 
@@ -32,8 +33,9 @@ const QStringList BandsModel::_HEADER_DATA = {"Band", "Start (Hz)", "End (Hz)"};
 const QColor BandsModel::DEFAULT_COLOR(128, 128, 128, 48);
 
 BandsModel::BandsModel(QObject *parent)
-    : QAbstractTableModel(parent), settings(QSettings::IniFormat, QSettings::UserScope,
-                                            QStringLiteral("Wavelore"), QStringLiteral("Bands"))
+    : QAbstractTableModel(parent),
+      settings(QSettings::IniFormat, QSettings::UserScope, QLatin1String(SETTINGS_ORGANIZATION),
+               checkedSettingsStore(QStringLiteral("Bands")))
 {
     enabled = settings.value(KEY_SHOW_BANDS, false).toBool();
     const QVariant stored = settings.value(KEY_BANDS);
@@ -74,7 +76,7 @@ void BandsModel::saveSettings()
     for (const Row &row : bands_)
         lines << QStringList{row[0].toString(), row[1].toString(), row[2].toString()}.join(SEPARATOR);
     settings.setValue(KEY_BANDS, lines);
-    settings.sync();
+    writeSettingsStore(settings);
 }
 
 void BandsModel::resetBands()

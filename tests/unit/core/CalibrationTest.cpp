@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <random>
 
@@ -442,6 +443,49 @@ TEST(CalibrationFile, RoundTripsValuesAndNotesExactly)
             EXPECT_EQ(back.dataset.get(f).standards[s], cal.dataset.get(f).standards[s]) << f << " " << s;
 }
 
+// Whatever the writer puts into a file comes back: large and small exponents, signed
+// zeros, the extremes of the double range, and values that are not finite. A record whose
+// through and isolation columns carry such numbers stays a two-port record.
+TEST(CalibrationFile, EveryWrittenNumberReadsBack)
+{
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<double> awkward{2e16, -2e16, 1e300, -1.7976931348623157e308, 5e-324, -1e-5, -0.0, inf,
+                                      -inf, nan,   1e+22, 123456789012345678.0};
+    Calibration cal;
+    std::int64_t f = 1000;
+    for (double v : awkward) {
+        for (int s = 0; s < 5; ++s)
+            cal.dataset.insert(static_cast<Standard>(s), {f, v, s == 4 ? v : 0.5});
+        f += 1000;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("awkward.cal");
+    cal.save(path);
+    ASSERT_NE(readFile(path).indexOf("e+16"), -1);  // the case that used to be dropped
+
+    test::LogCapture capture;
+    Calibration back;
+    back.load(path);
+    EXPECT_FALSE(capture.contains(Level::Warning, "Illegal data in cal file"));
+    ASSERT_EQ(back.dataset.frequencies(), cal.dataset.frequencies());
+    for (std::int64_t freq : cal.dataset.frequencies()) {
+        for (int s = 0; s < 5; ++s) {
+            const auto &want = cal.dataset.get(freq).standards[s];
+            const auto &got = back.dataset.get(freq).standards[s];
+            ASSERT_TRUE(got.has_value()) << freq << " " << s;
+            for (auto [a, b] : {std::pair{want->re, got->re}, std::pair{want->im, got->im}}) {
+                if (std::isnan(a)) {
+                    EXPECT_TRUE(std::isnan(b)) << freq << " " << s;
+                } else {
+                    EXPECT_EQ(a, b) << freq << " " << s;
+                    EXPECT_EQ(std::signbit(a), std::signbit(b)) << freq << " " << s;
+                }
+            }
+        }
+    }
+}
+
 TEST(CalibrationFile, ReaderAcceptsOnlyTheStrictDataLine)
 {
     const std::string header =
@@ -460,13 +504,16 @@ TEST(CalibrationFile, ReaderAcceptsOnlyTheStrictDataLine)
         {"100 1 2 3 4 5 6 7 8 9 10 11", 5},
         {"100 1 2 3 4 5 6 garbage", 3},
         {"100 1 2 3 4 5 6abc", 3},
-        {"100 1e-3 -2E+0 3 4 5 6", 0},  // a plus sign is not accepted
+        {"100 1e-3 -2E+0 3 4 5 6", 3},  // the writer's own exponents carry a plus sign
+        {"100 1 2 3 4 5 6 7 8 9e+16 10", 5},
+        {"100 +1 2 3 4 5 6", 0},  // but no number starts with one
         {"100 1e-3 -2E0 .3 4. -0 6", 3},
         {"100 1 2 3 4 5", 0},
         {"1.5 1 2 3 4 5 6", 0},
         {"100 1 2 3 4 5 1-6", 0},
         {"100 1 2 3 4 5 6 7 8 9 1-0", 0},
-        {"100 1 2 3 4 5 nan", 0},
+        {"100 1 2 3 4 5 na", 0},
+        {"100 1 2 3 4 infinite 6", 0},
         {"99999999999999999999 1 2 3 4 5 6", 0},
         {"", 0},
     };

@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <csignal>
+#include <limits>
+#include <malloc.h>
 #include <random>
 #include <sys/resource.h>
 
@@ -200,11 +202,41 @@ TEST(TouchstoneRead, CommentsAreKeptAndLogged)
 {
     test::LogCapture capture;
     const Touchstone t = parsed("  ! first  \n!second\n# HZ S RI R 50\n1 0.1 0.2 ! note\n! later\n2 0 0\n");
-    EXPECT_EQ(t.comments, QStringList({"! first", "!second", "! later"}));
+    EXPECT_EQ(t.comments.toStringList(), QStringList({"! first", "!second", "! later"}));
     EXPECT_EQ(t.s11data().size(), 2u);
     EXPECT_TRUE(capture.contains(Level::Info, "! first"));
     EXPECT_TRUE(capture.contains(Level::Warning, "Comment after header: ! later"));
     EXPECT_FALSE(capture.contains(Level::Error, "Failed"));
+}
+
+// Bytes the C heap hands out at the moment (Qt's strings come from it too).
+std::size_t heapInUse()
+{
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+}
+
+// A file of many short comment lines costs a few times its size, not a string object
+// per line (that was about twenty times the file).
+TEST(TouchstoneRead, ManyCommentLinesCostAFewTimesTheFileSize)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer keeps its own heap";
+#endif
+    constexpr int LINES = 200000;
+    std::string text;
+    for (int i = 0; i < LINES; ++i)
+        text += "! c" + std::to_string(i % 10) + "\n";
+    text += "# HZ S RI R 50\n1 0.5 0\n! after\n";
+    const std::size_t before = heapInUse();
+    Touchstone t;
+    t.loads(text);
+    const std::size_t kept = heapInUse() - before;
+    ASSERT_EQ(t.comments.size(), std::size_t{LINES + 1});
+    EXPECT_EQ(t.comments.view(7), "! c7");
+    EXPECT_EQ(t.comments[LINES], "! after");
+    EXPECT_EQ(t.s11data().size(), 1u);
+    EXPECT_LT(kept, 3 * text.size());
 }
 
 TEST(TouchstoneRead, FrequencyIsRoundedToWholeHertzHalfToEven)
@@ -428,8 +460,10 @@ TEST(TouchstoneWrite, FailedWriteKeepsThePreviousFile)
     rlimit limited = old;
     limited.rlim_cur = 64 * 1024;
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-    EXPECT_THROW(t.save(), IoError);
+    // The system's reason, not "Unknown error": a full disk gives "No space left on device".
+    const std::string message = test::errorText<IoError>([&] { t.save(); });
     setrlimit(RLIMIT_FSIZE, &old);
+    EXPECT_EQ(message, "Cannot write " + path.toStdString() + ": File too large");
     std::signal(SIGXFSZ, SIG_DFL);
 
     EXPECT_EQ(readFile(path), "# HZ S RI R 50\n1 0.5 0.5\n");
@@ -462,4 +496,31 @@ TEST(TouchstoneInterpolation, LinearInsideHeldOutside)
     EXPECT_THROW(t.s_freq("21", 100), ValueError);  // one sample: nothing to interpolate
     EXPECT_THROW(t.s("31"), std::invalid_argument);
     EXPECT_THROW(Touchstone().min_freq(), IndexError);
+}
+
+// Neighbouring frequencies further apart than the signed 64-bit range: the reader
+// accepts negative frequencies, so the span between two samples can reach 2^64 - 1.
+TEST(TouchstoneInterpolation, SpansBeyondTheSignedRange)
+{
+    const Touchstone t = [] {
+        Touchstone f = parsed("# HZ S RI R 50\n"
+                              "-9223372036854775807 0 0\n"
+                              "9223372036854775807 1 -1\n");
+        f.gen_interpolation();
+        return f;
+    }();
+    ASSERT_EQ(t.s11data().size(), 2u);
+    const struct {
+        std::int64_t freq;
+        double re;
+    } cases[] = {{0, 0.5},
+                 {-4611686018427387904, 0.25},
+                 {4611686018427387904, 0.75},
+                 {std::numeric_limits<std::int64_t>::min(), 0.0},
+                 {std::numeric_limits<std::int64_t>::max(), 1.0}};
+    for (const auto &c : cases) {
+        const Datapoint dp = t.s_freq("11", c.freq);
+        EXPECT_NEAR(dp.re, c.re, 1e-12) << c.freq;
+        EXPECT_NEAR(dp.im, -c.re, 1e-12) << c.freq;
+    }
 }

@@ -50,18 +50,29 @@ TEST(Identification, DetectVersionByTheAnswerToACarriageReturn)
     EXPECT_TRUE(capture.contains(log::Level::Error, "No VNA detected. Hardware responded to CR with: "));
 }
 
-TEST(Identification, InfoTextOrEmptyAfterFourMisses)
+TEST(Identification, InfoTextOrEmptyAfterMisses)
 {
     auto shell = std::make_unique<ScriptedShell>();
     shell->on("info", "info\r\n\r\nBoard: Tavrin-K\r\n  Firmware: 0.7.1  \r\nch> ");
     LinkedInstrument sim(std::move(shell));
     EXPECT_EQ(Hardware::get_info(*sim.iface), "Board: Tavrin-K\nFirmware: 0.7.1");
 
+    // Nothing at all: a slow instrument's reply may start late, so the echo is waited
+    // for longer than a pause inside the reply.
     auto silent = std::make_unique<ScriptedShell>();
     silent->silent();
     LinkedInstrument quiet(std::move(silent));
+    test::LogCapture capture;
     EXPECT_EQ(Hardware::get_info(quiet.iface.operator*()), "");
-    EXPECT_EQ(quiet.pauses, 3);  // three misses waited for, the fourth gives up
+    EXPECT_EQ(quiet.pauses, Hardware::ECHO_RETRIES);
+    EXPECT_TRUE(capture.contains(log::Level::Warning, "No answer to \"info\""));
+
+    // The reply stops after its echo: three misses waited for, the fourth gives up.
+    auto stalled = std::make_unique<ScriptedShell>();
+    stalled->on("info", "info\r\nBoard: Tavrin-K\r\n");
+    LinkedInstrument stall(std::move(stalled));
+    EXPECT_EQ(Hardware::get_info(*stall.iface), "");
+    EXPECT_EQ(stall.pauses, Hardware::RETRIES);
 }
 
 TEST(Identification, ModelNameTableInOrder)

@@ -196,3 +196,36 @@ TEST(PtyLink, SlowInstrumentInRealTime)
     EXPECT_EQ(vna->readFrequencies().size(), 101u);
     EXPECT_FALSE(capture.contains(log::Level::Debug, "Needed retries: 0"));
 }
+
+// Replies that start half a second late, on a real pseudo-terminal in real time: every
+// text-shell model is identified as itself and its first sweep reads the same values
+// as without the delay.
+class SlowModel : public testing::TestWithParam<const char *> {};
+
+TEST_P(SlowModel, IdentifiedAndFirstSweepRight)
+{
+    const char *model = GetParam();
+    const auto sweepOf = [](VNA &vna) {
+        vna.setSweep(1000000, 2000000);
+        const std::vector<std::int64_t> frequencies = vna.readFrequencies();
+        const QStringList s11 = vna.readValues("data 0");
+        const QStringList s21 = vna.readValues("data 1");
+        return std::make_tuple(frequencies, s11, s21);
+    };
+    test::LinkedInstrument reference(test::simulated(model));
+    const auto expectedVna = Hardware::get_VNA(reference.iface);
+    const auto expected = sweepOf(*expectedVna);
+    ASSERT_EQ(std::get<0>(expected).size(), 101u);
+
+    PtyInstrument sim(test::simulated(model, {}, "slow:all"), true);
+    const auto vna = Hardware::get_VNA(sim.iface);
+    EXPECT_EQ(vna->name, model);
+    EXPECT_EQ(vna->version, expectedVna->version);
+    EXPECT_EQ(sweepOf(*vna), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pty, SlowModel, testing::Values("Tavrin", "Tavrin-K", "Tavrin-K9", "Tavrin-M", "Tavrin-M_R3", "Ombra"),
+    [](const testing::TestParamInfo<const char *> &info) {
+        return QString(info.param).replace(QRegularExpression("[^A-Za-z0-9]"), "_").toStdString();
+    });

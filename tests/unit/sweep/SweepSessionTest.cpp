@@ -7,6 +7,7 @@
 #include "core/Errors.h"
 #include "hardware/Interface.h"
 #include "hardware/SerialDevice.h"
+#include "hardware/VNA.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -45,6 +46,9 @@ public:
             std::scoped_lock lock(mutex);
             saves.push_back({currentRun, s11});
         }
+        // Paced, so that the test thread gets its turn between segments on a busy machine.
+        if (paced)
+            QThread::msleep(1);
         SweepSession::saveData(std::move(s11), std::move(s21), std::move(source));
     }
     int saveCount() const
@@ -59,6 +63,7 @@ public:
     }
 
     mutable std::atomic<int> runsBegun{0};
+    std::atomic<bool> paced{false};
 
 private:
     // Only the task's thread reads or writes it: set at a run's start, read at its saves.
@@ -80,8 +85,11 @@ struct Bench {
         port->setOpener(test::simulatedOpener(link));
         port->setSleeper(test::simulatedSleeper(link));
         session.connectTo(port, true);
+        // Few points per request keep the runs short.
+        session.SweepSession::currentVNA()->datapoints = POINTS;  // not counted as a run
         Sweep &sweep = session.sweep;
         std::scoped_lock lock(sweep.lock);
+        sweep.properties = std::make_shared<Properties>();  // not the record every default sweep shares
         sweep.start = 10000000;
         sweep.end = 100000000;
         sweep.points = POINTS;
@@ -130,10 +138,11 @@ TEST(SweepSession, RefusesASecondStartWhileASweepRuns)
     ASSERT_TRUE(bench.session.start());
     int refused = 0;
     // Hammer it as impatient clicks would, while the task sweeps on.
-    while (bench.session.saveCount() < 4 * SEGMENTS) {
+    while (bench.session.saveCount() < 4 * SEGMENTS && bench.session.running()) {
         refused += bench.session.start() ? 0 : 1;
         QThread::usleep(200);
     }
+    ASSERT_GE(bench.session.saveCount(), 4 * SEGMENTS) << bench.session.worker().error_message().toStdString();
     EXPECT_GT(refused, 0);
     bench.session.stop();
     ASSERT_TRUE(bench.session.waitForDone(20000));
@@ -156,10 +165,12 @@ TEST(SweepSession, ReconnectingDuringAContinuousSweepNeverRunsTwoTasks)
     int accepted = 1;
     for (int round = 0; round < 3; ++round) {
         const int before = bench.session.saveCount();
-        ASSERT_TRUE(bench.waitUntil([&] { return bench.session.saveCount() >= before + 2; }));
+        ASSERT_TRUE(bench.waitUntil([&] { return bench.session.saveCount() >= before + 2; }))
+            << bench.session.worker().error_message().toStdString();
         // Disconnect, connect, and the start the connect command makes, at once.
         bench.session.disconnect();
         ASSERT_NO_THROW(bench.session.connectTo(bench.port, true));
+        bench.session.SweepSession::currentVNA()->datapoints = POINTS;  // not counted as a run
         accepted += bench.session.start() ? 1 : 0;
         // The user insists.
         accepted += bench.session.start() ? 1 : 0;
@@ -195,11 +206,15 @@ TEST(SweepSession, EverySegmentIsCorrectedByExactlyOneCalibration)
     const Calibration second = makeCalibration({-0.8, 0.1}, {0.9, -0.2}, {0.1, 0.05});
 
     bench.setContinuous(true);
+    bench.session.setCalibration(first);
+    bench.session.paced = true;
     const int before = bench.session.saveCount();
     ASSERT_TRUE(bench.session.start());
     // Applied over and over from this thread while the task corrects segments.
-    for (int k = 0; bench.session.saveCount() < before + 30 * SEGMENTS; ++k)
+    for (int k = 1; bench.session.saveCount() < before + 30 * SEGMENTS && bench.session.running(); ++k)
         bench.session.setCalibration(k % 2 ? second : first);
+    ASSERT_GE(bench.session.saveCount(), before + 30 * SEGMENTS)
+        << bench.session.worker().error_message().toStdString();
     bench.session.stop();
     ASSERT_TRUE(bench.session.waitForDone(20000));
 

@@ -1,6 +1,6 @@
 #include "core/Analysis/Dips.h"
 
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "SyntheticSweeps.h"
 #include "core/Formatting.h"
 

@@ -1,6 +1,6 @@
 #include "core/Analysis/FilterReport.h"
 
-#include "QtPrinters.h"
+#include "support/QtPrinters.h"
 #include "SyntheticSweeps.h"
 #include "core/Analysis/Search.h"
 #include "core/Formatting.h"

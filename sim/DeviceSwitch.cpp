@@ -1,0 +1,22 @@
+#include "sim/DeviceSwitch.h"
+
+namespace wavelore::sim {
+
+DeviceSwitch::DeviceSwitch(std::shared_ptr<const Device> device) : device_(std::move(device)) {}
+
+void DeviceSwitch::connect(std::shared_ptr<const Device> device)
+{
+    device_.store(std::move(device));
+}
+
+void DeviceSwitch::connect(const QString &description)
+{
+    connect(std::shared_ptr<const Device>(parseDevice(description)));
+}
+
+SParameters DeviceSwitch::at(double hz) const
+{
+    return device_.load()->at(hz);
+}
+
+}  // namespace wavelore::sim

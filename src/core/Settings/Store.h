@@ -1,0 +1,24 @@
+#pragma once
+// Opening and writing the INI settings stores. A store file that Qt cannot parse in full
+// is copied aside before anything can overwrite it, and the live file is rewritten with
+// what could be read: the user keeps the original and is told where it is, and the store's
+// status afterwards reports only real write failures.
+
+#include <QSettings>
+#include <QString>
+
+namespace wavelore {
+
+inline constexpr const char *SETTINGS_ORGANIZATION = "Wavelore";
+
+// Checks the user-scope INI store of `application` before the program opens it and
+// returns `application`, for use inside a QSettings constructor call. When the file could
+// not be parsed, a copy is kept beside it (".damaged-" and a time in its name) and a
+// warning names that copy; when it could not be read at all, a warning says so.
+QString checkedSettingsStore(const QString &application);
+
+// Writes the store's pending changes; false, with an error logged, when the file could
+// not be written.
+bool writeSettingsStore(QSettings &settings);
+
+}  // namespace wavelore

@@ -1,0 +1,135 @@
+#pragma once
+// The calibration window: measures standards (by hand or with the assistant), describes
+// non-ideal standards, applies or resets the calibration the sweep task uses, sets the
+// offset delay, keeps notes, saves and loads calibration files and keeps named sets of
+// standard parameters in the settings store.
+
+#include "core/Calibration.h"
+#include "gui/FileDialogs.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QWidget>
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <utility>
+
+class QSettings;
+
+namespace wavelore {
+
+class SweepSession;
+
+// How the window asks the user: standard dialogs unless replaced (tests answer them).
+struct CalibrationDialogs {
+    FileDialogs files = FileDialogs::standard();
+    // A message box with these buttons; the button pressed (NoButton when closed).
+    std::function<QMessageBox::StandardButton(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                                              const QString &text, QMessageBox::StandardButtons buttons,
+                                              QMessageBox::StandardButton defaultButton)>
+        ask;
+    // A line of text; std::nullopt when cancelled.
+    std::function<std::optional<QString>(QWidget *parent, const QString &title, const QString &label)>
+        askText;
+
+    static CalibrationDialogs standard();
+};
+
+// What the window needs of the main window.
+struct CalibrationHooks {
+    std::function<void()> startSweep;                // as the sweep panel's start button
+    std::function<void(const QString &)> showError;  // the main window's error box
+};
+
+class CalibrationWindow : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr auto KEY_EXPERT = "ExpertCalibrationUser";
+    static constexpr auto KEY_FILE = "CalibrationFile";
+    static constexpr auto KEY_STANDARDS = "CalibrationStandards";
+    static constexpr auto FILE_FILTER = "Calibration Files (*.cal);;All files (*.*)";
+
+    CalibrationWindow(SweepSession &session, QSettings &settings, CalibrationHooks hooks,
+                      CalibrationDialogs dialogs = CalibrationDialogs::standard(), QWidget *parent = nullptr);
+
+    // "{prefix} ({size} points)"
+    static QString countLabel(const QString &prefix, std::size_t size);
+
+    // Labels and controls, in the order of the layout.
+    QLabel *calibration_status_label = nullptr;
+    QLabel *calibration_source_label = nullptr;
+    // One plain line when the applied standards do not read like their kinds; hidden when empty.
+    QLabel *calibration_check_label = nullptr;
+    std::array<QPushButton *, 5> standard_buttons{};  // in the order of CAL_NAMES
+    std::array<QLabel *, 5> standard_labels{};
+    QDoubleSpinBox *input_offset_delay = nullptr;
+    QPushButton *btn_automatic = nullptr;
+    QPushButton *btn_apply = nullptr;
+    QPushButton *btn_reset = nullptr;
+    QPlainTextEdit *notes_textedit = nullptr;
+    QPushButton *btn_save_file = nullptr;
+    QPushButton *btn_load_file = nullptr;
+    QCheckBox *use_ideal_values = nullptr;
+    // The standard parameter boxes by their settings key ("ShortL0" ... "ThroughDelay").
+    QMap<QString, QLineEdit *> parameter_boxes;
+    QComboBox *cal_standard_save_selector = nullptr;
+    QPushButton *btn_standard_load = nullptr;
+    QPushButton *btn_standard_save = nullptr;
+    QPushButton *btn_standard_delete = nullptr;
+
+    // Replaces how the window asks the user (tests answer the questions themselves).
+    void setDialogs(CalibrationDialogs replacement) { dialogs = std::move(replacement); }
+
+    // The calibration being edited; every change is handed to the session as a snapshot.
+    const Calibration &workingCalibration() const { return calibration; }
+    // The assistant's state: -1 idle, 0 to 4 the standard whose sweep is awaited.
+    int nextStep = -1;
+
+    bool checkExpertUser();
+    void manual_save(Standard standard);
+    void cal_save(Standard standard);
+    void setOffsetDelay(double ps);
+    void calculate();
+    void reset();
+    void saveCalibration();
+    void loadCalibration();
+    void idealCheckboxChanged();
+    void listCalibrationStandards();
+    void saveCalibrationStandard();
+    void loadCalibrationStandard();
+    void deleteCalibrationStandard();
+    void automaticCalibration();
+    void automaticCalibrationStep();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QWidget *buildLeftColumn();
+    QWidget *buildRightColumn();
+    void publish();
+    // The raw data of the last sweep handed to the screen again, corrected or not.
+    void redisplay(bool corrected);
+    bool readStandardModels();
+    void endAssistant();
+    QMessageBox::StandardButton prompt(const QString &title, const QStringList &paragraphs,
+                                       QMessageBox::StandardButtons buttons = QMessageBox::Ok |
+                                                                              QMessageBox::Cancel);
+
+    SweepSession &session;
+    QSettings &settings;
+    CalibrationHooks hooks;
+    CalibrationDialogs dialogs;
+    Calibration calibration;
+};
+
+}  // namespace wavelore

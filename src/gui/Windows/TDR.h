@@ -1,0 +1,63 @@
+#pragma once
+// The time-domain reflectometry window: the cable type (velocity factor) list, a custom
+// velocity factor, the estimated cable length and the TDR chart. It owns the results the
+// TDR charts draw and recomputes them on every data refresh.
+
+#include "core/RFTools.h"
+#include "core/TdrSource.h"
+
+#include <QComboBox>
+#include <QIcon>
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <functional>
+
+namespace wavelore {
+
+class TDRChart;
+
+class TDRWindow : public QWidget {
+    Q_OBJECT
+public:
+    // The list entry's data that marks "Custom".
+    static constexpr double CUSTOM = -1.0;
+
+    // results: where the computation goes (the TDR charts draw from it); currentS11: the
+    // current corrected S11 list (a shared handle taken under the data lock); dataUpdated:
+    // the refresh of markers, charts and read-outs that a changed velocity factor asks for
+    // (it calls updateTDR in turn); chart: the chart shown in the window's last row.
+    TDRWindow(TdrSource &results, std::function<SharedData()> currentS11, std::function<void()> dataUpdated,
+              TDRChart *chart, const QIcon &icon, QWidget *parent = nullptr);
+
+    QComboBox *tdr_velocity_dropdown = nullptr;
+    QLineEdit *tdr_velocity_input = nullptr;
+    QLabel *tdr_result_label = nullptr;
+    TDRChart *tdr_chart = nullptr;
+
+    // The last successful computation, drawn by the TDR charts; `updated` announces it.
+    const TdrSource &results() const { return tdr_; }
+    const std::vector<double> &td() const { return tdr_.td(); }
+    const std::vector<double> &step_response() const { return tdr_.step_response(); }
+    const std::vector<double> &step_response_Z() const { return tdr_.step_response_Z(); }
+    const std::vector<double> &distance_axis() const { return tdr_.distance_axis(); }
+
+public slots:
+    void updateTDR();
+
+signals:
+    void updated();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void fillVelocityList();
+
+    std::function<SharedData()> currentS11_;
+    std::function<void()> dataUpdated_;
+    TdrSource &tdr_;
+};
+
+}  // namespace wavelore

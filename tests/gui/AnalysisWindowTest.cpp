@@ -114,6 +114,8 @@ TEST(AnalysisWindow, SevenEntriesFirstSelectedAndItsPanelShown)
     EXPECT_EQ(window.checkbox_run_automatically->text(), "Run automatically");
 
     window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     QTest::keyClick(&window, Qt::Key_Escape);
     EXPECT_FALSE(window.isVisible());
 }
@@ -272,7 +274,9 @@ TEST(AnalysisPanels, BandPassMovesThreeMarkersAndSkipsMissingOnes)
     program.locations[0] = 5;
     BandPassAnalysis band(program.context());
     band.runAnalysis();
-    EXPECT_EQ(band.result_label->text(), "Analysis complete (12 points)");
+    // The nearest points outside the pass band lie 10 dB down, too far to catch the -3 dB edges.
+    EXPECT_EQ(band.result_label->text(),
+              "Analysis complete (12 points)\nInsufficient data for analysis. Increase segment count.");
     ASSERT_EQ(program.moves.size(), 3u);
     EXPECT_EQ(program.moves[0], (std::pair<int, std::int64_t>{2, 1300000}));
     EXPECT_EQ(program.moves[1], (std::pair<int, std::int64_t>{3, 1800000}));
@@ -311,7 +315,8 @@ TEST(AnalysisPanels, PeakSearchKeepsItsResultWithoutDataAndMovesMarkerOneWhenAsk
     peak.rbtn_peak_negative->setChecked(true);
     peak.checkbox_move_marker->setChecked(true);
     peak.runAnalysis();
-    EXPECT_EQ(program.moves, (std::vector<std::pair<int, std::int64_t>>{{1, 1100000}}));
+    // The lowest VSWR is where the reflection is smallest: the -3 dB point.
+    EXPECT_EQ(program.moves, (std::vector<std::pair<int, std::int64_t>>{{1, 1000000}}));
 }
 
 TEST(AnalysisPanels, VswrRowsAreReplacedByEachRun)

@@ -16,7 +16,7 @@
 namespace wavelore {
 
 AnalysisWindow::AnalysisWindow(const AnalysisContext &app, const QIcon &icon, QWidget *parent)
-    : QWidget(parent)
+    : QWidget(parent, Qt::Window)
 {
     setWindowTitle(QStringLiteral("Sweep analysis"));
     setWindowIcon(icon);

@@ -99,6 +99,8 @@ QString format_q_factor(double val, bool allow_negative)
 
 QString format_vswr(double val)
 {
+    if (std::isinf(val) && val > 0)
+        return QStringLiteral("\u221E");
     return fixedPoint(val, 3, {});
 }
 

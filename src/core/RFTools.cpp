@@ -35,9 +35,11 @@ double Datapoint::gain() const
 
 double Datapoint::vswr() const
 {
+    // A reflection of 1 or more (a lossless or an uncalibrated active reading) has no
+    // standing-wave ratio worth showing: infinite, never the negative number the formula gives.
     const double mag = std::abs(z());
-    if (mag == 1.0)
-        return 1.0;
+    if (mag >= 1.0)
+        return INF;
     return (1.0 + mag) / (1.0 - mag);
 }
 

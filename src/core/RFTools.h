@@ -22,7 +22,7 @@ struct Datapoint {
     Complex z() const { return {re, im}; }
     double phase() const;  // radians, -pi..pi, 0 for z = 0
     double gain() const;   // dB; -inf for |z| = 0
-    double vswr() const;   // 1 for |z| exactly 1; negative above 1
+    double vswr() const;   // infinite for |z| of 1 and above
     double wavelength() const;
     Complex impedance(double ref_impedance = 50.0) const;
     double qFactor(double ref_impedance = 50.0) const;  // -1 when Re Z is exactly 0

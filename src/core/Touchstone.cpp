@@ -276,6 +276,7 @@ void Touchstone::load()
         bytes = readWholeFile(filename);
     } catch (const IoError &e) {
         logger().exception(fmt::sprintf("Failed to open %s: %s", filename.toStdString(), e.what()), &e);
+        problem_ = Problem{0, e.what()};
         return;
     }
     loads(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
@@ -284,10 +285,13 @@ void Touchstone::load()
 void Touchstone::loads(std::string_view text)
 {
     bool unordered = false;
+    std::size_t lineNumber = 0;
+    problem_.reset();
     try {
-        parse(text, unordered);
+        parse(text, unordered, lineNumber);
     } catch (const Error &e) {
         logger().exception(fmt::sprintf("Failed to parse %s: %s", filename.toStdString(), e.what()), &e);
+        problem_ = Problem{lineNumber, e.what()};
     }
     comments.shrink();
     // Also after an error: the caller gets what was read, in ascending order.
@@ -307,16 +311,22 @@ void Touchstone::keepComment(std::string_view line)
     }
 }
 
-void Touchstone::parse(std::string_view text, bool &unordered)
+void Touchstone::parse(std::string_view text, bool &unordered, std::size_t &lineNumber)
 {
     // Editors on some systems put a byte order mark in front of a plain text.
     if (text.starts_with("\xEF\xBB\xBF"))
         text.remove_prefix(3);
     scan::LineSplitter lines(text);
     std::string_view line;
+    const auto nextLine = [&] {
+        if (!lines.next(line))
+            return false;
+        ++lineNumber;
+        return true;
+    };
 
     bool haveOptionLine = false;
-    while (lines.next(line)) {
+    while (nextLine()) {
         line = scan::trimmed(line);
         if (line.starts_with('!')) {
             logger().info("%s", scan::excerpt(line));
@@ -338,7 +348,7 @@ void Touchstone::parse(std::string_view text, bool &unordered)
 
     std::array<double, 2 * MAX_PAIRS> numbers;
     std::array<Complex, MAX_PAIRS> pairs;
-    while (lines.next(line)) {
+    while (nextLine()) {
         line = scan::trimmed(line);
         if (line.empty())
             continue;

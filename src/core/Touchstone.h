@@ -84,6 +84,12 @@ public:
     // read before them stays.
     void load();
     void loads(std::string_view text);
+    // Why the last load stopped before the end of the file; std::nullopt when it read it all.
+    struct Problem {
+        std::size_t line = 0;  // 1-based; 0 when the file could not be read at all
+        std::string reason;
+    };
+    const std::optional<Problem> &problem() const { return problem_; }
 
     // nr_params 1 (S11 only) or 4 (all four lists). saves throws ValueError when the
     // lists' frequencies do not match S11's; save also throws IoError when the file
@@ -94,10 +100,11 @@ public:
 private:
     static std::size_t indexOf(std::string_view name);
     void setList(std::size_t index, DataList data);
-    void parse(std::string_view text, bool &unordered);
+    void parse(std::string_view text, bool &unordered, std::size_t &lineNumber);
     void keepComment(std::string_view line);
 
     std::array<DataList, 4> sdata_;
+    std::optional<Problem> problem_;
     std::array<bool, 4> placeholder_{};
     bool commentsFull_ = false;
     std::array<std::optional<LinearInterpolator<Complex>>, 4> interp_;

@@ -166,7 +166,7 @@ void Wavelore::updateTitle()
 
 void Wavelore::showError(const QString &text)
 {
-    QMessageBox::warning(this, QStringLiteral("Error"), text);
+    fileDialogs.warning(this, QStringLiteral("Error"), text);
 }
 
 void Wavelore::closeEvent(QCloseEvent *event)

@@ -5,6 +5,10 @@
 #include "core/Logging.h"
 #include "core/Touchstone.h"
 
+#include <QDir>
+
+#include <optional>
+
 namespace wavelore {
 
 namespace {
@@ -18,6 +22,23 @@ Touchstone readTouchstone(const QString &path)
     Touchstone file(path);
     file.load();
     return file;
+}
+
+// Why a file read as the sweep or the reference must not replace what is shown: a file
+// read only in part would silently lose the user's data, so it is refused whole.
+std::optional<QString> refusal(const Touchstone &file, const QString &kept)
+{
+    const QString name = QDir::toNativeSeparators(file.filename);
+    const QString keptText = QStringLiteral("\n\nThe file was not loaded; the %1 is kept.").arg(kept);
+    if (const auto &problem = file.problem()) {
+        const QString reason = QString::fromStdString(problem->reason);
+        if (problem->line == 0)
+            return QStringLiteral("Could not read %1:\n%2").arg(name, reason) + keptText;
+        return QStringLiteral("%1, line %2:\n%3").arg(name).arg(problem->line).arg(reason) + keptText;
+    }
+    if (file.s11data().empty())
+        return QStringLiteral("%1 holds no measurements.").arg(name) + keptText;
+    return std::nullopt;
 }
 }  // namespace
 
@@ -38,14 +59,22 @@ void Wavelore::loadReferenceFile()
 void Wavelore::loadSweepFileFrom(const QString &path)
 {
     const Touchstone file = readTouchstone(path);
+    if (const auto refused = refusal(file, QStringLiteral("current sweep"))) {
+        fileDialogs.warning(this, QStringLiteral("Cannot load sweep"), *refused);
+        return;
+    }
     saveData(file.s11data(), file.s21data(), path);
     dataUpdated();
 }
 
 void Wavelore::loadReferenceFileFrom(const QString &path)
 {
-    resetReference();
     const Touchstone file = readTouchstone(path);
+    if (const auto refused = refusal(file, QStringLiteral("current reference"))) {
+        fileDialogs.warning(this, QStringLiteral("Cannot load reference"), *refused);
+        return;
+    }
+    resetReference();
     setReference(file.s11data(), file.s21data(), path);
 }
 
@@ -89,6 +118,9 @@ void Wavelore::exportFileTo(int nr_params, const QString &path)
         file.save(nr_params);
     } catch (const std::exception &e) {
         logger().exception(fmt::sprintf("Error during file export: %s", e.what()), &e);
+        fileDialogs.warning(this, QStringLiteral("Cannot save file"),
+                            QStringLiteral("Could not save %1:\n%2")
+                                .arg(QDir::toNativeSeparators(path), QString::fromUtf8(e.what())));
     }
 }
 

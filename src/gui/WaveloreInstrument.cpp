@@ -78,18 +78,26 @@ void Wavelore::connect_device()
     if (!selected) {
         logger().error("Tried to open %s and failed: %s", serialPortInput_->currentText(),
                        QStringLiteral("no known instrument port selected"));
+        showError(QStringLiteral("No instrument port is selected.\n\nPlug in the instrument, press "
+                                 "\"Rescan\" and choose its port from the list."));
         return;
     }
     try {
         session_.openPort(selected);
     } catch (const std::exception &error) {
         logger().error("Tried to open %s and failed: %s", selected->toString(), QString::fromUtf8(error.what()));
+        showError(QStringLiteral("Unable to open %1:\n%2\n\nCheck that the instrument is plugged in and that "
+                                 "no other program uses the port, then press \"Rescan\" and try again.")
+                      .arg(selected->toString(), QString::fromUtf8(error.what())));
         return;
     }
     try {
         session_.identify(settings.value(KEY_SERIAL_INPUT_VALIDATION, true).toBool());
     } catch (const std::exception &error) {
         logger().error("Unable to connect to VNA: %s", QString::fromUtf8(error.what()));
+        showError(QStringLiteral("Unable to connect to the instrument on %1:\n%2\n\nCheck that it is switched "
+                                 "on and is one this program supports, then try again.")
+                      .arg(selected->toString(), QString::fromUtf8(error.what())));
         return;
     }
     btnSerialToggle->setText(QStringLiteral("Disconnect"));
@@ -157,8 +165,12 @@ void Wavelore::sweep_start()
     logger().debug("Starting worker thread");
     if (!session_.start())
         return;
-    sweep_control->btn_start->setDisabled(true);
+    // Disabling the focused button would hand the keyboard focus to the next widget in the
+    // chain (a marker's frequency box); give it to the button that now does something.
     sweep_control->btn_stop->setDisabled(false);
+    if (sweep_control->btn_start->hasFocus())
+        sweep_control->btn_stop->setFocus();
+    sweep_control->btn_start->setDisabled(true);
     sweep_control->toggle_settings(true);
 }
 
@@ -171,13 +183,16 @@ void Wavelore::sweepFinished()
 {
     sweep_control->progress_bar->setValue(100);
     sweep_control->btn_start->setDisabled(false);
+    if (sweep_control->btn_stop->hasFocus())
+        sweep_control->btn_start->setFocus();
     sweep_control->btn_stop->setDisabled(true);
     sweep_control->toggle_settings(false);
 }
 
 void Wavelore::showSweepError()
 {
-    showError(session_.worker().error_message());
+    // Recover first, so that the one box tells the whole story, also when the port is gone.
+    QString text = session_.worker().error_message();
     if (const std::shared_ptr<VNA> vna = session_.currentVNA()) {
         try {
             vna->flushSerialBuffers();
@@ -185,9 +200,13 @@ void Wavelore::showSweepError()
         } catch (const std::exception &error) {
             logger().warning("Recovering the link after a sweep error failed: %s",
                              QString::fromUtf8(error.what()));
+            text += QStringLiteral("\n\nThe instrument could not be reached again: %1\nCheck the cable, then "
+                                   "disconnect and connect again.")
+                        .arg(QString::fromUtf8(error.what()));
         }
     }
     sweepFinished();
+    showError(text);
 }
 
 }  // namespace wavelore

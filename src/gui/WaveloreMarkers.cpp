@@ -59,7 +59,8 @@ void Wavelore::buildMarkers()
 
 void Wavelore::refreshMarkers(const DataList &s11, const DataList &s21)
 {
-    markerSet_->refresh(s11, s21);
+    // While the task runs the lists grow segment by segment; markers ahead of them wait.
+    markerSet_->refresh(s11, s21, !session_.running());
 }
 
 void Wavelore::changeFont(const QFont &font)

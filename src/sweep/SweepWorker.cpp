@@ -140,6 +140,7 @@ void SweepWorker::runPasses(VNA &vna)
         sweep = current;
         init_data();
     }
+    measured_ = 0;
 
     bool malformed = false;
     for (bool done = false; !done;) {
@@ -352,8 +353,11 @@ void SweepWorker::updateData(const std::vector<std::int64_t> &frequencies, const
     std::copy(corrected21.begin(), corrected21.end(), data21.begin() + static_cast<std::ptrdiff_t>(offset));
     std::copy(raw11.begin(), raw11.end(), rawData11.begin() + static_cast<std::ptrdiff_t>(offset));
     std::copy(raw21.begin(), raw21.end(), rawData21.begin() + static_cast<std::ptrdiff_t>(offset));
-    logger().debug("Saving data to application (%d and %d points)", data11.size(), data21.size());
-    app.saveData(data11, data21);
+    measured_ = std::max(measured_.load(), offset + count);
+    const auto measuredEnd = static_cast<std::ptrdiff_t>(measured_.load());
+    logger().debug("Saving data to application (%d of %d points)", measuredEnd, data11.size());
+    app.saveData(DataList(data11.begin(), data11.begin() + measuredEnd),
+                 DataList(data21.begin(), data21.begin() + measuredEnd));
     logger().debug("Sending \"updated\" signal");
     emit workerSignals.updated();
 }
@@ -383,6 +387,13 @@ std::pair<DataList, DataList> SweepWorker::applyCalibration(const DataList &s11,
     return {std::move(out11), std::move(out21)};
 }
 
+std::pair<DataList, DataList> SweepWorker::measuredRaw() const
+{
+    const auto end = static_cast<std::ptrdiff_t>(std::min(measured_.load(), rawData11.size()));
+    return {DataList(rawData11.begin(), rawData11.begin() + end),
+            DataList(rawData21.begin(), rawData21.begin() + end)};
+}
+
 void SweepWorker::init_data()
 {
     data11.clear();
@@ -396,6 +407,7 @@ void SweepWorker::init_data()
         rawData11.push_back(placeholder);
         rawData21.push_back(placeholder);
     }
+    measured_ = 0;
     logger().debug("Init data length: %d", data11.size());
 }
 

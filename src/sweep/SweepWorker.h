@@ -62,6 +62,13 @@ public:
     DataList rawData11;
     DataList rawData21;
 
+    // Entries measured since the current or last run began. Segments arrive in order, so
+    // these are the lists' leading entries; the rest are placeholders of a stopped run and
+    // are never handed out.
+    std::size_t measured() const { return measured_; }
+    // The leading, measured entries of the raw lists.
+    std::pair<DataList, DataList> measuredRaw() const;
+
     // Set by the user interface; checked before every segment and every read.
     std::atomic<bool> stopped{false};
     // Set by the task while a run is in progress.
@@ -100,6 +107,7 @@ private:
     void setErrorMessage(const QString &message);
 
     std::atomic<std::shared_ptr<const QString>> errorMessage_{std::make_shared<const QString>()};
+    std::atomic<std::size_t> measured_{0};
 };
 
 }  // namespace wavelore

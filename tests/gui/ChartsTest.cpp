@@ -561,12 +561,13 @@ TEST_F(Charts, SmithPositionsAndPointer)
     EXPECT_EQ(popout->chartWidth, 260);
     EXPECT_EQ(popout->chartHeight, 260);
     EXPECT_EQ(*popout->getPosition({1, 0.0, 0.0}), QPoint(250, 150));
-    // In the grid the widget stays square.
+    // In the grid too: the widget keeps the room it is given, the plot is centred in it.
     smith->show();
     smith->resize(400, 350);
     QCoreApplication::processEvents();
-    EXPECT_EQ(smith->width(), 350);
+    EXPECT_EQ(smith->width(), 400);
     EXPECT_EQ(smith->chartWidth, 310);
+    EXPECT_EQ(*smith->getPosition({1, 0.0, 0.0}), QPoint(200, 175));
 }
 
 TEST_F(Charts, SmithSwrCircle)

@@ -138,13 +138,27 @@ TEST(MarkerModel, PositionBeyondAShorterSweepRestartsAtTheFirstSample)
     EXPECT_EQ(marker.location, 80);
     EXPECT_EQ(marker.frequencyText(), "10MHz");
 
+    // While a sweep fills the lists segment by segment, a marker ahead of them keeps its
+    // place and its frequency text, and shows no read-outs.
+    const DataList firstSegments = sweep(11);
+    marker.resetLabels();
+    marker.updateLabels(firstSegments, firstSegments, false);
+    EXPECT_EQ(marker.location, 80);
+    EXPECT_EQ(marker.frequencyText(), "10MHz");
+    EXPECT_EQ(marker.readout("actualfreq"), "");
+    marker.updateLabels(shifted, shifted, false);
+    EXPECT_EQ(marker.readout("actualfreq"), "10.0000 MHz");
+
+    // A complete shorter sweep: the marker starts over, and no stale frequency stays shown.
     const DataList shorter = sweep(11);
     marker.resetLabels();
     marker.updateLabels(shorter, shorter);
     EXPECT_EQ(marker.location, 0);
     EXPECT_EQ(marker.readout("actualfreq"), "");
+    EXPECT_EQ(marker.frequencyText(), "");
     marker.updateLabels(shorter, shorter);
     EXPECT_EQ(marker.readout("actualfreq"), "1.00000 MHz");
+    EXPECT_EQ(marker.frequencyText(), "1MHz");
 }
 
 TEST(MarkerModel, SetFrequencyParsesAndAnnounces)

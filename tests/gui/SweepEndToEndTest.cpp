@@ -16,6 +16,7 @@
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QSettings>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -179,13 +180,80 @@ TEST_F(SweepEndToEnd, FailedIdentificationLeavesNoDriver)
     auto server = serve(QStringLiteral("silence:all"));
     Wavelore w(nullptr, {portOf(*server)});
     w.exitProcess = [](int) {};
+    QStringList boxes;
+    w.fileDialogs.warning = [&](QWidget *, const QString &title, const QString &text) {
+        boxes << title + " | " + text;
+    };
     test::LogCapture capture;
     w.connect_device();
     EXPECT_FALSE(w.vna());
     EXPECT_FALSE(w.session().vnaConnected());
     EXPECT_EQ(w.serialToggleButton()->text(), "Connect to device");
     EXPECT_TRUE(capture.contains(log::Level::Error, "Unable to connect to VNA: "));
+    // The user is told, not only the log.
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith("Error | Unable to connect to the instrument on " + portOf(*server)->toString() +
+                                    ":\n"))
+        << boxes[0].toStdString();
     // The program still sweeps nothing and asks nothing of the absent driver.
     w.sweep_start();
     EXPECT_TRUE(w.sweepControl()->btn_start->isEnabled());
+}
+
+TEST_F(SweepEndToEnd, APortThatCannotBeOpenedOrNoPortAtAllIsToldToTheUser)
+{
+    auto gone = std::make_shared<Interface>(QStringLiteral("serial"), QStringLiteral("Simulated Tavrin"));
+    gone->port = QStringLiteral("/nonexistent/ttyWavelore0");
+    Wavelore w(nullptr, {gone});
+    w.exitProcess = [](int) {};
+    QStringList boxes;
+    w.fileDialogs.warning = [&](QWidget *, const QString &title, const QString &text) {
+        boxes << title + " | " + text;
+    };
+    w.serialPortInput()->setCurrentIndex(w.serialPortInput()->findText(gone->toString()));
+    w.connect_device();
+    EXPECT_FALSE(w.session().vnaConnected());
+    ASSERT_EQ(boxes.size(), 1);
+    EXPECT_TRUE(boxes[0].startsWith("Error | Unable to open " + gone->toString() + ":\n")) << boxes[0].toStdString();
+
+    w.serialPortInput()->clear();
+    w.connect_device();
+    ASSERT_EQ(boxes.size(), 2);
+    EXPECT_TRUE(boxes[1].startsWith("Error | No instrument port is selected.")) << boxes[1].toStdString();
+    EXPECT_EQ(w.serialToggleButton()->text(), "Connect to device");
+}
+
+TEST_F(SweepEndToEnd, AStoppedSweepShowsOnlyWhatWasMeasured)
+{
+    auto server = serve();
+    Wavelore w(nullptr, {portOf(*server)});
+    w.exitProcess = [](int) {};
+    w.show();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    w.connect_device();
+    ASSERT_TRUE(waitFor([&] { return w.sweepControl()->btn_start->isEnabled() && !w.worker().running; }));
+
+    w.sweepControl()->set_segments(50);
+    int updates = 0;
+    QObject::connect(&w, &Wavelore::dataAvailable, [&] {
+        if (++updates == 2)
+            w.sweepControl()->btn_stop->click();
+    });
+    // The keyboard stays on the sweep buttons, not in a marker's box.
+    w.sweepControl()->btn_start->setFocus();
+    w.sweepControl()->btn_start->click();
+    EXPECT_EQ(QApplication::focusWidget(), w.sweepControl()->btn_stop);
+    ASSERT_TRUE(waitFor([&] { return w.sweepControl()->btn_start->isEnabled() && !w.worker().running; }));
+    EXPECT_EQ(QApplication::focusWidget(), w.sweepControl()->btn_start);
+
+    const auto [s11, s21] = w.currentData();
+    ASSERT_FALSE(s11->empty());
+    EXPECT_LT(s11->size(), 50u * 101u);
+    EXPECT_EQ(s11->size() % 101, 0u);
+    for (const Datapoint &d : *s11)
+        ASSERT_NE(d.z(), Complex(0.0)) << d.freq;  // no placeholder of a segment never measured
+    EXPECT_EQ(w.chartGrid->chartAt(0, 0)->data().size(), s11->size());
+    EXPECT_FALSE(w.s11_min_swr_label->text().startsWith("1.000 ")) << w.s11_min_swr_label->text().toStdString();
+    EXPECT_FALSE(w.s21_min_gain_label->text().startsWith("-inf")) << w.s21_min_gain_label->text().toStdString();
 }

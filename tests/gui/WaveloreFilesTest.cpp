@@ -80,17 +80,37 @@ TEST_F(WaveloreFiles, LoadAsSweepReplacesTheDataAndTitle)
     EXPECT_TRUE(s21->empty());
     EXPECT_EQ(w->windowTitle(), TITLE + QString("(Sweep: %1 @ 3 points)").arg(openAnswer));
 
-    // A damaged file gives what it held before the damage; a missing one nothing.
-    openAnswer = write("b.s2p", TWO_PORT + "30 1 2 3\n");
-    w->loadSweepFile();
-    EXPECT_EQ(w->currentData().first->size(), 2u);
-    EXPECT_EQ(w->currentData().second->at(1), (Datapoint{20, 0.3, 0.4}));
-    test::LogCapture capture;
-    openAnswer = dir.filePath("gone.s1p");
-    w->loadSweepFile();
-    EXPECT_TRUE(w->currentData().first->empty());
-    EXPECT_EQ(w->windowTitle(), TITLE + QString("(Sweep: %1 @ 0 points)").arg(openAnswer));
-    EXPECT_TRUE(capture.contains(Level::Error, "Failed to open"));
+}
+
+TEST_F(WaveloreFiles, AFileThatFailsToLoadKeepsTheSweepAndSaysWhy)
+{
+    const QString good = write("a.s1p", ONE_PORT);
+    w->loadSweepFileFrom(good);
+    const QString title = w->windowTitle();
+    const auto before = w->currentData();
+
+    struct Case {
+        const char *name;
+        QByteArray content;  // empty: the file does not exist
+        QString says;
+    };
+    const Case cases[] = {
+        {"damaged.s2p", TWO_PORT + "30 1 2 3\n", "damaged.s2p, line 4:\nInconsistent number of pairs: 30 1 2 3"},
+        {"badoption.s1p", "# PARSECS S RI R 50\n1 0 0\n", "badoption.s1p, line 1:\n"},
+        {"comments.s1p", "! only a comment\n# MHZ S RI R 50\n", "comments.s1p holds no measurements."},
+        {"gone.s1p", {}, "Could not read "},
+    };
+    for (const Case &c : cases) {
+        asked.clear();
+        openAnswer = c.content.isEmpty() ? dir.filePath(c.name) : write(c.name, c.content);
+        w->loadSweepFile();
+        EXPECT_EQ(w->currentData().first, before.first) << c.name;
+        EXPECT_EQ(w->windowTitle(), title) << c.name;
+        ASSERT_EQ(asked.size(), 2) << c.name;
+        EXPECT_TRUE(asked[1].startsWith("warning Cannot load sweep | ")) << asked[1].toStdString();
+        EXPECT_TRUE(asked[1].contains(c.says)) << asked[1].toStdString();
+        EXPECT_TRUE(asked[1].endsWith("The file was not loaded; the current sweep is kept.")) << c.name;
+    }
 }
 
 TEST_F(WaveloreFiles, LoadReferenceReplacesTheReferenceOnly)
@@ -109,11 +129,16 @@ TEST_F(WaveloreFiles, LoadReferenceReplacesTheReferenceOnly)
     openAnswer = write("junk.s1p", QByteArray("\x7f"
                                               "ELF\x02\x01\x01\0\0\0",
                                               10));
+    const QString reference = w->windowTitle();
+    asked.clear();
     w->loadReferenceFile();
-    EXPECT_TRUE(w->referenceS11data()->empty());
+    // A file that is no Touchstone file leaves the reference as it was.
+    EXPECT_EQ(w->referenceS11data()->size(), 2u);
     EXPECT_TRUE(w->btnResetReference->isEnabled());
-    EXPECT_EQ(w->windowTitle(),
-              TITLE + QString("(Sweep: run @ 1 points, Reference: %1 @ 0 points)").arg(openAnswer));
+    EXPECT_EQ(w->windowTitle(), reference);
+    ASSERT_EQ(asked.size(), 2);
+    EXPECT_TRUE(asked[1].startsWith("warning Cannot load reference | ")) << asked[1].toStdString();
+    EXPECT_TRUE(asked[1].endsWith("The file was not loaded; the current reference is kept."));
 }
 
 TEST_F(WaveloreFiles, SweepAndReferenceFromTheFilesWindowReachTheCharts)
@@ -201,7 +226,12 @@ TEST_F(WaveloreFiles, CancelledEmptyAndFailedExportsWriteNothing)
     saveAnswer = dir.filePath("missing/dir/out.s1p");
     w->exportFile(1);
     EXPECT_TRUE(capture.contains(Level::Error, "Error during file export: Cannot write"));
-    EXPECT_EQ(asked.filter("warning").size(), 0);  // only logged
+    // The user is told, not only the log.
+    const QStringList warnings = asked.filter("warning");
+    ASSERT_EQ(warnings.size(), 1);
+    EXPECT_TRUE(warnings[0].startsWith("warning Cannot save file | Could not save " +
+                                       QDir::toNativeSeparators(*saveAnswer) + ":\n"))
+        << warnings[0].toStdString();
 }
 
 TEST_F(WaveloreFiles, FilesWindowOffersTheFourCommands)

@@ -8,6 +8,7 @@
 #include "hardware/Interface.h"
 #include "sim/Config.h"
 #include "sim/PtyServer.h"
+#include "support/TestEnvironment.h"
 
 #include <QApplication>
 #include <QDir>
@@ -26,6 +27,8 @@ int main(int argc, char **argv)
         std::cerr << "usage: tdr_screenshot <folder>\n";
         return 2;
     }
+    // A temporary settings store: the user's own is never touched.
+    test::isolateSettings();
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     sim::Config config;
     config.device = QStringLiteral("line:length=30,vf=0.66,term=open");

@@ -5,6 +5,7 @@
 #include "gui/Settings/Bands.h"
 
 #include <QActionGroup>
+#include <QFontMetrics>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QKeyEvent>
@@ -270,11 +271,14 @@ void FrequencyChart::drawFrequencyTicks(QPainter &painter)
     const int labelY = topMargin + chartHeight + 15;
     painter.setPen(textColor);
     painter.drawText(leftMargin - 20, labelY, shortenFrequency(fstart));
+    // A label wider than the right margin leaves room for is moved left, never cut off.
+    const QFontMetrics metrics = painter.fontMetrics();
     for (const charts::FrequencyTick &tick : frequencyAxis().ticks()) {
         painter.setPen(foregroundColor);
         painter.drawLine(tick.x, topMargin, tick.x, topMargin + chartHeight + 5);
         painter.setPen(textColor);
-        painter.drawText(tick.x - 20, labelY, tick.label);
+        const int x = std::min(tick.x - 20, width() - metrics.horizontalAdvance(tick.label) - 2);
+        painter.drawText(x, labelY, tick.label);
     }
 }
 

@@ -15,7 +15,7 @@ namespace wavelore {
 
 SquareChart::SquareChart(const QString &name, QWidget *parent) : Chart(name, parent)
 {
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::MinimumExpanding);
+    setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
     chartWidth = width() - 40;
     chartHeight = height() - 40;
 }
@@ -115,13 +115,11 @@ void SquareChart::mouseMoveEvent(QMouseEvent *event)
 
 void SquareChart::resizeEvent(QResizeEvent *event)
 {
+    // The plot is a square sized by the shorter side and centred, in the grid as in a
+    // pop-out. Forcing the widget itself square made a taller window take its width from
+    // the marker column and push the grid out of the window.
     const QSize size = event->size();
-    if (!isPopout) {
-        setFixedWidth(size.height());
-        chartWidth = chartHeight = size.height() - 40;
-    } else {
-        chartWidth = chartHeight = std::min(size.width(), size.height()) - 40;
-    }
+    chartWidth = chartHeight = std::min(size.width(), size.height()) - 40;
     update();
 }
 

@@ -5,6 +5,7 @@
 #include "gui/Marker/Marker.h"
 
 #include <QActionGroup>
+#include <QFontMetrics>
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -320,11 +321,14 @@ void TDRChart::drawResult(QPainter &painter, const TdrResult &r)
     const int bottom = TDR_TOP + area.height;
 
     const TdrLengthGrid lengths = tdrLengthGrid(r.distance_axis, range, area, width());
+    const QFontMetrics metrics = painter.fontMetrics();
     for (const TdrLabel &line : lengths.lines) {
         painter.setPen(foregroundColor);
         painter.drawLine(line.x, TDR_TOP, line.x, bottom);
         painter.setPen(textColor);
-        painter.drawText(line.x - 15, bottom + 15, line.text);
+        // Moved left rather than cut off at the right edge.
+        painter.drawText(std::min(line.x - 15, width() - metrics.horizontalAdvance(line.text) - 2), bottom + 15,
+                         line.text);
     }
     painter.drawText(20, bottom + 15, lengths.startLabel);
 

@@ -130,7 +130,7 @@ void Marker::resetLabels()
     emit readoutsChanged();
 }
 
-void Marker::updateLabels(const DataList &s11, const DataList &s21)
+void Marker::updateLabels(const DataList &s11, const DataList &s21, bool settled)
 {
     if (s11.empty())
         return;
@@ -144,8 +144,13 @@ void Marker::updateLabels(const DataList &s11, const DataList &s21)
         location = static_cast<int>(spread);
     }
     if (location < 0 || location >= n) {
-        // A position beyond a shorter new sweep: start over at the first sample next time.
-        location = 0;
+        // Not measured yet while a sweep runs: keep the place. Beyond a shorter sweep that is
+        // complete: start over at the first sample next time, and show no stale frequency.
+        if (settled) {
+            location = 0;
+            frequencyText_.clear();
+            emit frequencyTextChanged();
+        }
         return;
     }
     const auto at = static_cast<std::size_t>(location);

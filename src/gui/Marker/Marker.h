@@ -81,8 +81,9 @@ public:
     void findLocation(const DataList &data);
     void resetLabels();
     // Places an unplaced marker at its default position, shows its sample's frequency as
-    // the frequency text, stores the sample window and fills the read-outs.
-    void updateLabels(const DataList &s11data, const DataList &s21data);
+    // the frequency text, stores the sample window and fills the read-outs. `settled` is
+    // false while a sweep still fills the lists: a marker beyond them then keeps its place.
+    void updateLabels(const DataList &s11data, const DataList &s21data, bool settled = true);
 
     // The frequency as shown in the marker's box.
     const QString &frequencyText() const { return frequencyText_; }

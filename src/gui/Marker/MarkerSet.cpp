@@ -108,11 +108,11 @@ void MarkerSet::setDeltaEnabled(bool enabled)
     view(delta_)->get_data_layout()->setVisible(enabled);
 }
 
-void MarkerSet::refresh(const DataList &s11, const DataList &s21)
+void MarkerSet::refresh(const DataList &s11, const DataList &s21, bool settled)
 {
     for (Marker *marker : std::as_const(markers_)) {
         marker->resetLabels();
-        marker->updateLabels(s11, s21);
+        marker->updateLabels(s11, s21, settled);
     }
 }
 

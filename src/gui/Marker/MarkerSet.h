@@ -48,8 +48,9 @@ public:
     bool deltaEnabled() const { return deltaEnabled_; }
     void setDeltaEnabled(bool enabled);
 
-    // Every marker from a new pair of lists (the delta waits for the next move).
-    void refresh(const DataList &s11, const DataList &s21);
+    // Every marker from a new pair of lists (the delta waits for the next move); `settled`
+    // as for Marker::updateLabels.
+    void refresh(const DataList &s11, const DataList &s21, bool settled = true);
     void resetLabels();
     // Locates a moved marker in the current lists, refreshes its read-outs and the delta's.
     void markerUpdated(Marker *marker);

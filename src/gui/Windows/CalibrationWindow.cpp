@@ -268,10 +268,10 @@ void CalibrationWindow::redisplay(bool corrected)
 {
     // The task owns its lists while it runs; the next segment uses the new settings anyway.
     SweepWorker &worker = session.worker();
-    if (session.running() || worker.rawData11.empty())
+    if (session.running() || worker.measured() == 0)
         return;
-    auto [s11, s21] = corrected ? worker.applyCalibration(worker.rawData11, worker.rawData21)
-                                : std::pair{worker.rawData11, worker.rawData21};
+    auto raw = worker.measuredRaw();
+    auto [s11, s21] = corrected ? worker.applyCalibration(raw.first, raw.second) : std::move(raw);
     session.saveData(std::move(s11), std::move(s21), session.sweepSource());
     emit worker.workerSignals.updated();
 }

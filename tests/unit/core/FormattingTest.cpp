@@ -136,7 +136,7 @@ TEST(Formatting, OtherReadOuts)
         {format_gain(0.0625), "0.062 dB"},
         {format_gain(NaN), "nan dB"},
         {format_vswr(1.5), "1.500"},
-        {format_vswr(INF), "inf"},
+        {format_vswr(INF), "\u221E"},  // a reflection of 1 or more
         {format_vswr(1.0005), "1.000"},  // the double lies below the half
         {format_magnitude(0.0625), "0.062"},
         {format_magnitude(0.0), "0.000"},

@@ -38,11 +38,11 @@ TEST(Datapoint, KnownLoadsGiveExactEdgeValues)
     EXPECT_EQ(open.qFactor(), 0.0);
     EXPECT_EQ(open.capacitiveEquivalent(), INF);
     EXPECT_EQ(open.inductiveEquivalent(), 0.0);
-    EXPECT_EQ(open.vswr(), 1.0);
+    EXPECT_EQ(open.vswr(), INF);
 
     // Pure reactance j50
     const auto reactive = at(0, 1);
-    EXPECT_EQ(reactive.vswr(), 1.0);
+    EXPECT_EQ(reactive.vswr(), INF);
     EXPECT_NEAR(reactive.impedance().real(), 0.0, 1e-12);
     EXPECT_NEAR(reactive.impedance().imag(), 50.0, 1e-12);
     EXPECT_EQ(reactive.qFactor(), -1.0);
@@ -52,8 +52,10 @@ TEST(Datapoint, MagnitudesGiveGainAndVswr)
 {
     EXPECT_DOUBLE_EQ(at(0.5, 0).vswr(), 3.0);
     EXPECT_NEAR(at(0, -0.5).gain(), -6.0206, 1e-4);
-    EXPECT_DOUBLE_EQ(at(2, 0).vswr(), -3.0);
-    // Only an exact magnitude of 1 is special: next to it the result is huge but finite.
+    // A reflection above 1 (uncalibrated, or an active device) is infinite, never negative.
+    EXPECT_EQ(at(1.2, 0).vswr(), INF);
+    EXPECT_EQ(at(0, -2).vswr(), INF);
+    // Just below a magnitude of 1 the result is huge but finite.
     const double nearOne = at(std::nextafter(1.0, 0.0), 0).vswr();
     EXPECT_TRUE(std::isfinite(nearOne));
     EXPECT_GT(nearOne, 1e15);

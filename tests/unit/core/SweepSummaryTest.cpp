@@ -41,3 +41,13 @@ TEST(SweepSummary, SamplesThatAreNotNumbersNeverWin)
     const DataList allNan = {{1000000, nan, 0}};
     EXPECT_EQ(summarizeSweep(allNan, {}).minVswr.toStdString(), "nan @ 1.00000MHz");
 }
+
+TEST(SweepSummary, ReflectionsOfOneOrMoreNeverGiveANegativeMinimum)
+{
+    // An uncalibrated wide sweep: most of the band reads above 1.
+    const DataList s11 = {{1000000, 1.2, 0}, {2000000, -30.0, 0}, {3000000, 0.2, 0}, {4000000, 0, 1}};
+    EXPECT_EQ(summarizeSweep(s11, {}).minVswr.toStdString(), "1.500 @ 3.00000MHz");
+
+    const DataList allAbove = {{1000000, 1.2, 0}, {2000000, 0, -1.5}};
+    EXPECT_EQ(summarizeSweep(allAbove, {}).minVswr.toStdString(), "\u221E @ 1.00000MHz");
+}

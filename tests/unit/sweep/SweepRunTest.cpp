@@ -260,6 +260,14 @@ TEST(SweepRun, StopJustBeforeTheOnlyReadOfASegmentEndsTheRunRegularly)
     EXPECT_EQ(rig->commands().count("data 0"), 1);
     EXPECT_EQ(rig->trace.events, repeated("updated", 3) << "finished");
     EXPECT_EQ(rig->worker.data11[11].z(), Complex(0.0));
+    // Only the first segment was measured: the placeholders of the second are never handed
+    // out, so nothing draws or counts them.
+    const auto saves = rig->owner.saves();
+    ASSERT_FALSE(saves.empty());
+    EXPECT_EQ(saves.back().s11.size(), 11u);
+    EXPECT_EQ(saves.back().s21.size(), 11u);
+    EXPECT_EQ(rig->worker.measured(), 11u);
+    EXPECT_EQ(rig->worker.measuredRaw().first, DataList(rig->worker.rawData11.begin(), rig->worker.rawData11.begin() + 11));
 }
 
 TEST(SweepRun, AveragingWithoutAnyReadIsAnError)

@@ -1,0 +1,65 @@
+// Sweeps the built-in simulator in the main window at a given size with three markers and,
+// optionally, the delta marker, and saves the window as a PNG file for looking at it:
+// main_window_screenshot <file.png> <width> <height> [delta]. The settings store is a
+// temporary one, so the user's own is never touched.
+#include "gui/Controls/SweepControl.h"
+#include "gui/Wavelore.h"
+#include "gui/Windows/About.h"
+#include "hardware/Interface.h"
+#include "sim/Config.h"
+#include "sim/PtyServer.h"
+#include "support/TestEnvironment.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QPixmap>
+#include <QSettings>
+
+#include <iostream>
+
+using namespace wavelore;
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 4) {
+        std::cerr << "usage: main_window_screenshot <file.png> <width> <height> [delta]\n";
+        return 2;
+    }
+    test::isolateSettings();
+    {
+        QSettings settings = test::mainSettings();
+        settings.setValue(AboutWindow::KEY_CHECK_FOR_UPDATES, QStringLiteral("No"));
+        settings.setValue(QStringLiteral("MarkerCount"), 3);
+    }
+    sim::Config config;
+    sim::PtyServer server(sim::makeInstrument(config));
+    server.start();
+    auto port = std::make_shared<Interface>(QStringLiteral("serial"), QStringLiteral("Simulated Tavrin"));
+    port->port = server.path();
+
+    Wavelore w(nullptr, {port});
+    w.exitProcess = [](int) {};
+    w.resize(QString::fromLocal8Bit(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]).toInt());
+    w.show();
+    w.sweepControl()->set_start(144300000);
+    w.sweepControl()->set_end(2400000000);
+    w.sweepControl()->set_segments(2);
+    w.sweepControl()->update_center_span();
+    w.connect_device();
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 30000 && (w.worker().running || w.currentData().first->empty()))
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    if (argc > 4 && QByteArray(argv[4]) == "delta")
+        for (QCheckBox *box : w.findChildren<QCheckBox *>())
+            if (box->text() == QStringLiteral("Enable Delta Marker"))
+                box->setChecked(true);
+    for (int i = 0; i < 20; ++i)
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    std::cout << "window " << w.width() << "x" << w.height() << "\n";
+    const bool saved = w.grab().save(QString::fromLocal8Bit(argv[1]));
+    w.close();
+    return saved ? 0 : 1;
+}

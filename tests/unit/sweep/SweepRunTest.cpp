@@ -67,7 +67,8 @@ TEST(SweepRun, StoresEverySegmentAtItsOffsetWithTheInstrumentsFrequencies)
         EXPECT_FALSE(runningAtFinish);
 
         // The instrument spreads its points over the whole segment, both ends included;
-        // the plan (placeholders) divides by the point count instead.
+        // the plan (placeholders) divides by the point count instead. Each save hands out the
+        // segments measured so far and never a placeholder of the others.
         const std::int64_t step = sweep.stepsize();
         ASSERT_EQ(step, 9934);
         const auto saves = rig.owner.saves();
@@ -75,21 +76,15 @@ TEST(SweepRun, StoresEverySegmentAtItsOffsetWithTheInstrumentsFrequencies)
         for (std::size_t save = 0; save < saves.size(); ++save) {
             const DataList &s11 = saves[save].s11;
             const DataList &s21 = saves[save].s21;
-            ASSERT_EQ(s11.size(), 303u);
+            ASSERT_EQ(s11.size(), 101u * (save + 1));
+            ASSERT_EQ(s21.size(), s11.size());
             EXPECT_FALSE(saves[save].hasSource);
             for (std::size_t n = 0; n < s11.size(); ++n) {
-                const std::size_t segment = n / 101;
                 const std::int64_t measured = 1000000 + static_cast<std::int64_t>(n) * step;
-                if (segment <= save) {
-                    ASSERT_EQ(s11[n].freq, measured) << "save " << save << ", entry " << n;
-                    ASSERT_EQ(s21[n].freq, measured);
-                    ASSERT_NE(s11[n].z(), Complex(0.0));
-                    ASSERT_NE(s11[n].z(), s21[n].z());
-                } else {
-                    ASSERT_EQ(s11[n], (Datapoint{planned[n], 0.0, 0.0}))
-                        << "save " << save << ", entry " << n;
-                    ASSERT_EQ(s21[n], (Datapoint{planned[n], 0.0, 0.0}));
-                }
+                ASSERT_EQ(s11[n].freq, measured) << "save " << save << ", entry " << n;
+                ASSERT_EQ(s21[n].freq, measured);
+                ASSERT_NE(s11[n].z(), Complex(0.0));
+                ASSERT_NE(s11[n].z(), s21[n].z());
             }
         }
         EXPECT_EQ(rig.worker.data11, saves.back().s11);
@@ -146,35 +141,41 @@ TEST(SweepRun, UnchangedSweepKeepsEarlierPointsAndAChangedOneStartsFromPlacehold
     sweep.segments = 2;
     ASSERT_TRUE(rig->run());
 
-    // Second run, same definition: while segment 0 is new, segment 1 still shows run 1.
+    // Second run, same definition: the lists are kept, segment 1 still holds run 1, but
+    // only what this run measured is handed out.
     pass = 2;
     ASSERT_TRUE(rig->run());
     {
         const auto first = rig->owner.saves().at(2).s11;
-        ASSERT_EQ(first.size(), 22u);
+        ASSERT_EQ(first.size(), 11u);
         for (std::size_t n = 0; n < first.size(); ++n)
-            EXPECT_EQ(first[n].re, n < 11 ? 2.0 : 1.0) << n;
+            EXPECT_EQ(first[n].re, 2.0) << n;
+        EXPECT_EQ(rig->owner.saves().at(3).s11.size(), 22u);
     }
 
     // A name change shares the properties record: still the same sweep.
     sweep.properties->setName(QStringLiteral("renamed"));
     pass = 3;
     ASSERT_TRUE(rig->run());
-    EXPECT_EQ(rig->owner.saves().at(4).s11.at(11).re, 2.0);
+    EXPECT_EQ(rig->owner.saves().at(5).s11.at(11).re, 3.0);
 
-    // Three segments now: everything not yet measured is a placeholder again.
+    // Three segments now: the lists are planned anew, with placeholders where nothing was
+    // measured yet, and again only the measured part is handed out.
     sweep.segments = 3;
     const Frequencies planned = sweep.copy().get_frequencies();
     pass = 4;
+    rig->owner.onSave = [&](int count) {
+        if (count == 7) {
+            EXPECT_EQ(rig->worker.data11[11], (Datapoint{planned[11], 0.0, 0.0}));
+            EXPECT_EQ(rig->worker.measured(), 11u);
+        }
+    };
     ASSERT_TRUE(rig->run());
     const auto first = rig->owner.saves().at(6).s11;
-    ASSERT_EQ(first.size(), 33u);
-    for (std::size_t n = 0; n < first.size(); ++n) {
-        if (n < 11)
-            EXPECT_EQ(first[n].re, 4.0) << n;
-        else
-            EXPECT_EQ(first[n], (Datapoint{planned[n], 0.0, 0.0})) << n;
-    }
+    ASSERT_EQ(first.size(), 11u);
+    for (std::size_t n = 0; n < first.size(); ++n)
+        EXPECT_EQ(first[n].re, 4.0) << n;
+    EXPECT_EQ(rig->owner.saves().at(8).s11.size(), 33u);
     EXPECT_EQ(rig->worker.data11.size(), 33u);
     EXPECT_EQ(rig->worker.rawData21.size(), 33u);
 }

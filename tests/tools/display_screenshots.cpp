@@ -1,4 +1,4 @@
-// Sweeps the simulator's band-pass filter in the main window and saves pictures of the
+// Sweeps a simulated band-pass filter (14 MHz) in the main window and saves pictures of the
 // main window in the light and the dark scheme and of the display settings window, each at
 // its default size and at 1280 × 720: display_screenshots <folder>.
 #include "gui/Controls/SweepControl.h"
@@ -12,6 +12,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <iostream>
 
@@ -47,8 +49,13 @@ int main(int argc, char **argv)
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
+    // Fresh settings stores of its own: the pictures show the defaults, the user's stores stay untouched.
+    const QTemporaryDir store;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, store.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::SystemScope, store.path() + "/system");
     sim::Config config;
     config.ideal = true;
+    config.device = QStringLiteral("bandpass:f0=14M,bw=3M");
     sim::PtyServer server(sim::makeInstrument(config));
     server.start();
     auto port = std::make_shared<Interface>(QStringLiteral("serial"), QStringLiteral("Simulated filter"));
@@ -56,14 +63,21 @@ int main(int argc, char **argv)
 
     Wavelore w(nullptr, {port});
     w.exitProcess = [](int) {};
-    w.sweepControl()->set_start(1000000);
-    w.sweepControl()->set_end(30000000);
     w.show();
     w.connect_device();
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 30000 && (w.worker().running || w.s11_min_swr_label->text().isEmpty()))
+    const auto sweepDone = [&w] {
+        QElapsedTimer timer;
+        timer.start();
         QApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (timer.elapsed() < 30000 && w.worker().running)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    sweepDone();
+    // Connecting takes over the instrument's range: the filter's is set afterwards.
+    w.sweepControl()->set_start(5000000);
+    w.sweepControl()->set_end(25000000);
+    w.sweep_start();
+    sweepDone();
 
     auto &setup = *static_cast<DisplaySettingsWindow *>(w.windows.value(QStringLiteral("setup")));
     bool saved = grabBoth(w, folder, QStringLiteral("main_light"));

@@ -134,6 +134,7 @@ QWidget *DisplaySettingsWindow::buildOptions()
 {
     auto *box = new QGroupBox(QStringLiteral("Options"));
     auto *form = new QFormLayout(box);
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);  // size boxes stay narrow
     const auto radioPair = [box](const QString &first, const QString &second, QRadioButton *&a,
                                  QRadioButton *&b) {
         a = new QRadioButton(first);

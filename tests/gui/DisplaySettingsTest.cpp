@@ -84,7 +84,8 @@ struct FakeDialogs {
 // marker set and its panel over sweep lists of the test's own, the band table.
 struct DisplayRig {
     // prepare writes into the store before anything reads it.
-    explicit DisplayRig(const std::function<void(QSettings &)> &prepare = {}) : prepared(prepareStore(prepare))
+    explicit DisplayRig(const std::function<void(QSettings &)> &prepare = {})
+        : prepared(prepareStore(prepare))
     {
         charts.setMarkers(&markers.markers());
         charts.setBands(&bands);
@@ -536,6 +537,55 @@ TEST_F(DisplaySettingsTest, FontBandsChartsAndTheOtherWindows)
     QApplication::setFont(QFont(QApplication::font().family(), 8));
 }
 
+// Reading the store alone: values written by hand or by older runs that are not damage.
+TEST_F(DisplaySettingsTest, ReadingAcceptsWhatIsNotDamage)
+{
+    struct Case {
+        const char *name;
+        const char *key;
+        QString text;  // as in the file
+        std::function<bool(const DisplaySettings &)> read;
+    };
+    const Case cases[] = {
+        {"bool as 1", "ShowLines", "1", [](const auto &s) { return s.showLines; }},
+        {"bool in capitals", "FilledMarkers", "TRUE", [](const auto &s) { return s.filledMarkers; }},
+        {"odd marker size, rounded up as the box does", "MarkerSize", "7",
+         [](const auto &s) { return s.markerSize == 8 && s.chartStyle().markerSize == 4; }},
+        {"colour name typed by hand", "SweepColor", "#ff0000",
+         [](const auto &s) { return s.sweepColor == QColor(255, 0, 0); }},
+        {"largest font", "FontSize", "12", [](const auto &s) { return s.fontSize == "12"; }},
+        {"VSWR list", "VSWRMarkers", "1.5, 3",
+         [](const auto &s) {
+             return s.vswrMarkers == QList<double>{1.5, 3};
+         }},
+        {"a single stored zero is no VSWR value", "VSWRMarkers", "0",
+         [](const auto &s) { return s.vswrMarkers.isEmpty(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = test::mainSettings().fileName();
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            file.write(QStringLiteral("[General]\n%1=%2\n").arg(c.key, c.text).toUtf8());
+        }
+        test::LogCapture capture(log::Level::Warning);
+        EXPECT_TRUE(c.read(DisplaySettings::read(test::mainSettings())));
+        EXPECT_TRUE(capture.records().empty()) << capture.text();
+    }
+
+    // Custom colours win over a dark mode stored with them.
+    QSettings both = test::mainSettings();
+    both.clear();
+    both.setValue("DarkMode", true);
+    both.setValue("UseCustomColors", true);
+    both.setValue("BackgroundColor", QColor(Qt::darkBlue));
+    const DisplaySettings read = DisplaySettings::read(both);
+    EXPECT_FALSE(read.darkMode);
+    EXPECT_EQ(read.chartStyle().backgroundColor, QColor(Qt::darkBlue));
+}
+
 // Every choice made in the window survives closing and reopening the program.
 TEST_F(DisplaySettingsTest, EveryChoiceSurvivesARestart)
 {
@@ -705,7 +755,8 @@ TEST_F(DisplaySettingsTest, DarkModeReachesTheMainWindowsCharts)
         if (const Chart *chart = app.chartGrid->chartAt(cell.row, cell.column)) {
             ++shown;
             EXPECT_EQ(chart->chartStyle().backgroundColor, QColor(Qt::black)) << chart->name.toStdString();
-            EXPECT_EQ(chart->palette().color(QPalette::Window), QColor(Qt::black)) << chart->name.toStdString();
+            EXPECT_EQ(chart->palette().color(QPalette::Window), QColor(Qt::black))
+                << chart->name.toStdString();
         }
     }
     EXPECT_EQ(shown, 4);

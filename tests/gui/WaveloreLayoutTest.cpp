@@ -98,7 +98,7 @@ TEST_F(WaveloreLayout, FreshStoreOpensAtTheDefaultSizeWithTheDefaultGrid)
 TEST_F(WaveloreLayout, OnlyWindowsThatExistGetAButton)
 {
     Wavelore w;
-    EXPECT_EQ(w.windows.keys(), QStringList({"about", "calibration", "file", "setup", "tdr"}));
+    EXPECT_EQ(w.windows.keys(), QStringList({"about", "analysis", "calibration", "file", "setup", "tdr"}));
     QPushButton *files = test::findButton(&w, "Files ...");
     ASSERT_NE(files, nullptr);
     files->click();

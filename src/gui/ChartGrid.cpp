@@ -3,6 +3,7 @@
 #include "core/Logging.h"
 #include "gui/Charts/Chart.h"
 #include "gui/Charts/ChartSet.h"
+#include "gui/Settings/StoredValues.h"
 
 namespace wavelore {
 
@@ -22,8 +23,9 @@ QStringList ChartGrid::choices() const
 
 QString ChartGrid::storedName(const Cell &cell) const
 {
-    const QString stored = settings.value(cell.key).toString();
-    return choices().contains(stored) ? stored : QString::fromLatin1(cell.defaultName);
+    // A name from another version counts as damage: noted in the log, not shown to the user.
+    return stored::readChoice(settings, QString::fromLatin1(cell.key), QString::fromLatin1(cell.defaultName),
+                              choices());
 }
 
 void ChartGrid::changeChart(int row, int column, const QString &name)

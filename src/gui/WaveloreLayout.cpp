@@ -10,6 +10,7 @@
 #include "gui/Windows/About.h"
 #include "gui/Windows/AnalysisWindow.h"
 #include "gui/Windows/CalibrationWindow.h"
+#include "gui/Windows/DisplaySettings.h"
 #include "gui/Windows/FilesWindow.h"
 
 #include <QGroupBox>
@@ -68,15 +69,15 @@ void Wavelore::buildLayout()
     leftToRight->addLayout(left_column);
     leftToRight->addWidget(splitter, 2);
 
-    buildWindows();
     chartGrid = std::make_unique<ChartGrid>(charts(), settings, *charts_layout);
-    chartGrid->placeStored();
 
     sweep_control = new SweepControl(session_, settings, this);
     connect(sweep_control, &SweepControl::startRequested, this, &Wavelore::sweep_start);
     connect(sweep_control, &SweepControl::stopRequested, this, &Wavelore::sweep_stop);
     left_column->addWidget(sweep_control);
     buildMarkers();
+    // After the grid and the markers: the display settings fill the one and adjust the other.
+    buildWindows();
     buildTdrGroup(left_column);
     charts().setMarkers(&markerSet().markers());
     charts().setBands(&bands);
@@ -130,6 +131,9 @@ void Wavelore::buildWindows()
         CalibrationDialogs::standard(), this);
     calibration->setWindowIcon(icon);
     windows.insert(QStringLiteral("calibration"), calibration);
+    windows.insert(
+        QStringLiteral("setup"),
+        new DisplaySettingsWindow({charts(), *chartGrid, markerSet(), bands, settings}, icon, this));
     buildTdrWindow();
 }
 

@@ -55,6 +55,10 @@ void Wavelore::buildMarkers()
     for (Marker *marker : markerSet_->markers())
         marker_data_layout->addWidget(markerSet_->view(marker)->get_data_layout());
     marker_column->addWidget(markerSet_->view(markerSet_->deltaMarker())->get_data_layout());
+    // A removed marker's box goes with it.
+    connect(markerSet_.get(), &MarkerSet::markerAdded, this, [this](Marker *marker) {
+        marker_data_layout->addWidget(markerSet_->view(marker)->get_data_layout());
+    });
 }
 
 void Wavelore::refreshMarkers(const DataList &s11, const DataList &s21)

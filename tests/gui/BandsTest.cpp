@@ -108,30 +108,30 @@ TEST_F(Bands, RowsNeverHoldOtherThanThreeCells)
 
 TEST_F(Bands, WindowDeletesSelectedRowsAndAsksBeforeReset)
 {
-    Wavelore app;
-    app.bands.resetBands();
-    BandsWindow window(&app);
+    BandsModel bands;
+    bands.resetBands();
+    BandsWindow window(bands);
     auto *selection = window.bands_table->selectionModel();
-    selection->select(app.bands.index(2, 0), QItemSelectionModel::Select);
-    selection->select(app.bands.index(5, 2), QItemSelectionModel::Select);
+    selection->select(bands.index(2, 0), QItemSelectionModel::Select);
+    selection->select(bands.index(5, 2), QItemSelectionModel::Select);
     window.deleteRows();
-    ASSERT_EQ(app.bands.rowCount(), 16);
-    EXPECT_EQ(cell(app.bands, 2, 0), "80 m");  // "160 m" gone
-    EXPECT_EQ(cell(app.bands, 4, 0), "30 m");  // "40 m" gone
+    ASSERT_EQ(bands.rowCount(), 16);
+    EXPECT_EQ(cell(bands, 2, 0), "80 m");  // "160 m" gone
+    EXPECT_EQ(cell(bands, 4, 0), "30 m");  // "40 m" gone
 
     selection->clearSelection();
     for (int c = 0; c < 3; ++c)
-        selection->select(app.bands.index(0, c), QItemSelectionModel::Select);
+        selection->select(bands.index(0, c), QItemSelectionModel::Select);
     window.deleteRows();
-    EXPECT_EQ(app.bands.rowCount(), 15);
-    EXPECT_EQ(cell(app.bands, 0, 0), "630 m");
+    EXPECT_EQ(bands.rowCount(), 15);
+    EXPECT_EQ(cell(bands, 0, 0), "630 m");
 
     window.confirmReset = [] { return false; };
     window.resetBands();
-    EXPECT_EQ(app.bands.rowCount(), 15);
+    EXPECT_EQ(bands.rowCount(), 15);
     window.confirmReset = [] { return true; };
     window.resetBands();
-    EXPECT_EQ(app.bands.rowCount(), 18);
+    EXPECT_EQ(bands.rowCount(), 18);
 }
 
 TEST_F(Bands, ClosingTheMainWindowKeepsAnUneditedNewRow)

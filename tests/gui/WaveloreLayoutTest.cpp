@@ -98,9 +98,7 @@ TEST_F(WaveloreLayout, FreshStoreOpensAtTheDefaultSizeWithTheDefaultGrid)
 TEST_F(WaveloreLayout, OnlyWindowsThatExistGetAButton)
 {
     Wavelore w;
-    EXPECT_EQ(w.windows.keys(), QStringList({"about", "analysis", "calibration", "file", "tdr"}));
-    for (const char *missing : {"Display setup ..."})
-        EXPECT_EQ(test::findButton(&w, missing), nullptr) << missing;
+    EXPECT_EQ(w.windows.keys(), QStringList({"about", "analysis", "calibration", "file", "setup", "tdr"}));
     QPushButton *files = test::findButton(&w, "Files ...");
     ASSERT_NE(files, nullptr);
     files->click();
@@ -111,6 +109,12 @@ TEST_F(WaveloreLayout, OnlyWindowsThatExistGetAButton)
     about->click();
     EXPECT_TRUE(w.windows["about"]->isVisible());
     EXPECT_EQ(w.windows["about"]->windowTitle(), "About Wavelore");
+    QPushButton *setup = test::findButton(&w, "Display setup ...");
+    ASSERT_NE(setup, nullptr);
+    EXPECT_LE(setup->maximumWidth(), 250);
+    setup->click();
+    EXPECT_TRUE(w.windows["setup"]->isVisible());
+    EXPECT_EQ(w.windows["setup"]->windowTitle(), "Display settings");
     w.display_window("no such window");  // nothing to show, nothing happens
 }
 

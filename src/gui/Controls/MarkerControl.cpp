@@ -37,6 +37,37 @@ MarkerControl::MarkerControl(MarkerSet &markers_, QSettings &settings_, ReadoutC
     buttons->addWidget(showMarkerButton);
     buttons->addWidget(lock_radiobutton);
     formLayout->addRow(buttons);
+
+    connect(&markers, &MarkerSet::markerAdded, this, &MarkerControl::addRow);
+    connect(&markers, &MarkerSet::markerRemoving, this, &MarkerControl::removeRow);
+}
+
+void MarkerControl::addRow(Marker *marker)
+{
+    const auto [caption, row] = markers.view(marker)->getRow();
+    formLayout->insertRow(static_cast<int>(markers.markers().size()) - 1, caption, row);
+    check_delta->setEnabled(markers.markers().size() >= 2);
+}
+
+void MarkerControl::removeRow(Marker *marker)
+{
+    if (markers.markers().size() < 2) {
+        check_delta->setChecked(false);
+        check_delta->setEnabled(false);
+    }
+    QHBoxLayout *row = markers.view(marker)->layout;
+    int position = -1;
+    QFormLayout::ItemRole role;
+    formLayout->getLayoutPosition(row, &position, &role);
+    if (position < 0)
+        return;
+    // The row's own widgets go with the marker; the caption is the panel's.
+    const QFormLayout::TakeRowResult taken = formLayout->takeRow(position);
+    if (taken.labelItem) {
+        delete taken.labelItem->widget();
+        delete taken.labelItem;
+    }
+    row->setParent(nullptr);  // the marker's widgets delete it, before its widgets
 }
 
 bool MarkerControl::columnShown() const

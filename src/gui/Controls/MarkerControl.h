@@ -1,6 +1,7 @@
 #pragma once
 // The marker panel: one row per marker of the set, the delta marker switch, the button
 // that shows or hides the read-out column and "Locked" (no marker under mouse control).
+// It follows markers added to and removed from the set.
 
 #include <QCheckBox>
 #include <QFormLayout>
@@ -14,6 +15,7 @@ class QSettings;
 
 namespace wavelore {
 
+class Marker;
 class MarkerSet;
 
 class MarkerControl : public QGroupBox {
@@ -40,6 +42,9 @@ public slots:
 
 private:
     bool columnShown() const;
+    // Rows of markers added and removed after start-up, just above the delta switch.
+    void addRow(Marker *marker);
+    void removeRow(Marker *marker);
 
     MarkerSet &markers;
     QSettings &settings;

@@ -3,6 +3,7 @@
 #include "core/Errors.h"
 #include "core/Logging.h"
 #include "gui/Marker/Widget.h"
+#include "gui/Settings/StoredValues.h"
 
 #include <QFontMetricsF>
 #include <QSettings>
@@ -16,14 +17,6 @@ const log::Logger &logger()
 {
     return log::getLogger("Marker.MarkerSet");
 }
-
-QColor colorFromSetting(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QColor)
-        return value.value<QColor>();
-    // A colour typed into the file by hand ("#ff0000", "red").
-    return QColor::fromString(value.toString());
-}
 }  // namespace
 
 MarkerSet::MarkerSet(QSettings &settings_, DataSource data_, QObject *parent)
@@ -32,25 +25,73 @@ MarkerSet::MarkerSet(QSettings &settings_, DataSource data_, QObject *parent)
 {
     const int count = storedMarkerCount();
     group_.setCount(count);
-    const bool colored = settings.value(KEY_COLORED_MARKER_NAMES, true).toBool();
-    for (int i = 1; i <= count; ++i) {
-        auto *marker = new Marker(QString(), i, &group_, this);
-        marker->setColor(storedColor(*marker));
-        auto *widgets = new MarkerView(marker);
-        widgets->setColoredText(colored);
-        connect(marker, &Marker::updated, this, &MarkerSet::markerUpdated);
-        connect(marker, &Marker::activeChanged, this, [this, marker](bool active) {
-            if (active)
-                makeExclusive(marker);
-        });
-        markers_.append(marker);
-    }
+    coloredText_ = settings.value(KEY_COLORED_MARKER_NAMES, true).toBool();
+    for (int i = 1; i <= count; ++i)
+        markers_.append(makeMarker(i));
     markers_.first()->setActive(true);
 
     delta_ = new DeltaMarker(QStringLiteral("Delta Marker 2 - Marker 1"), &group_, this);
     auto *deltaWidgets = new MarkerView(delta_);
-    deltaWidgets->setColoredText(colored);
+    deltaWidgets->setColoredText(coloredText_);
     deltaWidgets->get_data_layout()->hide();
+}
+
+Marker *MarkerSet::makeMarker(int index)
+{
+    auto *marker = new Marker(QString(), index, &group_, this);
+    marker->setColor(storedColor(*marker));
+    marker->returnloss_is_positive = returnLossPositive_;
+    auto *widgets = new MarkerView(marker);
+    widgets->setColoredText(coloredText_);
+    if (font_) {
+        widgets->get_data_layout()->setFont(*font_);
+        widgets->setScale(scaleFactor_);
+    }
+    connect(marker, &Marker::updated, this, &MarkerSet::markerUpdated);
+    connect(marker, &Marker::activeChanged, this, [this, marker](bool active) {
+        if (active)
+            makeExclusive(marker);
+    });
+    return marker;
+}
+
+Marker *MarkerSet::addMarker()
+{
+    Marker *marker = makeMarker(static_cast<int>(markers_.size()) + 1);
+    markers_.append(marker);
+    group_.setCount(static_cast<int>(markers_.size()));
+    emit markerAdded(marker);
+    // Placed on the current sweep at once rather than at the next one.
+    const auto [s11, s21] = data ? data() : std::pair<SharedData, SharedData>();
+    if (s11 && !s11->empty())
+        marker->updateLabels(*s11, s21 ? *s21 : DataList());
+    return marker;
+}
+
+bool MarkerSet::removeMarker()
+{
+    if (markers_.size() < 2)
+        return false;
+    if (markers_.size() == 2)
+        setDeltaEnabled(false);
+    Marker *marker = markers_.takeLast();
+    group_.setCount(static_cast<int>(markers_.size()));
+    marker->disconnect(this);
+    emit markerRemoving(marker);
+    delete marker;  // with its widgets
+    return true;
+}
+
+void MarkerSet::setReturnLossPositive(bool positive)
+{
+    returnLossPositive_ = positive;
+    const auto [s11, s21] = data ? data() : std::pair<SharedData, SharedData>();
+    const DataList none;
+    for (Marker *marker : std::as_const(markers_)) {
+        marker->returnloss_is_positive = positive;
+        marker->updateLabels(s11 ? *s11 : none, s21 ? *s21 : none);
+    }
+    delta_->returnloss_is_positive = positive;
 }
 
 MarkerSet::~MarkerSet()
@@ -84,15 +125,7 @@ int MarkerSet::storedMarkerCount() const
 QColor MarkerSet::storedColor(const Marker &marker) const
 {
     const QColor fallback = Marker::defaultColor(marker.index);
-    const QString key = marker.colorKey();
-    if (!settings.contains(key))
-        return fallback;
-    const QColor stored = colorFromSetting(settings.value(key));
-    if (!stored.isValid()) {
-        logger().warning("Ignoring damaged setting %s", key);
-        return fallback;
-    }
-    return stored;
+    return stored::readColor(settings, marker.colorKey(), fallback);
 }
 
 void MarkerSet::makeExclusive(Marker *active)
@@ -150,6 +183,7 @@ void MarkerSet::setFieldSelection(const QStringList &fields)
 
 void MarkerSet::setColoredText(bool colored)
 {
+    coloredText_ = colored;
     for (Marker *marker : std::as_const(markers_))
         view(marker)->setColoredText(colored);
     view(delta_)->setColoredText(colored);
@@ -163,6 +197,7 @@ void MarkerSet::changeFont(const QFont &font)
     const double width = QFontMetricsF(font).boundingRect(sample).width();
     const double normalWidth = QFontMetricsF(normal).boundingRect(sample).width();
     scaleFactor_ = normalWidth > 0 ? width / normalWidth : 1.0;
+    font_ = font;
     logger().debug("New font width: %f, normal font: %f, factor: %f", width, normalWidth, scaleFactor_);
     QList<Marker *> all = markers_;
     all.append(delta_);

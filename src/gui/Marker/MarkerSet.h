@@ -13,6 +13,7 @@
 #include <QObject>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 class QSettings;
@@ -65,12 +66,27 @@ public:
     // Count and colours.
     void save();
 
+    // A new last marker, named by its number, in its stored colour, not under mouse control,
+    // placed on the current sweep.
+    Marker *addMarker();
+    // Takes the last marker away and disposes of it; the only marker stays (false). Below
+    // two markers the delta marker is switched off.
+    bool removeMarker();
+
+    // The sign of return loss in every read-out, the delta marker's from its next refresh.
+    bool returnLossPositive() const { return returnLossPositive_; }
+    void setReturnLossPositive(bool positive);
+
 signals:
     void markerMoved(wavelore::Marker *marker);
+    void markerAdded(wavelore::Marker *marker);
+    // The marker is off the list and about to be deleted: drop what refers to it.
+    void markerRemoving(wavelore::Marker *marker);
 
 private:
     int storedMarkerCount() const;
     QColor storedColor(const Marker &marker) const;
+    Marker *makeMarker(int index);
     void makeExclusive(Marker *marker);
 
     QSettings &settings;
@@ -79,7 +95,10 @@ private:
     QList<Marker *> markers_;
     DeltaMarker *delta_ = nullptr;
     bool deltaEnabled_ = false;
+    bool coloredText_ = true;
+    bool returnLossPositive_ = false;
     double scaleFactor_ = 1.0;
+    std::optional<QFont> font_;  // the read-out font, once changed
 };
 
 }  // namespace wavelore

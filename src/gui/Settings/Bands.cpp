@@ -2,6 +2,7 @@
 
 #include "core/Logging.h"
 #include "core/Settings/Store.h"
+#include "gui/Settings/StoredValues.h"
 
 namespace wavelore {
 
@@ -37,7 +38,7 @@ BandsModel::BandsModel(QObject *parent)
       settings(QSettings::IniFormat, QSettings::UserScope, QLatin1String(SETTINGS_ORGANIZATION),
                checkedSettingsStore(QStringLiteral("Bands")))
 {
-    enabled = settings.value(KEY_SHOW_BANDS, false).toBool();
+    enabled = stored::readBool(settings, QString::fromLatin1(KEY_SHOW_BANDS), false);
     const QVariant stored = settings.value(KEY_BANDS);
     bands_ = rowsFromText(stored.isValid() ? stored.toStringList() : _DEFAULT_BANDS);
 }

@@ -1,6 +1,6 @@
 #include "gui/Windows/Bands.h"
 
-#include "gui/Wavelore.h"
+#include "gui/Settings/Bands.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -14,17 +14,18 @@
 
 namespace wavelore {
 
-BandsWindow::BandsWindow(Wavelore *app_) : QWidget(nullptr), app(app_)
+BandsWindow::BandsWindow(BandsModel &bands_, const QIcon &icon, QWidget *parent)
+    : QWidget(parent, Qt::Window), bands(bands_)
 {
     setWindowTitle(QStringLiteral("Manage bands"));
-    setWindowIcon(app->icon);
+    setWindowIcon(icon);
     setMinimumSize(500, 300);
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(escape, &QShortcut::activated, this, &QWidget::hide);
 
     auto *layout = new QVBoxLayout(this);
     bands_table = new QTableView(this);
-    bands_table->setModel(&app->bands);
+    bands_table->setModel(&bands);
     bands_table->horizontalHeader()->setStretchLastSection(true);
     layout->addWidget(bands_table);
 
@@ -36,7 +37,7 @@ BandsWindow::BandsWindow(Wavelore *app_) : QWidget(nullptr), app(app_)
     buttons->addWidget(remove);
     buttons->addWidget(reset);
     layout->addLayout(buttons);
-    connect(add, &QPushButton::clicked, &app->bands, &BandsModel::addRow);
+    connect(add, &QPushButton::clicked, &bands, &BandsModel::addRow);
     connect(remove, &QPushButton::clicked, this, &BandsWindow::deleteRows);
     connect(reset, &QPushButton::clicked, this, &BandsWindow::resetBands);
 
@@ -53,13 +54,13 @@ void BandsWindow::deleteRows()
     for (const QModelIndex &index : bands_table->selectionModel()->selectedIndexes())
         rows.insert(index.row());
     for (int row : rows)  // highest first, so every removal hits the selected row
-        app->bands.removeRow(row);
+        bands.removeRow(row);
 }
 
 void BandsWindow::resetBands()
 {
     if (confirmReset())
-        app->bands.resetBands();
+        bands.resetBands();
 }
 
 }  // namespace wavelore

@@ -1,6 +1,7 @@
 #pragma once
 // Edits the shared band table in place.
 
+#include <QIcon>
 #include <QTableView>
 #include <QWidget>
 
@@ -8,12 +9,12 @@
 
 namespace wavelore {
 
-class Wavelore;
+class BandsModel;
 
 class BandsWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit BandsWindow(Wavelore *app);
+    explicit BandsWindow(BandsModel &bands, const QIcon &icon = {}, QWidget *parent = nullptr);
 
     QTableView *bands_table = nullptr;
     // Asks before the table is reset; replaced by tests.
@@ -24,7 +25,7 @@ public slots:
     void resetBands();
 
 private:
-    Wavelore *app;
+    BandsModel &bands;
 };
 
 }  // namespace wavelore

@@ -98,9 +98,22 @@ TEST_F(WaveloreLayout, FreshStoreOpensAtTheDefaultSizeWithTheDefaultGrid)
 TEST_F(WaveloreLayout, OnlyWindowsThatExistGetAButton)
 {
     Wavelore w;
-    EXPECT_EQ(w.windows.keys(), QStringList({"about", "calibration", "file", "tdr"}));
+    EXPECT_EQ(w.windows.keys(),
+              QStringList({"about", "calibration", "device_settings", "file", "sweep_settings", "tdr"}));
     for (const char *missing : {"Display setup ..."})
         EXPECT_EQ(test::findButton(&w, missing), nullptr) << missing;
+    // The sweep panel's settings button and the serial group's "Manage" open their windows.
+    QPushButton *sweepSettings = test::findButton(w.sweepControl(), "Sweep settings ...");
+    ASSERT_NE(sweepSettings, nullptr);
+    sweepSettings->click();
+    EXPECT_TRUE(w.windows["sweep_settings"]->isVisible());
+    EXPECT_EQ(w.windows["sweep_settings"]->windowTitle(), "Sweep settings");
+    QPushButton *manage = test::findButton(&w, "Manage");
+    ASSERT_NE(manage, nullptr);
+    EXPECT_EQ(manage->width(), 65);
+    manage->click();
+    EXPECT_TRUE(w.windows["device_settings"]->isVisible());
+    EXPECT_EQ(w.windows["device_settings"]->windowTitle(), "Device settings");
     QPushButton *files = test::findButton(&w, "Files ...");
     ASSERT_NE(files, nullptr);
     files->click();

@@ -118,8 +118,9 @@ void Wavelore::buildWindows()
     windows.insert(QStringLiteral("about"),
                    new AboutWindow(settings, version, [this] { return session_.currentVNA(); }, icon, this));
     const auto stepSizeChanged = [this] { sweep_control->update_step_size(); };
-    windows.insert(QStringLiteral("device_settings"),
-                   new DeviceSettingsWindow(session_, settings, stepSizeChanged, icon, this));
+    auto *device = new DeviceSettingsWindow(session_, settings, stepSizeChanged, icon,
+                                            ScreenshotDialogs::standard(), this);
+    windows.insert(QStringLiteral("device_settings"), device);
     const auto applyRange = [this](std::int64_t start, std::int64_t stop) {
         sweep_control->set_start(start);
         sweep_control->set_end(stop);

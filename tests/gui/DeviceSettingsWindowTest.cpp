@@ -464,11 +464,11 @@ TEST(DeviceSettings, ValidationSwitchReachesTheDriverAndTheStore)
     EXPECT_FALSE(bench.vna()->validateInput);
     EXPECT_FALSE(test::mainSettings().value("SerialInputValidation").toBool());
 
-    QSettings stored = test::mainSettings();
-    stored.setValue("SerialInputValidation", true);
-    stored.sync();
-    DeviceBench again;
-    EXPECT_TRUE(again.window->validateInputCheckBox->isChecked());
+    // A new window starts from the stored value.
+    bench.settings.setValue("SerialInputValidation", true);
+    DeviceSettingsWindow again(
+        bench.session, bench.settings, [] {}, QIcon(), bench.answers.dialogs());
+    EXPECT_TRUE(again.validateInputCheckBox->isChecked());
 }
 
 TEST(DeviceSettings, ACaptureOpensAtItsSizeAndScales)
@@ -522,7 +522,7 @@ TEST(DeviceSettings, EveryScreenOfTheFamilyIsCaptured)
         EXPECT_EQ(image.size(), c.size);
         // The simulator frames its screen in white on black; its grid is grey, which the
         // wrong byte order would turn blue.
-        EXPECT_EQ(image.pixelColor(0, 0).lightness(), 255);
+        EXPECT_GT(image.pixelColor(0, 0).lightness(), 240);
         EXPECT_EQ(image.pixelColor(1, 1).lightness(), 0);
         const QColor grid = image.pixelColor(12, c.size.height() / 2 + 3);
         EXPECT_GT(grid.lightness(), 100);

@@ -68,7 +68,8 @@ protected:
 
     void choosePadding(int percent) { window->band_pad_group->button(percent)->click(); }
 
-    std::pair<std::int64_t, std::int64_t> sweepRange()
+    using Range = std::pair<std::int64_t, std::int64_t>;
+    Range sweepRange()
     {
         std::scoped_lock lock(session.sweep.lock);
         return {session.sweep.start, session.sweep.end};
@@ -196,7 +197,7 @@ TEST_F(SweepSettings, SetBandSweepWithoutAnInstrumentFillsThePanelAndTheSweep)
     EXPECT_EQ(panel->input_end->text(), "7.2MHz");
     EXPECT_EQ(panel->input_center->text(), "7.1MHz");
     EXPECT_EQ(panel->input_span->text(), "200kHz");
-    EXPECT_EQ(sweepRange(), std::make_pair<std::int64_t, std::int64_t>(7000000, 7200000));
+    EXPECT_EQ(sweepRange(), Range(7000000, 7200000));
     EXPECT_EQ(session.sweep.points, SweepSession::DEFAULT_DATAPOINTS);
 }
 
@@ -210,14 +211,14 @@ TEST_F(SweepSettings, UnreadableBandsAndAnEmptyTableApplyNothing)
     bands.setData(bands.index(row, 1), "1.5e6");
     bands.setData(bands.index(row, 2), "2000000");
     window->band_list->setCurrentIndex(row);
-    EXPECT_TRUE(window->band_label->text().contains("not whole numbers")) << window->band_label->text();
+    EXPECT_TRUE(window->band_label->text().contains("not whole numbers")) << window->band_label->text().toStdString();
     window->btn_set_band_sweep->click();
-    EXPECT_EQ(sweepRange(), std::make_pair<std::int64_t, std::int64_t>(1000000, 2000000));
+    EXPECT_EQ(sweepRange(), Range(1000000, 2000000));
 
     while (bands.rowCount() > 0)
         bands.removeRow(0);
     window->btn_set_band_sweep->click();
     choosePadding(25);
     EXPECT_EQ(window->band_label->text(), "");
-    EXPECT_EQ(sweepRange(), std::make_pair<std::int64_t, std::int64_t>(1000000, 2000000));
+    EXPECT_EQ(sweepRange(), Range(1000000, 2000000));
 }

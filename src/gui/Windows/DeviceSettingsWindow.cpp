@@ -28,6 +28,21 @@ const QString FEATURE_SCREENSHOTS = QStringLiteral("Screenshots");
 const QString FEATURE_DATAPOINTS = QStringLiteral("Customizable data points");
 const QString FEATURE_BANDWIDTH = QStringLiteral("Bandwidth");
 
+// Whole numbers within the limits; a number above the top is refused as it is typed
+// (a plain integer validator lets it stand as unfinished input).
+class PointCountValidator : public QIntValidator {
+public:
+    using QIntValidator::QIntValidator;
+    State validate(QString &text, int &pos) const override
+    {
+        bool ok = false;
+        const int value = text.trimmed().toInt(&ok);
+        if (ok && value > top())
+            return Invalid;
+        return QIntValidator::validate(text, pos);
+    }
+};
+
 void fill(QComboBox *list, std::vector<int> values)
 {
     std::sort(values.begin(), values.end());
@@ -108,9 +123,9 @@ QWidget *DeviceSettingsWindow::buildSettings(QSettings &settings)
     custom_points_Eidt = new QLineEdit(QStringLiteral("101"), box);
     // The limits of the driver present now; the instrument's own limits apply again when
     // a typed count is taken over.
-    custom_points_Eidt->setValidator(
-        new QIntValidator(vna ? vna->sweep_points_min : VNA::DEFAULT_SWEEP_POINTS_MIN,
-                          vna ? vna->sweep_points_max : VNA::DEFAULT_SWEEP_POINTS_MAX, custom_points_Eidt));
+    custom_points_Eidt->setValidator(new PointCountValidator(
+        vna ? vna->sweep_points_min : VNA::DEFAULT_SWEEP_POINTS_MIN,
+        vna ? vna->sweep_points_max : VNA::DEFAULT_SWEEP_POINTS_MAX, custom_points_Eidt));
     custom_points_Eidt->setDisabled(true);
     form->addRow(custom_points_checkBox, custom_points_Eidt);
 

@@ -61,7 +61,7 @@ QWidget *SweepSettingsWindow::buildNameGroup()
 {
     auto *box = new QGroupBox(QStringLiteral("Sweep name"), this);
     auto *layout = new QVBoxLayout(box);
-    sweep_name = new QLineEdit(properties().name(), box);
+    sweep_name = new QLineEdit(properties()->name(), box);
     layout->addWidget(sweep_name);
     connect(sweep_name, &QLineEdit::editingFinished, this, [this] { update_title(sweep_name->text()); });
     return box;

@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPixmap>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <iostream>
 
@@ -36,9 +38,13 @@ int main(int argc, char **argv)
         return 2;
     }
     const QDir folder(QString::fromLocal8Bit(argv[1]));
+    // A settings store of its own: the pictures show the defaults, and the user's store
+    // stays as it was.
+    const QTemporaryDir store;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, store.path());
     sim::Config config;
     config.model = QStringLiteral("Tavrin-K9");
-    config.device = QStringLiteral("bandpass:f0=7.1M,bw=400k");
+    config.device = QStringLiteral("bandpass:f0=28.5M,bw=1M");
     sim::PtyServer server(sim::makeInstrument(config));
     server.start();
     auto port = std::make_shared<Interface>(QStringLiteral("serial"), QStringLiteral("Simulated Tavrin-K9"));

@@ -8,6 +8,7 @@
 #include "gui/Charts/ChartSet.h"
 #include "gui/Controls/SweepControl.h"
 #include "gui/Windows/About.h"
+#include "gui/Windows/AnalysisWindow.h"
 #include "gui/Windows/CalibrationWindow.h"
 #include "gui/Windows/DeviceSettingsWindow.h"
 #include "gui/Windows/FilesWindow.h"
@@ -84,6 +85,12 @@ void Wavelore::buildLayout()
     charts().setMarkers(&markerSet().markers());
     charts().setBands(&bands);
     buildSummary();
+    auto *analysis = new AnalysisWindow(analysisContext(session_, markerSet(), *sweep_control), icon, this);
+    analysis->setDataAvailableSignal(this, &Wavelore::dataAvailable);
+    windows.insert(QStringLiteral("analysis"), analysis);
+    auto *btnAnalysis = new QPushButton(QStringLiteral("Analysis ..."), marker_frame);
+    connect(btnAnalysis, &QPushButton::clicked, this, [this] { display_window(QStringLiteral("analysis")); });
+    marker_column->addWidget(btnAnalysis);
     restoreSplitter();
 
     left_column->addStretch(1);

@@ -98,8 +98,8 @@ TEST_F(WaveloreLayout, FreshStoreOpensAtTheDefaultSizeWithTheDefaultGrid)
 TEST_F(WaveloreLayout, OnlyWindowsThatExistGetAButton)
 {
     Wavelore w;
-    EXPECT_EQ(w.windows.keys(),
-              QStringList({"about", "calibration", "device_settings", "file", "sweep_settings", "tdr"}));
+    EXPECT_EQ(w.windows.keys(), QStringList({"about", "analysis", "calibration", "device_settings", "file",
+                                             "sweep_settings", "tdr"}));
     for (const char *missing : {"Display setup ..."})
         EXPECT_EQ(test::findButton(&w, missing), nullptr) << missing;
     // The sweep panel's settings button and the serial group's "Manage" open their windows.

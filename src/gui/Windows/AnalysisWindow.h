@@ -1,0 +1,56 @@
+#pragma once
+// The analysis window: pick one of the analyses, see its panel, run it on request or
+// after every data refresh.
+
+#include "gui/Analysis/Analysis.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QIcon>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace wavelore {
+
+class AnalysisWindow : public QWidget {
+    Q_OBJECT
+public:
+    explicit AnalysisWindow(const AnalysisContext &app, const QIcon &icon = {}, QWidget *parent = nullptr);
+    ~AnalysisWindow() override;
+
+    // The signal that announces new data (the main window's dataAvailable); automatic runs
+    // connect to it while "Run automatically" is checked.
+    template <class Sender, class Signal>
+    void setDataAvailableSignal(Sender *sender, Signal signal)
+    {
+        connectDataAvailable = [this, sender, signal] {
+            return connect(sender, signal, this, &AnalysisWindow::runAnalysis);
+        };
+    }
+
+    QComboBox *analysis_list = nullptr;
+    Analysis *analysis = nullptr;  // the selected one
+    QVBoxLayout *analysis_layout = nullptr;
+    QPushButton *btn_run_analysis = nullptr;
+    QCheckBox *checkbox_run_automatically = nullptr;
+
+    void updateSelection();
+    void runAnalysis();
+    void toggleAutomaticRun(bool checked);
+
+    // Every analysis, in the order of the list.
+    const std::vector<std::unique_ptr<Analysis>> &analyses() const { return analyses_; }
+
+private:
+    std::vector<std::unique_ptr<Analysis>> analyses_;
+    std::function<QMetaObject::Connection()> connectDataAvailable;
+    QMetaObject::Connection automaticRun;
+};
+
+}  // namespace wavelore

@@ -4,6 +4,7 @@
 // never destroys the previous file.
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <string_view>
@@ -16,5 +17,7 @@ QByteArray readWholeFile(const QString &path);
 // Writes text in text mode (the platform's line ends); IoError when that fails, and
 // then the target is left as it was.
 void writeFileSafely(const QString &path, std::string_view text);
+// The same for bytes written as they are (pictures and other binary files).
+void writeBytesSafely(const QString &path, QByteArrayView bytes);
 
 }  // namespace wavelore

@@ -40,12 +40,16 @@ void Wavelore::buildSerialControl(QBoxLayout *column)
     btnSerialToggle = new QPushButton(QStringLiteral("Connect to device"), box);
     btnSerialToggle->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connectRow->addWidget(btnSerialToggle, 1);
-    // The device settings window arrives later; its "Manage" button is shown once it exists.
+    auto *manage = new QPushButton(QStringLiteral("Manage"), box);
+    manage->setFixedWidth(65);
+    connectRow->addWidget(manage);
     layout->addLayout(connectRow);
     column->addWidget(box);
 
     connect(rescan, &QPushButton::clicked, this, &Wavelore::rescanSerialPort);
     connect(btnSerialToggle, &QPushButton::clicked, this, &Wavelore::serialButtonClick);
+    connect(manage, &QPushButton::clicked, this,
+            [this] { display_window(QStringLiteral("device_settings")); });
     rescanSerialPort();
 }
 

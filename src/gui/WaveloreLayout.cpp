@@ -10,8 +10,10 @@
 #include "gui/Windows/About.h"
 #include "gui/Windows/AnalysisWindow.h"
 #include "gui/Windows/CalibrationWindow.h"
+#include "gui/Windows/DeviceSettingsWindow.h"
 #include "gui/Windows/DisplaySettings.h"
 #include "gui/Windows/FilesWindow.h"
+#include "gui/Windows/SweepSettingsWindow.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -74,6 +76,8 @@ void Wavelore::buildLayout()
     sweep_control = new SweepControl(session_, settings, this);
     connect(sweep_control, &SweepControl::startRequested, this, &Wavelore::sweep_start);
     connect(sweep_control, &SweepControl::stopRequested, this, &Wavelore::sweep_stop);
+    connect(sweep_control, &SweepControl::settingsRequested, this,
+            [this] { display_window(QStringLiteral("sweep_settings")); });
     left_column->addWidget(sweep_control);
     buildMarkers();
     // After the grid and the markers: the display settings fill the one and adjust the other.
@@ -121,6 +125,16 @@ void Wavelore::buildWindows()
 {
     windows.insert(QStringLiteral("about"),
                    new AboutWindow(settings, version, [this] { return session_.currentVNA(); }, icon, this));
+    const auto stepSizeChanged = [this] { sweep_control->update_step_size(); };
+    auto *device = new DeviceSettingsWindow(session_, settings, stepSizeChanged, icon,
+                                            ScreenshotDialogs::standard(), this);
+    windows.insert(QStringLiteral("device_settings"), device);
+    const auto applyRange = [this](std::int64_t start, std::int64_t stop) {
+        sweep_control->set_start(start);
+        sweep_control->set_end(stop);
+    };
+    windows.insert(QStringLiteral("sweep_settings"),
+                   new SweepSettingsWindow(session_, charts(), bands, applyRange, icon, this));
     auto *files = new FilesWindow({[this] { loadSweepFile(); }, [this] { loadReferenceFile(); },
                                    [this](int nr_params) { exportFile(nr_params); }},
                                   this);

@@ -44,11 +44,16 @@ public:
     VNA(const VNA &) = delete;
     VNA &operator=(const VNA &) = delete;
 
+    // What a driver starts with unless its class says otherwise.
+    static constexpr int DEFAULT_SWEEP_POINTS_MIN = 11;
+    static constexpr int DEFAULT_SWEEP_POINTS_MAX = 101;
+    static constexpr int DEFAULT_BANDWIDTH = 1000;
+
     // Per-class constants.
     QString name = QStringLiteral("VNA");
     std::vector<int> valid_datapoints{101, 51, 11};
-    int sweep_points_min = 11;
-    int sweep_points_max = 101;
+    int sweep_points_min = DEFAULT_SWEEP_POINTS_MIN;
+    int sweep_points_max = DEFAULT_SWEEP_POINTS_MAX;
 
     const std::shared_ptr<Interface> serial;
     Version version;
@@ -59,7 +64,7 @@ public:
     // Changed from the user-interface thread, read by the sweep task.
     std::atomic<bool> validateInput{false};
     std::atomic<int> datapoints{101};
-    std::atomic<int> bandwidth{1000};
+    std::atomic<int> bandwidth{DEFAULT_BANDWIDTH};
 
     virtual void connect();
     virtual void disconnect();

@@ -98,7 +98,20 @@ TEST_F(WaveloreLayout, FreshStoreOpensAtTheDefaultSizeWithTheDefaultGrid)
 TEST_F(WaveloreLayout, OnlyWindowsThatExistGetAButton)
 {
     Wavelore w;
-    EXPECT_EQ(w.windows.keys(), QStringList({"about", "analysis", "calibration", "file", "setup", "tdr"}));
+    EXPECT_EQ(w.windows.keys(), QStringList({"about", "analysis", "calibration", "device_settings", "file",
+                                             "setup", "sweep_settings", "tdr"}));
+    // The sweep panel's settings button and the serial group's "Manage" open their windows.
+    QPushButton *sweepSettings = test::findButton(w.sweepControl(), "Sweep settings ...");
+    ASSERT_NE(sweepSettings, nullptr);
+    sweepSettings->click();
+    EXPECT_TRUE(w.windows["sweep_settings"]->isVisible());
+    EXPECT_EQ(w.windows["sweep_settings"]->windowTitle(), "Sweep settings");
+    QPushButton *manage = test::findButton(&w, "Manage");
+    ASSERT_NE(manage, nullptr);
+    EXPECT_EQ(manage->width(), 65);
+    manage->click();
+    EXPECT_TRUE(w.windows["device_settings"]->isVisible());
+    EXPECT_EQ(w.windows["device_settings"]->windowTitle(), "Device settings");
     QPushButton *files = test::findButton(&w, "Files ...");
     ASSERT_NE(files, nullptr);
     files->click();

@@ -62,9 +62,7 @@ SweepControl::SweepControl(SweepSession &session_, QSettings &settings, QWidget 
     segmentsForm->addRow(QStringLiteral("Segments"), segmentsRow);
     layout->addLayout(segmentsForm);
 
-    // The sweep settings window arrives later; its button is shown once it exists.
     btn_settings = new QPushButton(QStringLiteral("Sweep settings ..."), this);
-    btn_settings->setVisible(false);
     layout->addWidget(btn_settings);
 
     progress_bar = new QProgressBar(this);
@@ -92,6 +90,7 @@ SweepControl::SweepControl(SweepSession &session_, QSettings &settings, QWidget 
     // The step follows the final span however the span came about.
     connect(input_span, &QLineEdit::textChanged, this, &SweepControl::update_step_size);
     connect(input_segments, &QLineEdit::textEdited, this, &SweepControl::update_step_size);
+    connect(btn_settings, &QPushButton::clicked, this, &SweepControl::settingsRequested);
     connect(btn_start, &QPushButton::clicked, this, &SweepControl::startRequested);
     connect(btn_stop, &QPushButton::clicked, this, &SweepControl::stopRequested);
 

@@ -60,6 +60,7 @@ public:
     void update_sweep();
 
 signals:
+    void settingsRequested();
     void startRequested();
     void stopRequested();
 

@@ -103,8 +103,14 @@ ValueGrid stepGrid(const AxisRange &range, int top, int height);
 ValueGrid evenGrid(const AxisRange &range, int top, int height, LabelText tickText, LabelText limitForm);
 // Capacitance and inductance: the even grid with every text in the SI form.
 ValueGrid siGrid(const AxisRange &range, int top, int height);
-// Phase: only the inner ticks get a line and a label, each followed by "°".
+// Only the inner ticks get a line and a three-digit label (followed by suffix); the
+// maximum at (3, top + 5) and the minimum at the bottom.
+ValueGrid innerTickGrid(const AxisRange &range, int top, int height, const QString &suffix = {});
+// Phase: the inner-tick grid with every text followed by "°".
 ValueGrid phaseGrid(const AxisRange &range, int top, int height);
+// Real and imaginary parts: every tick with a line; those above the minimum and below the
+// maximum labelled with two decimals; both limits labelled in their own form.
+ValueGrid sParameterGrid(const AxisRange &range, int top, int height);
 // VSWR, linear: every tick labelled (the minimum too), the maximum at (3, 35).
 ValueGrid vswrLinearGrid(const AxisRange &range, int top, int height);
 // VSWR, logarithmic: ticks evenly spaced in rows, labelled with the value read back

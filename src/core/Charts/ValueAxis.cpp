@@ -66,13 +66,13 @@ ValueScale makeScale(const AxisRange &range, int top, int height)
     return {range.max.value, range.span, top, height};
 }
 
-std::optional<int> LogScale::row(double value) const
+LogRows LogScale::rows() const
 {
     const double minimum = maximum - span;
-    if (!(maximum > 0.0 && minimum > 0.0 && value > 0.0) || !std::isfinite(value))
-        return std::nullopt;
+    if (!(maximum > 0.0 && minimum > 0.0))
+        return {};
     const double lmax = std::log(maximum);
-    return top + roundEven((lmax - std::log(value)) / (lmax - std::log(minimum)) * height);
+    return {lmax, lmax - std::log(minimum), top, height, true};
 }
 
 double LogScale::valueAt(int y) const

@@ -69,6 +69,23 @@ struct ValueScale {
 };
 ValueScale makeScale(const AxisRange &range, int top, int height);
 
+// The rows of a logarithmic scale with the logarithms of its limits taken once (a row
+// then costs one logarithm).
+struct LogRows {
+    double logMaximum = 0.0;
+    double logRange = 1.0;  // log maximum - log minimum
+    int top = 0;
+    int height = 0;
+    bool valid = false;  // both limits positive
+
+    std::optional<int> row(double value) const
+    {
+        if (!valid || !(value > 0.0) || !std::isfinite(value))
+            return std::nullopt;
+        return top + roundEven((logMaximum - std::log(value)) / logRange * height);
+    }
+};
+
 // Logarithmic VSWR rows between minimum = maximum - span and maximum; no row where the
 // logarithm is undefined (a non-positive limit or value).
 struct LogScale {
@@ -77,7 +94,8 @@ struct LogScale {
     int top = 0;
     int height = 0;
 
-    std::optional<int> row(double value) const;
+    std::optional<int> row(double value) const { return rows().row(value); }
+    LogRows rows() const;
     // -1 when a limit is not positive.
     double valueAt(int y) const;
 };

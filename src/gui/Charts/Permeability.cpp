@@ -25,7 +25,7 @@ PermeabilityChart::PermeabilityChart(const QString &name, QWidget *parent) : Two
     setBackgroundColor(backgroundColor);
     setAutoFillBackground(true);
     nameSuffix = QStringLiteral(" (") + QChar(0x00B5) + QChar(0x2126) + QStringLiteral(" / Hz)");
-    range_ = fixedRange();
+    setRange(fixedRange());
     syncMenuChecks();
 
     y_menu->addSeparator();
@@ -48,17 +48,27 @@ void PermeabilityChart::setLogarithmicY(bool logarithmic)
     update();
 }
 
+void PermeabilityChart::setRange(const charts::AxisRange &range)
+{
+    range_ = range;
+    logRows_ = logScale().rows();
+}
+
 std::optional<int> PermeabilityChart::row(double v) const
 {
-    if (logarithmicY)
-        return charts::LogScale{range_.max.value, range_.span, topMargin, chartHeight}.row(v);
+    if (logarithmicY) {
+        // The logarithms of the limits follow the plot's height, which a resize changes.
+        if (logRows_.height == chartHeight && logRows_.top == topMargin)
+            return logRows_.row(v);
+        return logScale().row(v);
+    }
     return charts::makeScale(range_, topMargin, chartHeight).finiteRow(v);
 }
 
 std::vector<double> PermeabilityChart::valueAtPosition(int y) const
 {
     if (logarithmicY)
-        return {charts::LogScale{range_.max.value, range_.span, topMargin, chartHeight}.valueAt(y)};
+        return {logScale().valueAt(y)};
     return {charts::makeScale(range_, topMargin, chartHeight).valueAt(y)};
 }
 
@@ -81,20 +91,25 @@ void PermeabilityChart::drawValues(QPainter &painter)
     drawBandsIfEnabled(painter);
     cacheQuantities();
     if (fixedValues) {
-        range_ = fixedRange();
+        setRange(fixedRange());
     } else {
         const charts::Extent extent = bothExtent(1000, -1000);
         if (extent.found) {
             const double minimum = logarithmicY ? std::max(LOG_FLOOR, extent.min) : extent.min;
-            range_ = charts::makeRange({minimum, true}, {extent.max, true});
+            setRange(charts::makeRange({minimum, true}, {extent.max, true}));
         } else {
-            range_ = fixedRange();
+            setRange(fixedRange());
         }
     }
     max = range_.max.value;
     span = range_.span;
-    drawWideGrid(painter, charts::readBackGrid([this](int y) { return valueAtPosition(y).front(); },
-                                               max - span, topMargin, chartHeight));
+    const GridKey key{max, span, logarithmicY, topMargin, chartHeight};
+    if (gridKey_ != key) {
+        grid_ = charts::readBackGrid([this](int y) { return valueAtPosition(y).front(); }, max - span,
+                                     topMargin, chartHeight);
+        gridKey_ = key;
+    }
+    drawWideGrid(painter, grid_);
     drawFrequencyTicks(painter);
     drawTwoTraces(painter);
 }

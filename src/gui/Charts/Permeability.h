@@ -40,7 +40,21 @@ protected:
 private:
     // No row on the logarithmic axis where a limit or the value is not positive.
     std::optional<int> row(double v) const;
+    void setRange(const charts::AxisRange &range);
+    charts::LogScale logScale() const { return {range_.max.value, range_.span, topMargin, chartHeight}; }
     charts::AxisRange range_;
+    // The logarithmic rows of range_ (kept with it: a row then costs one logarithm).
+    charts::LogRows logRows_;
+    // The grid of the last repaint and what it was made from: its labels are written in
+    // the SI form, which is slow, and most repaints (a marker moved) keep the range.
+    struct GridKey {
+        double max = 0, span = 0;
+        bool logarithmic = false;
+        int top = 0, height = 0;
+        bool operator==(const GridKey &) const = default;
+    };
+    std::optional<GridKey> gridKey_;
+    charts::ValueGrid grid_;
 };
 
 }  // namespace wavelore

@@ -2,8 +2,10 @@
 // chart takes its list), one appearance for every chart, SWR values on the S11 charts,
 // copies and pop-outs that receive what their original receives.
 #include "gui/Charts/ChartSet.h"
-#include "gui/Charts/TDR.h"
 #include "gui/Charts/Chart.h"
+#include "gui/Charts/CombinedLogMag.h"
+#include "gui/Charts/GroupDelay.h"
+#include "gui/Charts/TDR.h"
 #include "gui/Marker/Widget.h"
 #include "gui/Settings/Bands.h"
 #include "support/TestEnvironment.h"
@@ -38,9 +40,27 @@ TEST_F(ChartSetTest, RegistryListsAndInputs)
     QStringList names;
     for (const Chart *chart : charts.selectable_charts())
         names << chart->name;
-    EXPECT_EQ(names, QStringList({"S11 Serial C", "S11 Serial L", "S11 Return Loss", "|S11|", "S11 |Z|",
-                                  "S11 Phase", "S11 Quality Factor", "S11 Smith Chart", "S11 VSWR",
-                                  "S21 Gain", "|S21|", "S21 Phase", "S21 Polar Plot", "TDR"}));
+    EXPECT_EQ(names, QStringList({"S11 Serial C",
+                                  "S11 Group Delay",
+                                  "S11 Serial L",
+                                  "S11 Return Loss",
+                                  "|S11|",
+                                  "S11 |Z|",
+                                  QString::fromUtf8("S11 R/\u03c9 & X/\u03c9"),
+                                  "S11 Phase",
+                                  "S11 Quality Factor",
+                                  "S11 R+jX",
+                                  "S11 Smith Chart",
+                                  "S11 Real/Imaginary",
+                                  "S11 VSWR",
+                                  "S21 Group Delay",
+                                  "S21 Gain",
+                                  "|S21|",
+                                  "S21 Phase",
+                                  "S21 Polar Plot",
+                                  "S21 Real/Imaginary",
+                                  "S11 & S21 LogMag",
+                                  "TDR"}));
     EXPECT_EQ(charts.selectable_charts(), charts.s11charts() + charts.s21charts() + charts.combinedCharts() +
                                               QList<Chart *>{charts.tdr_mainwindow_chart()});
     // The TDR window's chart gets everything the others get, but the grid does not offer it.
@@ -58,6 +78,14 @@ TEST_F(ChartSetTest, RegistryListsAndInputs)
     }
     for (const Chart *chart : charts.s21charts())
         EXPECT_EQ(chart->input(), ChartInput::S21) << chart->name.toStdString();
+    ASSERT_EQ(charts.combinedCharts().size(), 1);
+    EXPECT_EQ(charts.combinedCharts()[0], charts.chart("combined", "log_mag"));
+    EXPECT_EQ(charts.combinedCharts()[0]->input(), ChartInput::Both);
+    // The S21 group delay is the transmissive one.
+    EXPECT_TRUE(static_cast<GroupDelayChart *>(charts.chart("s11", "group_delay"))->reflective);
+    EXPECT_FALSE(static_cast<GroupDelayChart *>(charts.chart("s21", "group_delay"))->reflective);
+    EXPECT_EQ(charts.chart("s11", "permeability")->name, QString::fromUtf8("S11 R/\u03c9 & X/\u03c9"));
+    EXPECT_EQ(charts.chart("s11", "permeability")->name.at(6), QChar(0x03C9));
 }
 
 TEST_F(ChartSetTest, EachChartTakesItsListOfThePair)
@@ -76,11 +104,34 @@ TEST_F(ChartSetTest, EachChartTakesItsListOfThePair)
     EXPECT_EQ(&charts.chart("s11", "vswr")->reference(), r11.get());
     EXPECT_EQ(&charts.chart("s21", "phase")->reference(), r21.get());
     EXPECT_EQ(copy->reference().size(), 4u);
+    // The combined chart (and a copy of it) takes both lists of each pair.
+    auto *combined = static_cast<CombinedLogMagChart *>(charts.chart("combined", "log_mag"));
+    auto *combinedCopy = static_cast<CombinedLogMagChart *>(charts.copyChart(combined));
+    EXPECT_TRUE(charts.combinedCharts().contains(combinedCopy));
+    for (const CombinedLogMagChart *chart : {combined, combinedCopy}) {
+        EXPECT_EQ(&chart->data11(), s11.get());
+        EXPECT_EQ(&chart->data21(), s21.get());
+        EXPECT_EQ(&chart->reference11(), r11.get());
+        EXPECT_EQ(&chart->reference21(), r21.get());
+        EXPECT_TRUE(chart->data().empty());  // its Chart lists stay empty
+    }
+
     charts.resetReference();
     for (const Chart *chart : charts.subscribing_charts()) {
         EXPECT_TRUE(chart->reference().empty()) << chart->name.toStdString();
-        EXPECT_FALSE(chart->data().empty()) << chart->name.toStdString();
+        if (!charts.combinedCharts().contains(chart))
+            EXPECT_FALSE(chart->data().empty()) << chart->name.toStdString();
     }
+    for (const CombinedLogMagChart *chart : {combined, combinedCopy}) {
+        EXPECT_TRUE(chart->reference11().empty() && chart->reference21().empty());
+        EXPECT_EQ(&chart->data11(), s11.get());
+        EXPECT_EQ(&chart->data21(), s21.get());
+    }
+    // A pop-out of the combined chart is registered as a combined chart and keeps receiving both.
+    Chart *popout = charts.popoutChart(combined);
+    EXPECT_TRUE(charts.combinedCharts().contains(popout));
+    charts.setSweep({sweepOf(3, 0.5), sweepOf(4, 0.5)});
+    EXPECT_EQ(static_cast<CombinedLogMagChart *>(popout)->data21().size(), 4u);
 }
 
 TEST_F(ChartSetTest, OneStyleForEveryChartCopiesAndPopoutsIncluded)

@@ -4,12 +4,15 @@
 #include "core/Charts/ChartText.h"
 #include "core/Formatting.h"
 #include "gui/Charts/Capacitance.h"
+#include "gui/Charts/CombinedLogMag.h"
+#include "gui/Charts/GroupDelay.h"
 #include "gui/Charts/LogMag.h"
 #include "gui/Charts/Magnitude.h"
 #include "gui/Charts/MagnitudeZ.h"
 #include "gui/Charts/Phase.h"
 #include "gui/Charts/Polar.h"
 #include "gui/Charts/QFactor.h"
+#include "gui/Charts/SParameter.h"
 #include "gui/Charts/Smith.h"
 #include "gui/Charts/VSWR.h"
 #include "gui/Marker/Marker.h"
@@ -508,11 +511,13 @@ TEST_F(Charts, NonFiniteSamplesAreNeverDrawn)
         markers[1]->location = 3;
         chart->setSweepColor(sweep);
         chart->setDrawLines(true);
-        chart->setData(bad);
-        chart->setReference(bad);
+        test::feed(*chart, bad, bad, bad, bad);
         chart->resize(300, 300);
         const QImage image = render(*chart);
-        const QRect drawn = colourBounds(image, sweep);
+        // Below the legends (short lines in the sweep colour at the top of two-trace charts).
+        const int legend = 17;
+        const QRect drawn = colourBounds(image.copy(0, legend, image.width(), image.height() - legend), sweep)
+                                .translated(0, legend);
         // Whatever is drawn lies on the plot (or, on the reflection plane, on the square).
         const auto *frequency = dynamic_cast<FrequencyChart *>(chart.get());
         const QRect plot = frequency ? QRect(frequency->leftMargin, frequency->topMargin,
@@ -521,7 +526,9 @@ TEST_F(Charts, NonFiniteSamplesAreNeverDrawn)
         EXPECT_TRUE(plot.adjusted(-2, -2, 2, 2).contains(drawn) || drawn.isEmpty())
             << kind.name << " drew at " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x"
             << drawn.height();
-        EXPECT_FALSE(chart->getYPosition(bad[3]).has_value()) << kind.name;
+        // (A group delay comes from the neighbours' phases, not from the sample itself.)
+        if (!dynamic_cast<GroupDelayChart *>(chart.get()))
+            EXPECT_FALSE(chart->getYPosition(bad[3]).has_value()) << kind.name;
     }
     // Which samples each quantity cannot show.
     LogMagChart logMag;
@@ -636,8 +643,7 @@ TEST_F(Charts, CopyDrawsTheSameWithoutTheSweepTitle)
     markers[1]->location = 50;
     for (const test::ChartKind &kind : test::chartKinds()) {
         std::unique_ptr<Chart> chart(kind.make());
-        chart->setData(kind.s21 ? s21 : s11);
-        chart->setReference(kind.s21 ? ref21 : ref11);
+        test::feed(*chart, s11, s21, ref11, ref21);
         chart->setMarkers(&markers);
         chart->addSWRMarker(2);
         chart->setSweepColor(QColor(10, 20, 30));
@@ -656,7 +662,10 @@ TEST_F(Charts, CopyDrawsTheSameWithoutTheSweepTitle)
         EXPECT_TRUE(copy->sweepTitle.isEmpty());
         EXPECT_EQ(copy->size(), chart->size());
         EXPECT_EQ(render(*copy), plain) << kind.name;
-        EXPECT_NE(titled, plain) << kind.name;
+        // The combined and the real/imaginary charts draw no sweep title.
+        const bool drawsTitle = !dynamic_cast<CombinedLogMagChart *>(chart.get()) &&
+                                !dynamic_cast<SParameterChart *>(chart.get());
+        EXPECT_EQ(titled != plain, drawsTitle) << kind.name;
     }
 }
 
@@ -678,10 +687,10 @@ TEST_F(Charts, CopyRendersLikeItsSourceAfterEveryAppearanceSetting)
     };
     const Setting settings[] = {
         {"sweep colour", [](Chart &c) { c.setSweepColor(QColor(200, 30, 40)); }},
-        {"secondary sweep colour", [](Chart &c) { c.setSecondarySweepColor(QColor(20, 130, 40)); }, false},
+        {"secondary sweep colour", [](Chart &c) { c.setSecondarySweepColor(QColor(20, 130, 40)); }},
         {"reference colour", [](Chart &c) { c.setReferenceColor(QColor(30, 160, 60, 200)); }},
         {"secondary reference colour",
-         [](Chart &c) { c.setSecondaryReferenceColor(QColor(90, 60, 10, 100)); }, false},
+         [](Chart &c) { c.setSecondaryReferenceColor(QColor(90, 60, 10, 100)); }},
         {"background colour", [](Chart &c) { c.setBackgroundColor(QColor(20, 20, 40)); }},
         {"foreground colour", [](Chart &c) { c.setForegroundColor(QColor(250, 120, 0)); }},
         {"text colour", [](Chart &c) { c.setTextColor(QColor(0, 128, 255)); }},
@@ -702,8 +711,7 @@ TEST_F(Charts, CopyRendersLikeItsSourceAfterEveryAppearanceSetting)
         bool changedSomeChart = false;
         for (const test::ChartKind &kind : test::chartKinds()) {
             std::unique_ptr<Chart> chart(kind.make());
-            chart->setData(kind.s21 ? s21Pass : s11);
-            chart->setReference(kind.s21 ? s21 : ref11);
+            test::feed(*chart, s11, s21Pass, ref11, s21);
             chart->setMarkers(&markers);
             chart->addSWRMarker(2);
             chart->resize(400, 300);

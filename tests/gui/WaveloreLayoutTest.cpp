@@ -137,9 +137,27 @@ TEST_F(WaveloreLayout, RegistryOrderAndSubscriptions)
     QStringList names;
     for (const Chart *chart : w.charts().selectable_charts())
         names << chart->name;
-    EXPECT_EQ(names, QStringList({"S11 Serial C", "S11 Serial L", "S11 Return Loss", "|S11|", "S11 |Z|",
-                                  "S11 Phase", "S11 Quality Factor", "S11 Smith Chart", "S11 VSWR",
-                                  "S21 Gain", "|S21|", "S21 Phase", "S21 Polar Plot", "TDR"}));
+    EXPECT_EQ(names, QStringList({"S11 Serial C",
+                                  "S11 Group Delay",
+                                  "S11 Serial L",
+                                  "S11 Return Loss",
+                                  "|S11|",
+                                  "S11 |Z|",
+                                  QString::fromUtf8("S11 R/\u03c9 & X/\u03c9"),
+                                  "S11 Phase",
+                                  "S11 Quality Factor",
+                                  "S11 R+jX",
+                                  "S11 Smith Chart",
+                                  "S11 Real/Imaginary",
+                                  "S11 VSWR",
+                                  "S21 Group Delay",
+                                  "S21 Gain",
+                                  "|S21|",
+                                  "S21 Phase",
+                                  "S21 Polar Plot",
+                                  "S21 Real/Imaginary",
+                                  "S11 & S21 LogMag",
+                                  "TDR"}));
     EXPECT_EQ(w.chartGrid->choices(), names + QStringList{"None"});
     EXPECT_EQ(w.charts().chart("s11", "smith")->name, "S11 Smith Chart");
     EXPECT_EQ(w.charts().chart("s21", "log_mag")->name, "S21 Gain");

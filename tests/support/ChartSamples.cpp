@@ -22,6 +22,7 @@ std::pair<DataList, DataList> simulatedSweep(const QString &device, std::int64_t
 
 }  // namespace wavelore::test
 
+#include "gui/Charts/Chart.h"
 #include "gui/Charts/Registry.h"
 
 #include <string_view>
@@ -32,9 +33,17 @@ std::vector<ChartKind> chartKinds()
 {
     std::vector<ChartKind> kinds;
     for (const ChartRegistration &entry : chartRegistry())
-        kinds.push_back(
-            {entry.name, [&entry] { return entry.make(); }, std::string_view(entry.group) == "s21"});
+        kinds.push_back({entry.name, [&entry] { return entry.make(); },
+                         std::string_view(entry.group) == "s21",
+                         std::string_view(entry.group) == "combined"});
     return kinds;
+}
+
+void feed(Chart &chart, const DataList &s11, const DataList &s21, const DataList &reference11,
+          const DataList &reference21)
+{
+    chart.setSweepLists({shareData(s11), shareData(s21)});
+    chart.setReferenceLists({shareData(reference11), shareData(reference21)});
 }
 
 }  // namespace wavelore::test

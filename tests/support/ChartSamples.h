@@ -27,12 +27,18 @@ class Chart;
 namespace wavelore::test {
 
 // Every chart type, as the main window names its instances; s21 for the charts of the
-// transmission trace.
+// transmission trace, combined for those of both.
 struct ChartKind {
     const char *name;
     std::function<Chart *()> make;
     bool s21 = false;
+    bool combined = false;
 };
 std::vector<ChartKind> chartKinds();
+
+// Feeds a chart as the main window does: the sweep and the reference as pairs, of which
+// each chart takes the lists it draws.
+void feed(Chart &chart, const DataList &s11, const DataList &s21, const DataList &reference11 = {},
+          const DataList &reference21 = {});
 
 }  // namespace wavelore::test

@@ -56,19 +56,20 @@ int main(int argc, char **argv)
 
     for (const test::ChartKind &kind : test::chartKinds()) {
         std::unique_ptr<Chart> chart(kind.make());
-        chart->setData(kind.s21 ? s21Pass : s11);
-        chart->setReference(kind.s21 ? ref21 : ref11);
+        test::feed(*chart, s11, s21Pass, ref11, ref21);
         chart->setMarkers(&markers);
         chart->setBands(&bands);
         chart->setDrawMarkerNumbers(true);
-        if (!kind.s21) {
+        if (!kind.s21 && !kind.combined) {
             chart->addSWRMarker(2);
             chart->addSWRMarker(3);
         }
         chart->setSweepTitle(QStringLiteral("Simulated series RLC"));
         chart->resize(600, 400);
         chart->show();
-        QString file = QString::fromUtf8(kind.name).replace('|', 'I').replace(' ', '_');
+        // A file name of the chart name: no bars, blanks, slashes or ampersands.
+        QString file = QString::fromUtf8(kind.name).replace('|', 'I').replace(' ', '_').replace('/', '-');
+        file.replace(QStringLiteral("&"), QStringLiteral("and"));
         chart->grab().save(folder.filePath(file + ".png"));
         std::unique_ptr<Chart> copy(chart->copy());
         copy->show();

@@ -12,14 +12,6 @@ constexpr int LABEL_X = 3;
 // The labelled maximum of the VSWR and quality factor axes sits at a fixed row.
 constexpr int FIXED_MAXIMUM_ROW = 35;
 
-QString degrees(const QString &text)
-{
-    return text + QChar(0x00B0);
-}
-QString threeDigitDegrees(double value)
-{
-    return degrees(threeDigitText(value));
-}
 // Adding 0 turns a -0.0 (a sum of tenths a hair below zero) into 0.0.
 // floor(height / 60) ticks evenly spaced from the minimum: visit(index, value, row) for each.
 template <class Visit>
@@ -74,13 +66,13 @@ ValueScale makeScale(const AxisRange &range, int top, int height)
     return {range.max.value, range.span, top, height};
 }
 
-std::optional<int> LogScale::row(double value) const
+LogRows LogScale::rows() const
 {
     const double minimum = maximum - span;
-    if (!(maximum > 0.0 && minimum > 0.0 && value > 0.0) || !std::isfinite(value))
-        return std::nullopt;
+    if (!(maximum > 0.0 && minimum > 0.0))
+        return {};
     const double lmax = std::log(maximum);
-    return top + roundEven((lmax - std::log(value)) / (lmax - std::log(minimum)) * height);
+    return {lmax, lmax - std::log(minimum), top, height, true};
 }
 
 double LogScale::valueAt(int y) const
@@ -166,18 +158,37 @@ ValueGrid siGrid(const AxisRange &range, int top, int height)
     return grid;
 }
 
-ValueGrid phaseGrid(const AxisRange &range, int top, int height)
+ValueGrid innerTickGrid(const AxisRange &range, int top, int height, const QString &suffix)
 {
     ValueGrid grid;
     forEvenTicks(range, top, height, [&](int i, double v, int y) {
         if (i == 0 || v == range.max.value)
             return;
-        grid.labels.push_back({LABEL_X, y + 3, threeDigitDegrees(v)});
+        grid.labels.push_back({LABEL_X, y + 3, threeDigitText(v) + suffix});
         grid.rows.push_back(y);
     });
     grid.rows.push_back(top);
-    grid.labels.push_back({LABEL_X, top + 5, degrees(limitText(range.max, threeDigitText))});
-    grid.labels.push_back({LABEL_X, height + top, degrees(limitText(range.min, threeDigitText))});
+    grid.labels.push_back({LABEL_X, top + 5, limitText(range.max, threeDigitText) + suffix});
+    grid.labels.push_back({LABEL_X, height + top, limitText(range.min, threeDigitText) + suffix});
+    return grid;
+}
+
+ValueGrid phaseGrid(const AxisRange &range, int top, int height)
+{
+    return innerTickGrid(range, top, height, QString(QChar(0x00B0)));
+}
+
+ValueGrid sParameterGrid(const AxisRange &range, int top, int height)
+{
+    ValueGrid grid;
+    forEvenTicks(range, top, height, [&](int, double v, int y) {
+        grid.rows.push_back(y);
+        if (v > range.min.value && v != range.max.value)
+            grid.labels.push_back({LABEL_X, y + 4, decimalNumberText(roundTo(v, 2) + 0.0)});
+    });
+    grid.rows.push_back(top);
+    grid.labels.push_back({LABEL_X, top + 4, limitText(range.max)});
+    grid.labels.push_back({LABEL_X, height + top, limitText(range.min)});
     return grid;
 }
 

@@ -69,6 +69,23 @@ struct ValueScale {
 };
 ValueScale makeScale(const AxisRange &range, int top, int height);
 
+// The rows of a logarithmic scale with the logarithms of its limits taken once (a row
+// then costs one logarithm).
+struct LogRows {
+    double logMaximum = 0.0;
+    double logRange = 1.0;  // log maximum - log minimum
+    int top = 0;
+    int height = 0;
+    bool valid = false;  // both limits positive
+
+    std::optional<int> row(double value) const
+    {
+        if (!valid || !(value > 0.0) || !std::isfinite(value))
+            return std::nullopt;
+        return top + roundEven((logMaximum - std::log(value)) / logRange * height);
+    }
+};
+
 // Logarithmic VSWR rows between minimum = maximum - span and maximum; no row where the
 // logarithm is undefined (a non-positive limit or value).
 struct LogScale {
@@ -77,7 +94,8 @@ struct LogScale {
     int top = 0;
     int height = 0;
 
-    std::optional<int> row(double value) const;
+    std::optional<int> row(double value) const { return rows().row(value); }
+    LogRows rows() const;
     // -1 when a limit is not positive.
     double valueAt(int y) const;
 };
@@ -103,8 +121,14 @@ ValueGrid stepGrid(const AxisRange &range, int top, int height);
 ValueGrid evenGrid(const AxisRange &range, int top, int height, LabelText tickText, LabelText limitForm);
 // Capacitance and inductance: the even grid with every text in the SI form.
 ValueGrid siGrid(const AxisRange &range, int top, int height);
-// Phase: only the inner ticks get a line and a label, each followed by "°".
+// Only the inner ticks get a line and a three-digit label (followed by suffix); the
+// maximum at (3, top + 5) and the minimum at the bottom.
+ValueGrid innerTickGrid(const AxisRange &range, int top, int height, const QString &suffix = {});
+// Phase: the inner-tick grid with every text followed by "°".
 ValueGrid phaseGrid(const AxisRange &range, int top, int height);
+// Real and imaginary parts: every tick with a line; those above the minimum and below the
+// maximum labelled with two decimals; both limits labelled in their own form.
+ValueGrid sParameterGrid(const AxisRange &range, int top, int height);
 // VSWR, linear: every tick labelled (the minimum too), the maximum at (3, 35).
 ValueGrid vswrLinearGrid(const AxisRange &range, int top, int height);
 // VSWR, logarithmic: ticks evenly spaced in rows, labelled with the value read back

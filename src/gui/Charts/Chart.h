@@ -165,6 +165,14 @@ protected:
         void reserve(std::size_t n);
     };
     void drawBatch(QPainter &painter, const TraceBatch &batch, const QColor &color) const;
+    // An empty batch whose memory is kept from one trace and repaint to the next: a list of
+    // 100,000 points would otherwise be allocated (and its pages touched) for every trace.
+    TraceBatch &reusedBatch()
+    {
+        batch_.points.clear();
+        batch_.lines.clear();
+        return batch_;
+    }
     // Moves the active marker to a sample: its frequency as text, in the marker and its box.
     void moveActiveMarkerTo(std::int64_t frequency);
 
@@ -175,6 +183,7 @@ private:
     SharedData reference_;
     const QList<Marker *> *markers_ = nullptr;
     ChartInput input_ = ChartInput::S11;
+    TraceBatch batch_;
 };
 
 }  // namespace wavelore

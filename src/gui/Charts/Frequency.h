@@ -185,8 +185,10 @@ void FrequencyChart::drawTrace(QPainter &painter, const DataList &samples, const
     const bool hasSpan = axis.hasSpan();
     const int middle = width() / 2;
 
-    TraceBatch batch;
-    batch.reserve(samples.size());
+    TraceBatch &batch = reusedBatch();
+    // Points are written in place: at most one per sample, the list cut to size after.
+    batch.points.resize(static_cast<qsizetype>(samples.size()));
+    QPoint *out = batch.points.data();
     std::optional<QPoint> previous;
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const Datapoint &d = samples[i];
@@ -198,7 +200,7 @@ void FrequencyChart::drawTrace(QPainter &painter, const DataList &samples, const
         const QPoint point(hasSpan ? axis.column(static_cast<double>(d.freq)) : middle, *y);
         const bool inside = plot.contains(point.x(), point.y());
         if (inside)
-            batch.points.append(point);
+            *out++ = point;
         if (drawLines && previous) {
             const bool previousInside = plot.contains(previous->x(), previous->y());
             if (inside && previousInside)
@@ -210,6 +212,7 @@ void FrequencyChart::drawTrace(QPainter &painter, const DataList &samples, const
         }
         previous = point;
     }
+    batch.points.resize(out - batch.points.data());
     drawBatch(painter, batch, color);
 }
 

@@ -22,6 +22,17 @@ void LinearValueChart::setUpLinearAxis(int left, double minLimit, double maxLimi
 
 void LinearValueChart::drawGuides(QPainter &, const charts::ValueScale &) {}
 
+const charts::ValueGrid &LinearValueChart::gridOf(const charts::AxisRange &range)
+{
+    const GridKey key{range.min.value, range.max.value, range.span, range.min.typed,
+                      range.max.typed, topMargin,       chartHeight};
+    if (gridKey_ != key) {
+        grid_ = valueGrid(range);
+        gridKey_ = key;
+    }
+    return grid_;
+}
+
 void LinearValueChart::drawValues(QPainter &painter)
 {
     if (hasNoTraces())
@@ -33,7 +44,7 @@ void LinearValueChart::drawValues(QPainter &painter)
     minValue = range_.min.value;
     maxValue = range_.max.value;
     span = range_.span;
-    drawGrid(painter, valueGrid(range_));
+    drawGrid(painter, gridOf(range_));
     drawFrequencyTicks(painter);
     const charts::ValueScale rows = scale();
     drawGuides(painter, rows);

@@ -51,8 +51,20 @@ protected:
     charts::ValueScale scale() const { return charts::makeScale(range_, topMargin, chartHeight); }
 
 private:
+    // The grid of a range and plot height, made again only when either changed: most
+    // repaints (a marker moved) keep them, and the SI labels are slow to write.
+    const charts::ValueGrid &gridOf(const charts::AxisRange &range);
+
     charts::AxisRange range_;
     double limitScale_ = 1.0;
+    struct GridKey {
+        double min = 0, max = 0, span = 0;
+        bool minTyped = false, maxTyped = false;
+        int top = 0, height = 0;
+        bool operator==(const GridKey &) const = default;
+    };
+    std::optional<GridKey> gridKey_;
+    charts::ValueGrid grid_;
 };
 
 }  // namespace wavelore

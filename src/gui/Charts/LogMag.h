@@ -16,11 +16,15 @@ public:
     // The dB value as drawn (negated when inverted); infinite for a zero magnitude.
     double value(const Datapoint &d) const override
     {
-        // 10 log10 |z|^2 through log2, without a square root and about twice as fast as
-        // log10 (called for every sample of a repaint).
-        constexpr double DB_PER_OCTAVE = 3.0102999566398120;  // 10 log10(2)
-        const double db = DB_PER_OCTAVE * std::log2(d.re * d.re + d.im * d.im);
+        const double db = decibels(d);
         return isInverted ? -db : db;
+    }
+    // The sample's dB value: 10 log10 |z|^2 through log2, without a square root and about
+    // twice as fast as log10 (called for every sample of a repaint).
+    static double decibels(const Datapoint &d)
+    {
+        constexpr double DB_PER_OCTAVE = 3.0102999566398120;  // 10 log10(2)
+        return DB_PER_OCTAVE * std::log2(d.re * d.re + d.im * d.im);
     }
     LogMagChart *copy() const override;
 

@@ -107,7 +107,14 @@ void VSWRChart::drawValues(QPainter &painter)
     drawSWRLines(
         painter, [this](double swr) { return getYPositionFromValue(swr); },
         [](double swr) { return charts::decimalNumberText(swr); });
-    drawCachedTraces(painter, [this](double v) { return getYPositionFromValue(v); });
+    // The rows of getYPositionFromValue, with the scale made once rather than per sample.
+    if (logarithmicY) {
+        const charts::LogRows rows = logScale().rows();
+        drawCachedTraces(painter, [&rows](double v) { return rows.row(v); });
+    } else {
+        const charts::ValueScale rows = linearScale();
+        drawCachedTraces(painter, [&rows](double v) { return rows.finiteRow(v); });
+    }
 }
 
 }  // namespace wavelore

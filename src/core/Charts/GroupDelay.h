@@ -1,0 +1,16 @@
+#pragma once
+// Group delay of a trace in nanoseconds from its unwrapped phase.
+
+#include <cstdint>
+#include <vector>
+
+namespace wavelore::charts {
+
+// One delay per sample from the unwrapped phases (degrees) and the frequencies (Hz):
+// -dφ / (df × 360) × 1e9, with the difference of the neighbours (of the first two at the
+// start, of the last two at the end); halved for a transmission (not reflective); 0 where
+// the frequency step is 0. Empty for fewer than two samples.
+std::vector<double> groupDelays(const std::vector<double> &unwrappedDegrees,
+                                const std::vector<std::int64_t> &frequencies, bool reflective);
+
+}  // namespace wavelore::charts

@@ -1,0 +1,191 @@
+#include "gui/Charts/CombinedLogMag.h"
+
+#include "gui/Charts/LogMag.h"
+
+#include <QPainter>
+
+namespace wavelore {
+
+namespace {
+SharedData orEmpty(SharedData list)
+{
+    return list ? std::move(list) : emptyData();
+}
+
+QPen legendPen(QColor color)
+{
+    color.setAlpha(255);
+    return QPen(color, 2);
+}
+}  // namespace
+
+CombinedLogMagChart::CombinedLogMagChart(const QString &name, QWidget *parent)
+    : FrequencyChart(name, parent), data11_(emptyData()), data21_(emptyData()), reference11_(emptyData()),
+      reference21_(emptyData())
+{
+    setUpValueAxis(30, -80, 10);
+    range_ = fixedRange();
+    nameSuffix = QStringLiteral(" (dB)");
+}
+
+void CombinedLogMagChart::setCombinedData(SharedData s11, SharedData s21)
+{
+    data11_ = orEmpty(std::move(s11));
+    data21_ = orEmpty(std::move(s21));
+    update();
+}
+
+void CombinedLogMagChart::setCombinedReference(SharedData s11, SharedData s21)
+{
+    reference11_ = orEmpty(std::move(s11));
+    reference21_ = orEmpty(std::move(s21));
+    update();
+}
+
+void CombinedLogMagChart::setSweepLists(const SweepLists &sweep)
+{
+    setCombinedData(sweep.s11, sweep.s21);
+}
+
+void CombinedLogMagChart::setReferenceLists(const SweepLists &reference)
+{
+    setCombinedReference(reference.s11, reference.s21);
+}
+
+void CombinedLogMagChart::resetReference()
+{
+    setCombinedReference(emptyData(), emptyData());
+}
+
+double CombinedLogMagChart::decibels(const Datapoint &d) const
+{
+    const double db = LogMagChart::decibels(d);
+    return isInverted ? -db : db;
+}
+
+std::optional<int> CombinedLogMagChart::getYPosition(const Datapoint &d) const
+{
+    return scale().finiteRow(decibels(d));
+}
+
+std::vector<double> CombinedLogMagChart::valueAtPosition(int y) const
+{
+    return {scale().valueAt(y)};
+}
+
+CombinedLogMagChart *CombinedLogMagChart::copy() const
+{
+    return copyAs<CombinedLogMagChart>();
+}
+
+void CombinedLogMagChart::copyInto(Chart &target) const
+{
+    FrequencyChart::copyInto(target);
+    auto &chart = static_cast<CombinedLogMagChart &>(target);
+    chart.isInverted = isInverted;
+    chart.span = span;
+    chart.data11_ = data11_;
+    chart.data21_ = data21_;
+    chart.reference11_ = reference11_;
+    chart.reference21_ = reference21_;
+}
+
+void CombinedLogMagChart::drawChart(QPainter &painter)
+{
+    painter.setPen(textColor);
+    painter.drawText(charts::roundEven(chartWidth / 2.0) - 20, 15, name + nameSuffix);
+    painter.drawText(10, 15, QStringLiteral("S11"));
+    painter.drawText(leftMargin + chartWidth - 8, 15, QStringLiteral("S21"));
+    painter.setPen(foregroundColor);
+    painter.drawLine(leftMargin, topMargin - 5, leftMargin, topMargin + chartHeight + 5);
+    painter.drawLine(leftMargin - 5, topMargin + chartHeight, leftMargin + chartWidth,
+                     topMargin + chartHeight);
+}
+
+void CombinedLogMagChart::drawValues(QPainter &painter)
+{
+    const DataList &s11 = data11();
+    const DataList &s21 = data21();
+    const DataList &r11 = reference11();
+    const DataList &r21 = reference21();
+    if (s11.empty() && r11.empty())
+        return;
+    if (fixedSpan) {
+        fstart = minFrequency;
+        fstop = maxFrequency;
+    } else {
+        const DataList &spanOf = s11.empty() ? r11 : s11;
+        fstart = spanOf.front().freq;
+        fstop = spanOf.back().freq;
+    }
+    drawBandsIfEnabled(painter);
+
+    // The dB values of every list, once per repaint, for the range and for the rows.
+    const auto valuesOf = [this](const DataList &list) {
+        std::vector<double> values(list.size());
+        std::transform(list.begin(), list.end(), values.begin(),
+                       [this](const Datapoint &d) { return decibels(d); });
+        return values;
+    };
+    const std::vector<double> v11 = valuesOf(s11), v21 = valuesOf(s21);
+    const std::vector<double> w11 = valuesOf(r11), w21 = valuesOf(r21);
+    if (fixedValues) {
+        range_ = fixedRange();
+    } else {
+        // Starting from 100 and 0: the top of the range is never below 0 dB.
+        charts::Extent extent{100, 0};
+        for (double v : v11)
+            extent.add(v);
+        for (double v : v21)
+            extent.add(v);
+        const auto addInSpan = [&](const DataList &list, const std::vector<double> &values) {
+            for (std::size_t i = 0; i < list.size(); ++i)
+                if (list[i].freq >= fstart && list[i].freq <= fstop)
+                    extent.add(values[i]);
+        };
+        addInSpan(r11, w11);
+        addInSpan(r21, w21);
+        range_ = extent.found ? charts::tensRange(extent) : fixedRange();
+    }
+    minValue = range_.min.value;
+    maxValue = range_.max.value;
+    span = range_.span;
+
+    drawGrid(painter, charts::stepGrid(range_, topMargin, chartHeight));
+    drawFrequencyTicks(painter);
+    const charts::ValueScale rows = scale();
+    drawSWRLines(
+        painter,
+        [&](double swr) -> std::optional<int> {
+            if (!(swr > 1.0))
+                return std::nullopt;
+            const double level = charts::swrToDb(swr);
+            return rows.row(isInverted ? -level : level);
+        },
+        swrGuideText);
+
+    if (!s11.empty()) {
+        painter.setPen(legendPen(sweepColor));
+        painter.drawLine(33, 9, 38, 9);
+        painter.setPen(legendPen(secondarySweepColor));
+        painter.drawLine(leftMargin + chartWidth - 20, 9, leftMargin + chartWidth - 15, 9);
+    }
+    if (!r11.empty()) {
+        painter.setPen(legendPen(referenceColor));
+        painter.drawLine(33, 14, 38, 14);
+        painter.setPen(legendPen(secondaryReferenceColor));
+        painter.drawLine(leftMargin + chartWidth - 20, 14, leftMargin + chartWidth - 15, 14);
+    }
+
+    const auto rowIn = [&rows](const std::vector<double> &values) {
+        return [&values, &rows](const Datapoint &, std::size_t i) { return rows.finiteRow(values[i]); };
+    };
+    drawTrace(painter, s11, sweepColor, rowIn(v11));
+    drawTrace(painter, s21, secondarySweepColor, rowIn(v21));
+    drawTrace(painter, r11, referenceColor, rowIn(w11));
+    drawTrace(painter, r21, secondaryReferenceColor, rowIn(w21));
+    drawMarkers(painter, s11, rowIn(v11));
+    drawMarkers(painter, s21, rowIn(v21));
+}
+
+}  // namespace wavelore

@@ -1,0 +1,54 @@
+#pragma once
+// S11 and S21 in dB on one axis ("S11 & S21 LogMag"): fed with both lists at once. The
+// Chart lists data and reference stay empty on this chart.
+
+#include "gui/Charts/Frequency.h"
+
+namespace wavelore {
+
+class CombinedLogMagChart : public FrequencyChart {
+    Q_OBJECT
+public:
+    explicit CombinedLogMagChart(const QString &name = {}, QWidget *parent = nullptr);
+
+    // Value range of the last repaint, in dB.
+    double minValue = -80;
+    double maxValue = 10;
+    double span = 90;
+    bool isInverted = false;
+
+    const DataList &data11() const { return *data11_; }
+    const DataList &data21() const { return *data21_; }
+    const DataList &reference11() const { return *reference11_; }
+    const DataList &reference21() const { return *reference21_; }
+
+    void setCombinedData(SharedData s11, SharedData s21);
+    void setCombinedReference(SharedData s11, SharedData s21);
+    // The pairs the chart set feeds: both lists.
+    void setSweepLists(const SweepLists &sweep) override;
+    void setReferenceLists(const SweepLists &reference) override;
+    // Empties both reference lists.
+    void resetReference() override;
+
+    // The dB row (negated when inverted); none for an infinite value.
+    std::optional<int> getYPosition(const Datapoint &d) const override;
+    std::vector<double> valueAtPosition(int y) const override;
+    CombinedLogMagChart *copy() const override;
+
+protected:
+    void copyInto(Chart &target) const override;
+    void drawChart(QPainter &painter) override;
+    void drawValues(QPainter &painter) override;
+
+private:
+    double decibels(const Datapoint &d) const;
+    charts::ValueScale scale() const { return charts::makeScale(range_, topMargin, chartHeight); }
+
+    SharedData data11_;
+    SharedData data21_;
+    SharedData reference11_;
+    SharedData reference21_;
+    charts::AxisRange range_;
+};
+
+}  // namespace wavelore

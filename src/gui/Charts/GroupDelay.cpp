@@ -1,0 +1,156 @@
+#include "gui/Charts/GroupDelay.h"
+
+#include "core/Charts/GroupDelay.h"
+
+#include <QPainter>
+
+#include <limits>
+#include <numbers>
+
+namespace wavelore {
+
+namespace {
+// The top of the value axis line (above the plot's top margin less 5).
+constexpr int AXIS_TOP = 20;
+
+// The delays of a list, or nothing when it has fewer than two samples.
+std::optional<std::vector<double>> computeDelays(const DataList &list, bool reflective)
+{
+    if (list.size() < 2)
+        return std::nullopt;
+    std::vector<double> phases(list.size());
+    std::vector<std::int64_t> frequencies(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        phases[i] = list[i].phase() * 180.0 / std::numbers::pi;
+        frequencies[i] = list[i].freq;
+    }
+    return charts::groupDelays(charts::unwrapDegrees(phases), frequencies, reflective);
+}
+
+// The position of a sample in a list by address (one of the list's own samples), if any.
+std::optional<std::size_t> positionIn(const DataList &list, const Datapoint &d)
+{
+    if (!list.empty() && &d >= list.data() && &d < list.data() + list.size())
+        return static_cast<std::size_t>(&d - list.data());
+    return std::nullopt;
+}
+}  // namespace
+
+GroupDelayChart::GroupDelayChart(const QString &name, bool reflective, QWidget *parent)
+    : FrequencyChart(name, parent), reflective(reflective)
+{
+    setUpValueAxis(40, -180, 180);
+    setMinimumSize(310, 300);
+    range_ = fixedRange();
+    nameSuffix = QStringLiteral(" (ns)");
+}
+
+void GroupDelayChart::calculateGroupDelay()
+{
+    if (auto delays = computeDelays(data(), reflective))
+        groupDelay = std::move(*delays);
+    if (auto delays = computeDelays(reference(), reflective))
+        groupDelayReference = std::move(*delays);
+}
+
+void GroupDelayChart::setData(SharedData list)
+{
+    Chart::setData(std::move(list));
+    calculateGroupDelay();
+}
+
+void GroupDelayChart::setReference(SharedData list)
+{
+    Chart::setReference(std::move(list));
+    calculateGroupDelay();
+}
+
+int GroupDelayChart::getYPositionFromDelay(double delay) const
+{
+    return scale().row(delay);
+}
+
+std::optional<int> GroupDelayChart::getYPosition(const Datapoint &d) const
+{
+    double delay = 0.0;
+    if (const auto i = positionIn(data(), d); i && delaysOf(data(), groupDelay))
+        delay = groupDelay[*i];
+    else if (const auto j = positionIn(reference(), d); j && delaysOf(reference(), groupDelayReference))
+        delay = groupDelayReference[*j];
+    return scale().finiteRow(delay);
+}
+
+std::vector<double> GroupDelayChart::valueAtPosition(int y) const
+{
+    return {scale().valueAt(y)};
+}
+
+GroupDelayChart *GroupDelayChart::copy() const
+{
+    auto *chart = new GroupDelayChart(name, reflective);
+    copyInto(*chart);
+    return chart;
+}
+
+void GroupDelayChart::copyInto(Chart &target) const
+{
+    FrequencyChart::copyInto(target);
+    auto &chart = static_cast<GroupDelayChart &>(target);
+    chart.reflective = reflective;
+    chart.groupDelay = groupDelay;
+    chart.groupDelayReference = groupDelayReference;
+}
+
+void GroupDelayChart::drawChart(QPainter &painter)
+{
+    painter.setPen(textColor);
+    painter.drawText(3, 15, name + nameSuffix);
+    painter.setPen(foregroundColor);
+    painter.drawLine(leftMargin, AXIS_TOP, leftMargin, topMargin + chartHeight + 5);
+    painter.drawLine(leftMargin - 5, topMargin + chartHeight, leftMargin + chartWidth,
+                     topMargin + chartHeight);
+    drawTitle(painter);
+}
+
+void GroupDelayChart::drawValues(QPainter &painter)
+{
+    if (hasNoTraces())
+        return;
+    const std::vector<double> *dataDelays = delaysOf(data(), groupDelay);
+    const std::vector<double> *referenceDelays = delaysOf(reference(), groupDelayReference);
+    if (fixedValues) {
+        range_ = fixedRange();
+    } else {
+        // The data's delays, or the reference's when there is no data.
+        const std::vector<double> *delays = data().empty() ? referenceDelays : dataDelays;
+        charts::Extent extent{std::numeric_limits<double>::infinity(),
+                              -std::numeric_limits<double>::infinity()};
+        if (delays)
+            for (double delay : *delays)
+                extent.add(delay);
+        range_ = extent.found ? charts::makeRange({std::floor(extent.min)}, {std::ceil(extent.max)})
+                              : fixedRange();
+    }
+    minDelay = range_.min.value;
+    maxDelay = range_.max.value;
+    span = range_.span;
+
+    drawGrid(painter, charts::innerTickGrid(range_, topMargin, chartHeight));
+    updateSpan();
+    drawBandsIfEnabled(painter);
+    drawFrequencyTicks(painter);
+
+    const charts::ValueScale rows = scale();
+    const auto rowIn = [&rows](const std::vector<double> *delays) {
+        return [delays, &rows](const Datapoint &, std::size_t i) -> std::optional<int> {
+            if (!delays)
+                return std::nullopt;
+            return rows.finiteRow((*delays)[i]);
+        };
+    };
+    drawTrace(painter, data(), sweepColor, rowIn(dataDelays));
+    drawTrace(painter, reference(), referenceColor, rowIn(referenceDelays));
+    drawMarkers(painter, data(), rowIn(dataDelays));
+}
+
+}  // namespace wavelore

@@ -1,0 +1,53 @@
+#pragma once
+// Group delay in nanoseconds from the unwrapped phase ("S11 Group Delay", reflective, and
+// "S21 Group Delay", a transmission whose delay is halved).
+
+#include "gui/Charts/Frequency.h"
+
+namespace wavelore {
+
+class GroupDelayChart : public FrequencyChart {
+    Q_OBJECT
+public:
+    explicit GroupDelayChart(const QString &name = {}, bool reflective = true, QWidget *parent = nullptr);
+
+    bool reflective = true;
+    // One delay in ns per sample of data and of reference (computed when the list is set;
+    // a list of fewer than two samples leaves them as they were).
+    std::vector<double> groupDelay;
+    std::vector<double> groupDelayReference;
+    // Range of the last repaint.
+    double minDelay = -180;
+    double maxDelay = 180;
+    double span = 360;
+
+    // Recompute the delays of the new list.
+    void setData(SharedData data) override;
+    void setReference(SharedData reference) override;
+    using Chart::setData;
+    using Chart::setReference;
+
+    int getYPositionFromDelay(double delay) const;
+    // The row of the sample's delay, by its position in data (else in reference, else 0).
+    std::optional<int> getYPosition(const Datapoint &d) const override;
+    std::vector<double> valueAtPosition(int y) const override;
+    GroupDelayChart *copy() const override;
+
+protected:
+    void copyInto(Chart &target) const override;
+    void drawChart(QPainter &painter) override;
+    void drawValues(QPainter &painter) override;
+
+private:
+    void calculateGroupDelay();
+    // Delays that belong to the list now shown: a list that shrank to one sample keeps
+    // delays of another length, which are not used.
+    const std::vector<double> *delaysOf(const DataList &list, const std::vector<double> &delays) const
+    {
+        return delays.size() == list.size() && !list.empty() ? &delays : nullptr;
+    }
+    charts::ValueScale scale() const { return charts::makeScale(range_, topMargin, chartHeight); }
+    charts::AxisRange range_;
+};
+
+}  // namespace wavelore

@@ -3,6 +3,7 @@
 // cell is kept in the settings store under "Chart" + row digit + column digit.
 
 #include <QGridLayout>
+#include <QSize>
 #include <QSettings>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,8 @@ public:
         const char *defaultName;
     };
     static constexpr auto NONE = "None";
+    // The smallest a chart may become in the grid.
+    static constexpr QSize GRID_MINIMUM{220, 220};
     static constexpr std::array<Cell, 6> CELLS = {{
         {0, 0, "Chart00", "S11 Smith Chart"},
         {0, 1, "Chart01", "S11 Return Loss"},

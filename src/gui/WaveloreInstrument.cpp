@@ -25,16 +25,19 @@ void Wavelore::buildSerialControl(QBoxLayout *column)
     box->setMaximumWidth(250);
     auto *layout = new QVBoxLayout(box);
 
+    // The port list has a row of its own: an entry such as "/dev/ttyACM0 (Tavrin-K9)" does
+    // not fit beside the caption and the button in this narrow column.
     auto *portRow = new QHBoxLayout;
     portRow->addWidget(new QLabel(QStringLiteral("Serial port"), box));
-    serialPortInput_ = new QComboBox(box);
-    serialPortInput_->setEditable(true);
-    serialPortInput_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    portRow->addWidget(serialPortInput_, 1);
+    portRow->addStretch(1);
     auto *rescan = new QPushButton(QStringLiteral("Rescan"), box);
     rescan->setFixedWidth(65);
     portRow->addWidget(rescan);
     layout->addLayout(portRow);
+    serialPortInput_ = new QComboBox(box);
+    serialPortInput_->setEditable(true);
+    serialPortInput_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    layout->addWidget(serialPortInput_);
 
     auto *connectRow = new QHBoxLayout;
     btnSerialToggle = new QPushButton(QStringLiteral("Connect to device"), box);

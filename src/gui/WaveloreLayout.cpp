@@ -41,7 +41,10 @@ const WindowButton WINDOW_BUTTONS[] = {
 void Wavelore::buildLayout()
 {
     auto *outer = new QVBoxLayout(this);
+    // Every pixel counts at 1280 x 720: no margin or frame around the one scroll area.
+    outer->setContentsMargins(0, 0, 0, 0);
     auto *scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
     setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
@@ -68,6 +71,8 @@ void Wavelore::buildLayout()
     splitter = new QSplitter(content);
     splitter->addWidget(marker_frame);
     splitter->addWidget(chartWidget);
+    // Dragged to its edge the marker column would vanish with its read-outs; "Hide data" hides it.
+    splitter->setChildrenCollapsible(false);
     leftToRight->addLayout(left_column);
     leftToRight->addWidget(splitter, 2);
 

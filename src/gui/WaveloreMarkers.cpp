@@ -26,6 +26,16 @@ public:
                           2 * frameWidth());
         return hint;
     }
+    // Never narrower than a whole box: the splitter and a small window then take their room
+    // from the charts, and no read-out hides behind a horizontal scroll bar.
+    QSize minimumSizeHint() const override
+    {
+        QSize hint = QScrollArea::minimumSizeHint();
+        if (const QWidget *content = widget())
+            hint.setWidth(content->minimumSizeHint().width() + verticalScrollBar()->sizeHint().width() +
+                          2 * frameWidth());
+        return hint;
+    }
 };
 }  // namespace
 
@@ -46,6 +56,7 @@ void Wavelore::buildMarkers()
 
     auto *scroll = new ReadoutScrollArea(marker_frame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
     auto *readouts = new QWidget(scroll);
     readouts->setLayout(marker_data_layout);

@@ -448,7 +448,15 @@ TEST_F(Charts, RangesOfTheOtherFrequencyCharts)
     EXPECT_EQ(vswr->maxVSWR, 25);
     vswr->action_set_logarithmic_y->trigger();
     EXPECT_TRUE(vswr->logarithmicY);
-    EXPECT_FALSE(vswr->getYPosition({1000000, 1.5, 0}).has_value());  // |Γ| > 1: negative VSWR
+    // |Γ| of 1 or more: an infinite VSWR, drawn on the plot's top edge in both scales, and
+    // not counted in the automatic range.
+    EXPECT_EQ(vswr->getYPosition({1000000, 1.5, 0}), std::optional<int>(vswr->topMargin));
+    vswr->action_set_linear_y->trigger();
+    EXPECT_EQ(vswr->getYPosition({1000000, 0, -1}), std::optional<int>(vswr->topMargin));
+    vswr->setData(magnitudes({0.1, 0.8 / 2.8, 1.2}));
+    render(*vswr);
+    EXPECT_EQ(vswr->maxVSWR, 3);
+    vswr->action_set_logarithmic_y->trigger();
     vswr->maxDisplayValue = 10;
     vswr->resetDisplayLimits();
     EXPECT_EQ(vswr->maxDisplayValue, 25);

@@ -12,6 +12,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QTest>
 #include <QSettings>
 #include <gtest/gtest.h>
 
@@ -271,4 +273,73 @@ TEST_F(WaveloreLayout, StoredStateIsRestored)
     w.marker_frame->show();
     QApplication::processEvents();
     EXPECT_EQ(w.splitter->sizes(), moved);
+}
+
+TEST_F(WaveloreLayout, EveryReadoutFitsAndTheChartsStayInsideAtEachSize)
+{
+    test::mainSettings().setValue("MarkerCount", 3);
+    for (const QSize size : {QSize(1350, 950), QSize(1280, 720), QSize(2560, 1440)}) {
+        SCOPED_TRACE(size.width());
+        Wavelore w;
+        w.exitProcess = [](int) {};
+        w.resize(size);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        // Long read-outs: gigahertz with six digits, impedances of four digits, negative reactances.
+        DataList s11;
+        DataList s21;
+        for (int i = 0; i < 101; ++i) {
+            const std::int64_t f = 144300000 + static_cast<std::int64_t>(i) * 22557000;
+            s11.push_back({f, -0.93 + 0.001 * i, -0.31});
+            s21.push_back({f, 0.0004, -0.0002});
+        }
+        w.saveData(s11, s21, QString("long"));
+        w.dataUpdated();
+        QCheckBox *delta = nullptr;
+        for (QCheckBox *box : w.findChildren<QCheckBox *>())
+            if (box->text() == "Enable Delta Marker")
+                delta = box;
+        ASSERT_NE(delta, nullptr);
+        for (const bool deltaOn : {false, true}) {
+            SCOPED_TRACE(deltaOn ? "delta on" : "delta off");
+            delta->setChecked(deltaOn);
+            w.markerSet().markers().at(1)->moveTo(s11[60].freq);  // fills the delta read-outs
+            for (int i = 0; i < 5; ++i)
+                QApplication::processEvents();
+            int checked = 0;
+            for (const QLabel *label : w.marker_frame->findChildren<QLabel *>()) {
+                if (!label->isVisibleTo(&w) || label->text().isEmpty())
+                    continue;
+                ++checked;
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
+                    << label->text().toStdString();
+                EXPECT_LE(label->mapTo(w.marker_frame, QPoint(label->width(), 0)).x(), w.marker_frame->width())
+                    << label->text().toStdString();
+            }
+            EXPECT_GT(checked, 3 * 24);  // captions and values of three boxes at least
+            for (const auto &cell : ChartGrid::CELLS)
+                if (const Chart *chart = w.chartGrid->chartAt(cell.row, cell.column))
+                    EXPECT_LE(chart->mapTo(&w, QPoint(chart->width(), 0)).x(), w.width()) << chart->name.toStdString();
+        }
+        w.close();
+    }
+}
+
+TEST_F(WaveloreLayout, TheSplitterKeepsWhereTheUserPutsIt)
+{
+    Wavelore w;
+    w.exitProcess = [](int) {};
+    w.resize(1900, 950);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    const QList<int> before = w.splitter->sizes();
+    const QList<int> wanted = {before[0] + 200, before[1] - 200};
+    w.splitter->setSizes(wanted);
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    w.resize(1900, 1000);  // a taller window no longer takes width from the marker column
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+    EXPECT_EQ(w.splitter->sizes(), wanted);
+    w.close();
 }

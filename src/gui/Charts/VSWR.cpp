@@ -13,9 +13,15 @@ namespace {
 double vswrOf(const Datapoint &d)
 {
     const double magnitude = std::sqrt(d.re * d.re + d.im * d.im);
-    if (magnitude == 1.0)
-        return 1.0;
+    if (magnitude >= 1.0)
+        return std::numeric_limits<double>::infinity();
     return (1.0 + magnitude) / (1.0 - magnitude);
+}
+
+// An infinite VSWR (a reflection of 1 or more) is drawn on the top edge of the plot.
+double clipped(double vswr, double top)
+{
+    return vswr == std::numeric_limits<double>::infinity() ? top : vswr;
 }
 }  // namespace
 
@@ -46,6 +52,7 @@ void VSWRChart::setLogarithmicY(bool logarithmic)
 
 std::optional<int> VSWRChart::getYPositionFromValue(double vswr) const
 {
+    vswr = clipped(vswr, range_.max.value);
     if (logarithmicY)
         return logScale().row(vswr);
     return linearScale().finiteRow(vswr);
@@ -110,10 +117,11 @@ void VSWRChart::drawValues(QPainter &painter)
     // The rows of getYPositionFromValue, with the scale made once rather than per sample.
     if (logarithmicY) {
         const charts::LogRows rows = logScale().rows();
-        drawCachedTraces(painter, [&rows](double v) { return rows.row(v); });
+        drawCachedTraces(painter, [&rows, top = range_.max.value](double v) { return rows.row(clipped(v, top)); });
     } else {
         const charts::ValueScale rows = linearScale();
-        drawCachedTraces(painter, [&rows](double v) { return rows.finiteRow(v); });
+        drawCachedTraces(painter,
+                         [&rows, top = range_.max.value](double v) { return rows.finiteRow(clipped(v, top)); });
     }
 }
 

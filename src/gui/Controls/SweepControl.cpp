@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+#include <algorithm>
+
 namespace wavelore {
 
 namespace {
@@ -35,10 +37,12 @@ SweepControl::SweepControl(SweepSession &session_, QSettings &settings, QWidget 
     auto *rangeRow = new QHBoxLayout;
     auto *leftForm = new QFormLayout;
     auto *rightForm = new QFormLayout;
-    input_start = frequencyBox(this, 60);
-    input_end = frequencyBox(this, 0);
-    input_center = frequencyBox(this, 60);
-    input_span = frequencyBox(this, 0);
+    // Wide enough for the longest text the boxes are given (six digits of gigahertz).
+    const int boxWidth = std::max(60, fontMetrics().horizontalAdvance(QStringLiteral("8.88888GHz")) + 12);
+    input_start = frequencyBox(this, boxWidth);
+    input_end = frequencyBox(this, boxWidth);
+    input_center = frequencyBox(this, boxWidth);
+    input_span = frequencyBox(this, boxWidth);
     leftForm->addRow(QStringLiteral("Start"), input_start);
     leftForm->addRow(QStringLiteral("Stop"), input_end);
     rightForm->addRow(QStringLiteral("Center"), input_center);
@@ -96,6 +100,8 @@ SweepControl::SweepControl(SweepSession &session_, QSettings &settings, QWidget 
 
     emit input_start->textEdited(input_start->text());
     emit input_start->textChanged(input_start->text());
+    // The boxes' texts decide: with a larger font the panel grows past its usual width.
+    setMaximumWidth(std::max(250, minimumSizeHint().width()));
 }
 
 std::int64_t SweepControl::get_start() const

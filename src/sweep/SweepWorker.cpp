@@ -354,6 +354,7 @@ void SweepWorker::updateData(const std::vector<std::int64_t> &frequencies, const
     std::copy(raw11.begin(), raw11.end(), rawData11.begin() + static_cast<std::ptrdiff_t>(offset));
     std::copy(raw21.begin(), raw21.end(), rawData21.begin() + static_cast<std::ptrdiff_t>(offset));
     measured_ = std::max(measured_.load(), offset + count);
+    shown_ = measured_.load();
     const auto measuredEnd = static_cast<std::ptrdiff_t>(measured_.load());
     logger().debug("Saving data to application (%d of %d points)", measuredEnd, data11.size());
     app.saveData(DataList(data11.begin(), data11.begin() + measuredEnd),
@@ -389,7 +390,7 @@ std::pair<DataList, DataList> SweepWorker::applyCalibration(const DataList &s11,
 
 std::pair<DataList, DataList> SweepWorker::measuredRaw() const
 {
-    const auto end = static_cast<std::ptrdiff_t>(std::min(measured_.load(), rawData11.size()));
+    const auto end = static_cast<std::ptrdiff_t>(std::min(shown_.load(), rawData11.size()));
     return {DataList(rawData11.begin(), rawData11.begin() + end),
             DataList(rawData21.begin(), rawData21.begin() + end)};
 }
@@ -408,6 +409,7 @@ void SweepWorker::init_data()
         rawData21.push_back(placeholder);
     }
     measured_ = 0;
+    shown_ = 0;
     logger().debug("Init data length: %d", data11.size());
 }
 

@@ -62,11 +62,12 @@ public:
     DataList rawData11;
     DataList rawData21;
 
-    // Entries measured since the current or last run began. Segments arrive in order, so
-    // these are the lists' leading entries; the rest are placeholders of a stopped run and
-    // are never handed out.
-    std::size_t measured() const { return measured_; }
-    // The leading, measured entries of the raw lists.
+    // Entries handed out with the last saved lists. Segments arrive in order, so these are
+    // the lists' leading entries; the rest are placeholders, or older values of a stopped
+    // run, and are never handed out. A run stopped before its first segment leaves what the
+    // run before handed out.
+    std::size_t measured() const { return shown_; }
+    // The leading, handed-out entries of the raw lists.
     std::pair<DataList, DataList> measuredRaw() const;
 
     // Set by the user interface; checked before every segment and every read.
@@ -107,7 +108,8 @@ private:
     void setErrorMessage(const QString &message);
 
     std::atomic<std::shared_ptr<const QString>> errorMessage_{std::make_shared<const QString>()};
-    std::atomic<std::size_t> measured_{0};
+    std::atomic<std::size_t> measured_{0};  // by the current run
+    std::atomic<std::size_t> shown_{0};
 };
 
 }  // namespace wavelore

@@ -253,7 +253,7 @@ TEST_F(WaveloreLayout, StoredStateIsRestored)
     QList<int> moved;
     {
         Wavelore w;
-        w.resize(1200, 800);
+        w.resize(1400, 900);
         w.show();
         QApplication::processEvents();
         moved = w.splitter->sizes();
@@ -268,11 +268,12 @@ TEST_F(WaveloreLayout, StoredStateIsRestored)
     Wavelore w;
     w.show();
     QApplication::processEvents();
-    EXPECT_EQ(w.size(), QSize(1200, 800));
+    EXPECT_EQ(w.size(), QSize(1400, 900));
     EXPECT_TRUE(w.marker_frame->isHidden());
     w.marker_frame->show();
     QApplication::processEvents();
-    EXPECT_EQ(w.splitter->sizes(), moved);
+    // The marker column comes back as wide as it was left; the charts take the rest.
+    EXPECT_EQ(w.splitter->sizes().value(0), moved.value(0));
 }
 
 TEST_F(WaveloreLayout, EveryReadoutFitsAndTheChartsStayInsideAtEachSize)

@@ -1,12 +1,14 @@
 #include "gui/Wavelore.h"
 #include "support/TestEnvironment.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSettings>
+#include <QTest>
 #include <gtest/gtest.h>
 
 using namespace wavelore;
@@ -167,11 +169,17 @@ TEST_F(WaveloreState, IconIsFound)
 
 TEST_F(WaveloreState, SplitterStateIsKeptAndADamagedOneIgnored)
 {
+    int wide = 0;
     {
         Wavelore w;
         w.exitProcess = [](int) {};
         w.show();
-        w.splitter->setSizes({100, 900});
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        // A marker column 250 pixels wider than it starts (it never goes below one read-out box).
+        QList<int> sizes = w.splitter->sizes();
+        w.splitter->setSizes({sizes[0] + 250, sizes[1] - 250});
+        QApplication::processEvents();
+        wide = w.splitter->sizes().value(0);
         w.close();
     }
     {
@@ -181,8 +189,9 @@ TEST_F(WaveloreState, SplitterStateIsKeptAndADamagedOneIgnored)
     {
         Wavelore w;
         w.show();
-        const auto sizes = w.splitter->sizes();
-        EXPECT_LT(sizes.value(0) * 4, sizes.value(1));  // the narrow marker column came back
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        QApplication::processEvents();
+        EXPECT_EQ(w.splitter->sizes().value(0), wide);  // the wide marker column came back
     }
     test::mainSettings().remove("SplitterSizes");
     Wavelore fresh;

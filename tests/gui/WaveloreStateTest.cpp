@@ -191,7 +191,9 @@ TEST_F(WaveloreState, SplitterStateIsKeptAndADamagedOneIgnored)
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         QApplication::processEvents();
-        EXPECT_EQ(w.splitter->sizes().value(0), wide);  // the wide marker column came back
+        // The wide marker column came back (within a scroll bar's width: the window's own
+        // scroll bar may come and go while it lays out).
+        EXPECT_NEAR(w.splitter->sizes().value(0), wide, 20);
     }
     test::mainSettings().remove("SplitterSizes");
     Wavelore fresh;

@@ -1,6 +1,6 @@
 // Sweeps the built-in simulator in the main window at a given size with three markers and,
 // optionally, the delta marker, and saves the window as a PNG file for looking at it:
-// main_window_screenshot <file.png> <width> <height> [delta]. The settings store is a
+// main_window_screenshot <file.png> <width> <height> [delta | window key]. The settings store is a
 // temporary one, so the user's own is never touched.
 #include "gui/Controls/SweepControl.h"
 #include "gui/Wavelore.h"
@@ -59,7 +59,15 @@ int main(int argc, char **argv)
     for (int i = 0; i < 20; ++i)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     std::cout << "window " << w.width() << "x" << w.height() << "\n";
-    const bool saved = w.grab().save(QString::fromLocal8Bit(argv[1]));
+    QWidget *shown = &w;
+    // Another window of the program instead, after the same sweep: "calibration", "analysis", ...
+    if (argc > 4 && w.windows.contains(QString::fromLocal8Bit(argv[4]))) {
+        shown = w.windows.value(QString::fromLocal8Bit(argv[4]));
+        w.display_window(QString::fromLocal8Bit(argv[4]));
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    const bool saved = shown->grab().save(QString::fromLocal8Bit(argv[1]));
     w.close();
     return saved ? 0 : 1;
 }

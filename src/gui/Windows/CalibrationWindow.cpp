@@ -157,6 +157,11 @@ QWidget *CalibrationWindow::buildLeftColumn()
     auto *activeLayout = new QFormLayout(active);
     calibration_status_label = new QLabel(QStringLiteral("Device calibration"), active);
     calibration_source_label = new QLabel(QStringLiteral("Tavrin"), active);
+    // "Application calibration (10001 points)" and a long standards name: wrapped, never cut.
+    for (QLabel *label : {calibration_status_label, calibration_source_label}) {
+        label->setWordWrap(true);
+        label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("Application calibration")));
+    }
     activeLayout->addRow(QStringLiteral("Calibration:"), calibration_status_label);
     activeLayout->addRow(QStringLiteral("Source:"), calibration_source_label);
     calibration_check_label = new QLabel(active);

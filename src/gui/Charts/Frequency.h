@@ -121,10 +121,25 @@ protected:
     template <class Quantity>
     void cacheValues(Quantity quantity)
     {
+        valuesOf_ = {sharedData(), sharedReference(), -1};
         dataValues.resize(data().size());
         std::transform(data().begin(), data().end(), dataValues.begin(), quantity);
         referenceValues.resize(reference().size());
         std::transform(reference().begin(), reference().end(), referenceValues.begin(), quantity);
+    }
+    // As cacheValues, only when the lists (by identity) or the variant (a chart's choice of
+    // quantity, such as unwrapped or not) changed since the last call; whether it did. For
+    // quantities of the sample alone: a repaint with the same lists (a marker moved, a
+    // resize) then skips the per-sample work.
+    template <class Quantity>
+    bool cacheValuesOnce(int variant, Quantity quantity)
+    {
+        if (valuesOf_.variant == variant && valuesOf_.data == sharedData() &&
+            valuesOf_.reference == sharedReference())
+            return false;
+        cacheValues(quantity);
+        valuesOf_.variant = variant;
+        return true;
     }
     // Extent of the cached values of every data sample and, with the reference, of the
     // reference samples inside the displayed span, starting from the given values;
@@ -173,6 +188,15 @@ protected:
 
 private:
     RowFunction defaultRow() const;
+
+    // The lists and variant dataValues and referenceValues were made from (variant -1:
+    // by cacheValues, never reused).
+    struct ValuesOrigin {
+        SharedData data;
+        SharedData reference;
+        int variant = -1;
+    };
+    ValuesOrigin valuesOf_;
 };
 
 template <class Row>

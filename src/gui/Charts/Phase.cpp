@@ -101,8 +101,7 @@ void PhaseChart::drawValues(QPainter &painter)
 {
     if (hasNoTraces())
         return;
-    cacheValues(degrees);
-    if (unwrap) {
+    if (cacheValuesOnce(unwrap ? 1 : 0, degrees) && unwrap) {
         dataValues = charts::unwrapDegrees(dataValues);
         referenceValues = charts::unwrapDegrees(referenceValues);
         unwrappedData = dataValues;

@@ -87,7 +87,7 @@ void VSWRChart::drawValues(QPainter &painter)
     updateSpan();
     drawBandsIfEnabled(painter);
 
-    cacheValues(vswrOf);
+    cacheValuesOnce(0, vswrOf);
     if (fixedValues) {
         // Below 1 there is no VSWR: the axis never starts lower.
         const charts::AxisLimit low = minDisplayValue < 1 ? charts::AxisLimit{1} : minDisplayLimit();

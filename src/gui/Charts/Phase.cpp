@@ -117,7 +117,8 @@ void PhaseChart::drawValues(QPainter &painter)
     drawBandsIfEnabled(painter);
     drawFrequencyTicks(painter);
     const charts::ValueScale rows = scale();
-    drawCachedTraces(painter, [&rows](double angle) { return rows.finiteRow(angle); });
+    drawCachedTraces(
+        painter, [&rows](double angle) { return rows.finiteRow(angle); }, scaleKey(rows));
 }
 
 }  // namespace wavelore

@@ -110,10 +110,12 @@ void VSWRChart::drawValues(QPainter &painter)
     // The rows of getYPositionFromValue, with the scale made once rather than per sample.
     if (logarithmicY) {
         const charts::LogRows rows = logScale().rows();
-        drawCachedTraces(painter, [&rows](double v) { return rows.row(v); });
+        drawCachedTraces(
+            painter, [&rows](double v) { return rows.row(v); }, scaleKey(rows));
     } else {
         const charts::ValueScale rows = linearScale();
-        drawCachedTraces(painter, [&rows](double v) { return rows.finiteRow(v); });
+        drawCachedTraces(
+            painter, [&rows](double v) { return rows.finiteRow(v); }, scaleKey(rows));
     }
 }
 

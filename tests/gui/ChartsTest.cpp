@@ -9,6 +9,7 @@
 #include "gui/Charts/LogMag.h"
 #include "gui/Charts/Magnitude.h"
 #include "gui/Charts/MagnitudeZ.h"
+#include "gui/Charts/Permeability.h"
 #include "gui/Charts/Phase.h"
 #include "gui/Charts/Polar.h"
 #include "gui/Charts/QFactor.h"
@@ -851,4 +852,61 @@ TEST_F(Charts, NoticeWhenTheDataLiesOutsideTheSpan)
         d.freq += 12000000;
     chart->setReference(inside);
     EXPECT_TRUE(noticeInk().isEmpty());
+}
+
+// Charts keep values and placed points from one repaint to the next while their lists stay
+// the same: after every change a chart that painted all along renders pixel for pixel like
+// a new chart given the same changes at once.
+TEST_F(Charts, KeptValuesFollowEveryChange)
+{
+    const auto [s11, s21] = test::simulatedSweep("series-rlc:r=10,l=1u,c=100p", 1000000, 30000000, 101);
+    const auto [b11, b21] = test::simulatedSweep("series-rlc:r=40,l=2u,c=50p", 2000000, 25000000, 101);
+    const auto [r11, r21] = test::simulatedSweep("lowpass:fc=12M,order=5,q=100", 1000000, 30000000, 101);
+    const std::vector<std::pair<const char *, std::function<void(Chart &)>>> steps = {
+        {"first lists",
+         [&](Chart &c) {
+             test::feed(c, s11, s21);
+             c.resize(400, 300);
+             markers[0]->location = 30;
+         }},
+        {"new lists and a reference", [&](Chart &c) { test::feed(c, b11, b21, r11, r21); }},
+        {"resized", [](Chart &c) { c.resize(520, 340); }},
+        {"logarithmic frequency axis",
+         [](Chart &c) { static_cast<FrequencyChart &>(c).setLogarithmicX(true); }},
+        {"the chart's own mode",
+         [](Chart &c) {
+             if (auto *phase = dynamic_cast<PhaseChart *>(&c))
+                 phase->setUnwrap(true);
+             if (auto *vswr = dynamic_cast<VSWRChart *>(&c))
+                 vswr->setLogarithmicY(true);
+             if (auto *combined = dynamic_cast<CombinedLogMagChart *>(&c))
+                 combined->isInverted = true;
+             if (auto *permeability = dynamic_cast<PermeabilityChart *>(&c))
+                 permeability->setLogarithmicY(false);
+         }},
+        {"fixed values",
+         [](Chart &c) {
+             auto &frequency = static_cast<FrequencyChart &>(c);
+             frequency.minDisplayValue = 1.5;
+             frequency.maxDisplayValue = 4;
+             frequency.setFixedValues(true);
+         }},
+        {"points joined", [](Chart &c) { c.setDrawLines(true); }},
+        {"a marker moved", [&](Chart &) { markers[0]->location = 60; }},
+    };
+    for (const test::ChartKind &kind : test::chartKinds()) {
+        std::unique_ptr<Chart> kept(kind.make());
+        if (!dynamic_cast<FrequencyChart *>(kept.get()))
+            continue;
+        kept->setMarkers(&markers);
+        for (std::size_t n = 0; n < steps.size(); ++n) {
+            steps[n].second(*kept);
+            const QImage shown = render(*kept);
+            std::unique_ptr<Chart> fresh(kind.make());
+            fresh->setMarkers(&markers);
+            for (std::size_t m = 0; m <= n; ++m)
+                steps[m].second(*fresh);
+            EXPECT_EQ(shown, render(*fresh)) << kind.name << ", " << steps[n].first;
+        }
+    }
 }

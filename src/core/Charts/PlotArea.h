@@ -19,6 +19,7 @@ struct PlotArea {
     int width = 0;
     int height = 0;
 
+    bool operator==(const PlotArea &) const = default;
     int right() const { return left + width; }
     int bottom() const { return top + height; }
 

@@ -63,6 +63,10 @@ public:
 
     const DataList &data() const { return *data_; }
     const DataList &reference() const { return *reference_; }
+    // The shared lists themselves: their identity tells a chart that values it derived
+    // from them are still current (the lists never change once shared).
+    const SharedData &sharedData() const { return data_; }
+    const SharedData &sharedReference() const { return reference_; }
     // The markers of the application's list, in list order; empty before setMarkers.
     QList<Marker *> markerList() const;
 

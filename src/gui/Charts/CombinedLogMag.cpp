@@ -120,15 +120,19 @@ void CombinedLogMagChart::drawValues(QPainter &painter)
     }
     drawBandsIfEnabled(painter);
 
-    // The dB values of every list, once per repaint, for the range and for the rows.
-    const auto valuesOf = [this](const DataList &list) {
-        std::vector<double> values(list.size());
-        std::transform(list.begin(), list.end(), values.begin(),
-                       [this](const Datapoint &d) { return decibels(d); });
-        return values;
-    };
-    const std::vector<double> v11 = valuesOf(s11), v21 = valuesOf(s21);
-    const std::vector<double> w11 = valuesOf(r11), w21 = valuesOf(r21);
+    // The dB values of every list, for the range and for the rows.
+    const std::array<SharedData, 4> lists{data11_, data21_, reference11_, reference21_};
+    if (decibels_.lists != lists || decibels_.inverted != isInverted) {
+        for (std::size_t n = 0; n < lists.size(); ++n) {
+            std::vector<double> &values = decibels_.values[n];
+            values.resize(lists[n]->size());
+            std::transform(lists[n]->begin(), lists[n]->end(), values.begin(),
+                           [this](const Datapoint &d) { return decibels(d); });
+        }
+        decibels_.lists = lists;
+        decibels_.inverted = isInverted;
+    }
+    const auto &[v11, v21, w11, w21] = decibels_.values;
     if (fixedValues) {
         range_ = fixedRange();
     } else {

@@ -4,6 +4,8 @@
 
 #include "gui/Charts/Frequency.h"
 
+#include <array>
+
 namespace wavelore {
 
 class CombinedLogMagChart : public FrequencyChart {
@@ -44,6 +46,14 @@ private:
     double decibels(const Datapoint &d) const;
     charts::ValueScale scale() const { return charts::makeScale(range_, topMargin, chartHeight); }
 
+    // The dB values of the four lists (S11, S21, reference S11, reference S21) and what they
+    // were made from: remade only when a list or the inversion changes.
+    struct Decibels {
+        std::array<SharedData, 4> lists;
+        bool inverted = false;
+        std::array<std::vector<double>, 4> values;
+    };
+    Decibels decibels_;
     SharedData data11_;
     SharedData data21_;
     SharedData reference11_;

@@ -11,6 +11,7 @@
 #include "gui/Charts/Chart.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -121,10 +122,26 @@ protected:
     template <class Quantity>
     void cacheValues(Quantity quantity)
     {
+        valuesOf_ = {sharedData(), sharedReference(), -1};
+        ++valuesGeneration_;
         dataValues.resize(data().size());
         std::transform(data().begin(), data().end(), dataValues.begin(), quantity);
         referenceValues.resize(reference().size());
         std::transform(reference().begin(), reference().end(), referenceValues.begin(), quantity);
+    }
+    // As cacheValues, only when the lists (by identity) or the variant (a chart's choice of
+    // quantity, such as unwrapped or not) changed since the last call; whether it did. For
+    // quantities of the sample alone: a repaint with the same lists (a marker moved, a
+    // resize) then skips the per-sample work.
+    template <class Quantity>
+    bool cacheValuesOnce(int variant, Quantity quantity)
+    {
+        if (valuesOf_.variant == variant && valuesOf_.data == sharedData() &&
+            valuesOf_.reference == sharedReference())
+            return false;
+        cacheValues(quantity);
+        valuesOf_.variant = variant;
+        return true;
     }
     // Extent of the cached values of every data sample and, with the reference, of the
     // reference samples inside the displayed span, starting from the given values;
@@ -136,9 +153,22 @@ protected:
     // Capacitance and inductance: the fixed limits (typed in pico units), else the smallest
     // and largest cached value, not rounded.
     charts::AxisRange picoRange() const;
-    // The traces and markers with the rows of the cached values.
+    // What the rows of drawCachedTraces depend on beside the values: the scale's numbers
+    // (kind, limits, top, height), from scaleKey.
+    using ScaleKey = std::array<double, 6>;
+    static ScaleKey scaleKey(const charts::ValueScale &rows)
+    {
+        return {0, rows.maximum, rows.span, double(rows.top), double(rows.height), 0};
+    }
+    static ScaleKey scaleKey(const charts::LogRows &rows)
+    {
+        return {1, rows.logMaximum, rows.logRange, double(rows.top), double(rows.height), double(rows.valid)};
+    }
+    // The traces and markers with the rows of the cached values. With the scale's key, the
+    // traces' points are kept and drawn again while the values, the scale and the plot stay
+    // the same (the usual repaint: a marker moved), rather than placed sample by sample.
     template <class RowOfValue>
-    void drawCachedTraces(QPainter &painter, RowOfValue rowOfValue)
+    void drawCachedTraces(QPainter &painter, RowOfValue rowOfValue, const std::optional<ScaleKey> &key = {})
     {
         const auto rowIn = [&rowOfValue](const std::vector<double> &values) {
             return [&values, &rowOfValue](const Datapoint &, std::size_t i) -> std::optional<int> {
@@ -147,10 +177,26 @@ protected:
                 return rowOfValue(values[i]);
             };
         };
-        drawTrace(painter, data(), sweepColor, rowIn(dataValues));
-        drawTrace(painter, reference(), referenceColor, rowIn(referenceValues));
+        if (key) {
+            const TracesKey current{valuesGeneration_, *key,       fstart,      fstop,
+                                    logarithmicX,      plotArea(), width() / 2, drawLines};
+            if (keptTracesKey_ != current) {
+                keptTracesKey_.reset();
+                placeTrace(keptData_, data(), rowIn(dataValues));
+                placeTrace(keptReference_, reference(), rowIn(referenceValues));
+                keptTracesKey_ = current;
+            }
+            drawBatch(painter, keptData_, sweepColor);
+            drawBatch(painter, keptReference_, referenceColor);
+        } else {
+            drawTrace(painter, data(), sweepColor, rowIn(dataValues));
+            drawTrace(painter, reference(), referenceColor, rowIn(referenceValues));
+        }
         drawMarkers(painter, data(), rowIn(dataValues));
     }
+    // The points (on the plot) and joining lines of a trace into a batch, emptied first.
+    template <class Row>
+    void placeTrace(TraceBatch &batch, const DataList &samples, Row rowOf) const;
     // drawData with the row function inlined (for every sample of a trace).
     template <class Row>
     void drawTrace(QPainter &painter, const DataList &samples, const QColor &color, Row rowOf);
@@ -173,6 +219,30 @@ protected:
 
 private:
     RowFunction defaultRow() const;
+
+    // The lists and variant dataValues and referenceValues were made from (variant -1:
+    // by cacheValues, never reused).
+    struct ValuesOrigin {
+        SharedData data;
+        SharedData reference;
+        int variant = -1;
+    };
+    ValuesOrigin valuesOf_;
+    // Counts the times the values were made: kept traces of older values are stale.
+    std::uint64_t valuesGeneration_ = 0;
+    // The kept points of drawCachedTraces and what they were placed with.
+    struct TracesKey {
+        std::uint64_t values = 0;
+        ScaleKey scale{};
+        std::int64_t fstart = 0, fstop = 0;
+        bool logarithmicX = false;
+        charts::PlotArea plot;
+        int middle = 0;
+        bool lines = false;
+        bool operator==(const TracesKey &) const = default;
+    };
+    std::optional<TracesKey> keptTracesKey_;
+    TraceBatch keptData_, keptReference_;
 };
 
 template <class Row>
@@ -180,12 +250,21 @@ void FrequencyChart::drawTrace(QPainter &painter, const DataList &samples, const
 {
     if (samples.empty())
         return;
+    TraceBatch &batch = reusedBatch();
+    placeTrace(batch, samples, rowOf);
+    drawBatch(painter, batch, color);
+}
+
+template <class Row>
+void FrequencyChart::placeTrace(TraceBatch &batch, const DataList &samples, Row rowOf) const
+{
+    batch.points.clear();
+    batch.lines.clear();
     const charts::PlotArea plot = plotArea();
     const charts::FrequencyAxis axis = frequencyAxis();
     const bool hasSpan = axis.hasSpan();
     const int middle = width() / 2;
 
-    TraceBatch &batch = reusedBatch();
     // Points are written in place: at most one per sample, the list cut to size after.
     batch.points.resize(static_cast<qsizetype>(samples.size()));
     QPoint *out = batch.points.data();
@@ -213,7 +292,6 @@ void FrequencyChart::drawTrace(QPainter &painter, const DataList &samples, const
         previous = point;
     }
     batch.points.resize(out - batch.points.data());
-    drawBatch(painter, batch, color);
 }
 
 }  // namespace wavelore

@@ -101,8 +101,7 @@ void PhaseChart::drawValues(QPainter &painter)
 {
     if (hasNoTraces())
         return;
-    cacheValues(degrees);
-    if (unwrap) {
+    if (cacheValuesOnce(unwrap ? 1 : 0, degrees) && unwrap) {
         dataValues = charts::unwrapDegrees(dataValues);
         referenceValues = charts::unwrapDegrees(referenceValues);
         unwrappedData = dataValues;
@@ -118,7 +117,8 @@ void PhaseChart::drawValues(QPainter &painter)
     drawBandsIfEnabled(painter);
     drawFrequencyTicks(painter);
     const charts::ValueScale rows = scale();
-    drawCachedTraces(painter, [&rows](double angle) { return rows.finiteRow(angle); });
+    drawCachedTraces(
+        painter, [&rows](double angle) { return rows.finiteRow(angle); }, scaleKey(rows));
 }
 
 }  // namespace wavelore

@@ -15,7 +15,7 @@ public:
     double maxAngle = 180;
     double span = 360;
     bool unwrap = false;
-    // Unwrapped angles in degrees, one per sample, recomputed at each repaint while unwrap is on.
+    // Unwrapped angles in degrees, one per sample, made at a repaint with unwrap on and new lists.
     std::vector<double> unwrappedData;
     std::vector<double> unwrappedReference;
     QAction *action_unwrap = nullptr;

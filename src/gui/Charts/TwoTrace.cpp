@@ -71,6 +71,10 @@ void TwoTraceChart::drawWideGrid(QPainter &painter, const charts::ValueGrid &gri
 
 void TwoTraceChart::cacheQuantities()
 {
+    if (quantitiesData_ == sharedData() && quantitiesReference_ == sharedReference())
+        return;
+    quantitiesData_ = sharedData();
+    quantitiesReference_ = sharedReference();
     const auto split = [this](const DataList &list, std::vector<double> &first, std::vector<double> &second) {
         first.resize(list.size());
         second.resize(list.size());

@@ -15,7 +15,8 @@ class TwoTraceChart : public FrequencyChart {
 public:
     using FrequencyChart::FrequencyChart;
 
-    // The two quantities of a sample (not finite: not drawn).
+    // The two quantities of a sample (not finite: not drawn); of the sample alone, as they
+    // are kept while the lists stay the same.
     virtual std::pair<double, double> quantities(const Datapoint &d) const = 0;
     // Rows of a first and of a second quantity, with the ranges of the last repaint.
     virtual std::optional<int> reRow(double value) const = 0;
@@ -43,7 +44,7 @@ protected:
     void drawChart(QPainter &painter) override;
     // Grid lines across the plot and 5 pixels beyond it on both sides, and their labels.
     void drawWideGrid(QPainter &painter, const charts::ValueGrid &grid);
-    // The quantities of every data and reference sample, once per repaint.
+    // The quantities of every data and reference sample, made again only for new lists.
     void cacheQuantities();
     // Extent of both quantities (or of one: first, second) of all data samples and of the
     // reference samples inside the displayed span.
@@ -56,6 +57,8 @@ protected:
     std::vector<double> dataFirst, dataSecond, referenceFirst, referenceSecond;
 
 private:
+    // The lists the quantities were made from.
+    SharedData quantitiesData_, quantitiesReference_;
     void addExtent(charts::Extent &extent, const std::vector<double> &data,
                    const std::vector<double> &reference) const;
 };

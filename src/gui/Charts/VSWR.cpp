@@ -94,7 +94,7 @@ void VSWRChart::drawValues(QPainter &painter)
     updateSpan();
     drawBandsIfEnabled(painter);
 
-    cacheValues(vswrOf);
+    cacheValuesOnce(0, vswrOf);
     if (fixedValues) {
         // Below 1 there is no VSWR: the axis never starts lower.
         const charts::AxisLimit low = minDisplayValue < 1 ? charts::AxisLimit{1} : minDisplayLimit();
@@ -117,11 +117,14 @@ void VSWRChart::drawValues(QPainter &painter)
     // The rows of getYPositionFromValue, with the scale made once rather than per sample.
     if (logarithmicY) {
         const charts::LogRows rows = logScale().rows();
-        drawCachedTraces(painter, [&rows, top = range_.max.value](double v) { return rows.row(clipped(v, top)); });
+        drawCachedTraces(
+            painter, [&rows, top = range_.max.value](double v) { return rows.row(clipped(v, top)); },
+            scaleKey(rows));
     } else {
         const charts::ValueScale rows = linearScale();
-        drawCachedTraces(painter,
-                         [&rows, top = range_.max.value](double v) { return rows.finiteRow(clipped(v, top)); });
+        drawCachedTraces(
+            painter, [&rows, top = range_.max.value](double v) { return rows.finiteRow(clipped(v, top)); },
+            scaleKey(rows));
     }
 }
 

@@ -2,6 +2,7 @@
 // What the fuzz targets share: an instrument whose replies come from the fuzz input, and
 // checks that stop the run with a finding.
 
+#include "core/Errors.h"
 #include "hardware/Interface.h"
 #include "sim/InProcessLink.h"
 #include "sim/Instrument.h"
@@ -15,6 +16,17 @@
 #include <string_view>
 
 namespace wavelore::fuzz {
+
+// Runs one step of a driver on fuzzed replies: the program's own errors are the expected
+// outcome of wrong replies; anything else (a crash, another exception) is a finding.
+template <class F>
+void tolerate(F &&f)
+{
+    try {
+        f();
+    } catch (const Error &) {
+    }
+}
 
 // A finding: the harness saw a result that must not happen.
 [[noreturn]] void fail(const char *what);

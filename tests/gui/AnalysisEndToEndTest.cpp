@@ -26,6 +26,7 @@
 #include <cmath>
 
 using namespace wavelore;
+using test::waitFor;
 
 namespace {
 
@@ -50,15 +51,6 @@ protected:
         auto port = std::make_shared<Interface>(QStringLiteral("serial"), QStringLiteral("Simulated Tavrin"));
         port->port = server.path();
         return port;
-    }
-
-    static bool waitFor(const std::function<bool()> &condition, int ms = 20000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition() && timer.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return condition();
     }
 
     static bool idle(Wavelore &w) { return w.sweepControl()->btn_start->isEnabled() && !w.worker().running; }

@@ -23,6 +23,7 @@
 #include <iostream>
 
 using namespace wavelore;
+using test::waitFor;
 
 namespace {
 
@@ -53,16 +54,6 @@ protected:
         auto port = std::make_shared<Interface>(QStringLiteral("serial"), QStringLiteral("Simulated Tavrin"));
         port->port = server.path();
         return port;
-    }
-
-    // Runs the event loop until the condition holds or the time is up.
-    static bool waitFor(const std::function<bool()> &condition, int ms = 20000)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (!condition() && timer.elapsed() < ms)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        return condition();
     }
 
     static void closeMessageBoxes(QStringList &texts)
@@ -192,8 +183,8 @@ TEST_F(SweepEndToEnd, FailedIdentificationLeavesNoDriver)
     EXPECT_TRUE(capture.contains(log::Level::Error, "Unable to connect to VNA: "));
     // The user is told, not only the log.
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].startsWith("Error | Unable to connect to the instrument on " + portOf(*server)->toString() +
-                                    ":\n"))
+    EXPECT_TRUE(boxes[0].startsWith("Error | Unable to connect to the instrument on " +
+                                    portOf(*server)->toString() + ":\n"))
         << boxes[0].toStdString();
     // The program still sweeps nothing and asks nothing of the absent driver.
     w.sweep_start();
@@ -214,7 +205,8 @@ TEST_F(SweepEndToEnd, APortThatCannotBeOpenedOrNoPortAtAllIsToldToTheUser)
     w.connect_device();
     EXPECT_FALSE(w.session().vnaConnected());
     ASSERT_EQ(boxes.size(), 1);
-    EXPECT_TRUE(boxes[0].startsWith("Error | Unable to open " + gone->toString() + ":\n")) << boxes[0].toStdString();
+    EXPECT_TRUE(boxes[0].startsWith("Error | Unable to open " + gone->toString() + ":\n"))
+        << boxes[0].toStdString();
 
     w.serialPortInput()->clear();
     w.connect_device();
@@ -254,6 +246,8 @@ TEST_F(SweepEndToEnd, AStoppedSweepShowsOnlyWhatWasMeasured)
     for (const Datapoint &d : *s11)
         ASSERT_NE(d.z(), Complex(0.0)) << d.freq;  // no placeholder of a segment never measured
     EXPECT_EQ(w.chartGrid->chartAt(0, 0)->data().size(), s11->size());
-    EXPECT_FALSE(w.s11_min_swr_label->text().startsWith("1.000 ")) << w.s11_min_swr_label->text().toStdString();
-    EXPECT_FALSE(w.s21_min_gain_label->text().startsWith("-inf")) << w.s21_min_gain_label->text().toStdString();
+    EXPECT_FALSE(w.s11_min_swr_label->text().startsWith("1.000 "))
+        << w.s11_min_swr_label->text().toStdString();
+    EXPECT_FALSE(w.s21_min_gain_label->text().startsWith("-inf"))
+        << w.s21_min_gain_label->text().toStdString();
 }

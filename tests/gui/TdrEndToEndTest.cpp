@@ -21,18 +21,7 @@
 
 using namespace wavelore;
 
-namespace {
-
-bool waitFor(const std::function<bool()> &condition, int ms = 20000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!condition() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return condition();
-}
-
-}  // namespace
+using test::waitFor;
 
 TEST(TdrEndToEnd, SweptCableShowsItsLengthInBothReadOutsAndTheGridChart)
 {

@@ -1,5 +1,7 @@
 #include "support/TestEnvironment.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSettings>
 
 namespace wavelore::test {
@@ -26,6 +28,15 @@ QString settingsDir()
 QSettings mainSettings()
 {
     return QSettings(QSettings::IniFormat, QSettings::UserScope, "Wavelore", "Wavelore");
+}
+
+bool waitFor(const std::function<bool()> &condition, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!condition() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return condition();
 }
 
 class LogCapture::CaptureSink : public log::Sink {

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -18,6 +19,9 @@ void isolateSettings();
 QString settingsDir();
 // The main window's settings store (inside the isolated folder).
 QSettings mainSettings();
+
+// Runs the event loop until the condition holds or the time is up; the condition's last value.
+bool waitFor(const std::function<bool()> &condition, int ms = 20000);
 
 // Collects log records while alive.
 class LogCapture {

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QThread>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cstdio>
@@ -58,6 +59,14 @@ Wavelore::Wavelore(QWidget *parent, std::vector<std::shared_ptr<Interface>> extr
     connectWorker();
     buildLayout();
     logger().debug("Finished building interface");
+    // Once the loop runs, so the window is up behind the box (and tests can swap the dialogs).
+    QTimer::singleShot(0, this, &Wavelore::showSettingsNotices);
+}
+
+void Wavelore::showSettingsNotices()
+{
+    for (const QString &notice : takeSettingsNotices())
+        fileDialogs.warning(this, QStringLiteral("Settings"), notice);
 }
 
 Wavelore::~Wavelore()
@@ -176,8 +185,12 @@ void Wavelore::closeEvent(QCloseEvent *event)
     settings.setValue(KEY_WINDOW_HEIGHT, height());
     settings.setValue(KEY_WINDOW_WIDTH, width());
     settings.setValue(KEY_SPLITTER_SIZES, splitter->saveState());
-    writeSettingsStore(settings);
-    bands.saveSettings();
+    const bool written = writeSettingsStore(settings);
+    const bool bandsWritten = bands.saveSettings();
+    if (!written || !bandsWritten)
+        showError(
+            QStringLiteral("Could not write settings to %1")
+                .arg(QDir::toNativeSeparators(written ? bands.settings.fileName() : settings.fileName())));
     const bool finished = session_.waitForDone(CLOSE_WAIT_MS);
     event->accept();
     if (!finished) {

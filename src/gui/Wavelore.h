@@ -134,6 +134,8 @@ public:
     QSize sizeHint() const override { return {1100, 950}; }
     void updateTitle();
     void showError(const QString &text);
+    // The settings stores' notices (a damaged file kept aside, an unreadable one), once each.
+    void showSettingsNotices();
 
     // How the process ends after closing; replaced by tests.
     std::function<void(int)> exitProcess;

@@ -7,6 +7,9 @@
 #include <QMap>
 #include <QVariant>
 
+#include <mutex>
+#include <utility>
+
 namespace wavelore {
 
 namespace {
@@ -27,7 +30,22 @@ QString copyName(const QString &path)
     return name;
 }
 
+std::mutex noticesMutex;
+QStringList pendingNotices;
+
+void notify(const QString &text)
+{
+    const std::lock_guard lock(noticesMutex);
+    pendingNotices.append(text);
+}
+
 }  // namespace
+
+QStringList takeSettingsNotices()
+{
+    const std::lock_guard lock(noticesMutex);
+    return std::exchange(pendingNotices, {});
+}
 
 QString checkedSettingsStore(const QString &application)
 {
@@ -46,6 +64,8 @@ QString checkedSettingsStore(const QString &application)
     }
     if (status == QSettings::AccessError) {
         logger().warning("Settings store %s could not be read; using defaults", path);
+        notify(QStringLiteral("The settings file %1 could not be read; the program uses its defaults.")
+                   .arg(path));
         return application;
     }
     if (status != QSettings::FormatError)
@@ -56,11 +76,18 @@ QString checkedSettingsStore(const QString &application)
         logger().error("Settings store %s could not be read in full, and no copy of it could be kept; "
                        "what could not be read is lost when settings are next written",
                        path);
+        notify(QStringLiteral("The settings file %1 could not be read in full, and no copy of it could "
+                              "be kept. Settings that could not be read are at their defaults and are "
+                              "lost when settings are next written.")
+                   .arg(path));
         return application;
     }
     logger().warning("Settings store %s could not be read in full; the file as it was is kept as %s. "
                      "Settings that could not be read are at their defaults.",
                      path, copy);
+    notify(QStringLiteral("The settings file %1 could not be read in full. The file as it was is kept "
+                          "as %2. Settings that could not be read are at their defaults.")
+               .arg(path, copy));
     // Rewritten with what was read, the store opens cleanly from now on.
     QFile::remove(path);
     QSettings fresh(QSettings::IniFormat, QSettings::UserScope, organization, application);

@@ -6,6 +6,7 @@
 
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 
 namespace wavelore {
 
@@ -14,8 +15,12 @@ inline constexpr const char *SETTINGS_ORGANIZATION = "Wavelore";
 // Checks the user-scope INI store of `application` before the program opens it and
 // returns `application`, for use inside a QSettings constructor call. When the file could
 // not be parsed, a copy is kept beside it (".damaged-" and a time in its name) and a
-// warning names that copy; when it could not be read at all, a warning says so.
+// warning names that copy; when it could not be read at all, a warning says so. Either
+// warning also waits in takeSettingsNotices() for the user.
 QString checkedSettingsStore(const QString &application);
+
+// What the user must be told about the stores checked so far, each text handed out once.
+QStringList takeSettingsNotices();
 
 // Writes the store's pending changes; false, with an error logged, when the file could
 // not be written.

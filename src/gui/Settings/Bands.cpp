@@ -70,14 +70,14 @@ std::optional<std::pair<std::int64_t, std::int64_t>> BandsModel::range(const Row
     return std::make_pair<std::int64_t, std::int64_t>(start, end);
 }
 
-void BandsModel::saveSettings()
+bool BandsModel::saveSettings()
 {
     QStringList lines;
     lines.reserve(static_cast<qsizetype>(bands_.size()));
     for (const Row &row : bands_)
         lines << QStringList{row[0].toString(), row[1].toString(), row[2].toString()}.join(SEPARATOR);
     settings.setValue(KEY_BANDS, lines);
-    writeSettingsStore(settings);
+    return writeSettingsStore(settings);
 }
 
 void BandsModel::resetBands()

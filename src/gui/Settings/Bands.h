@@ -33,7 +33,8 @@ public:
     // Start and end of a row as whole hertz, when both cells hold whole numbers.
     static std::optional<std::pair<std::int64_t, std::int64_t>> range(const Row &row);
 
-    void saveSettings();
+    // False when the store could not be written (the error is logged).
+    bool saveSettings();
     void resetBands();
     void addRow();
     bool removeRow(int row, const QModelIndex &parent = QModelIndex());

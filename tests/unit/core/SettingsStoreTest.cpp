@@ -60,6 +60,12 @@ TEST(SettingsStore, DamagedFileIsKeptBesideItAndTheUserToldOnce)
                                          " could not be read in full; the file as it was is kept as " +
                                          copy.toStdString()));
         EXPECT_FALSE(capture.contains(Level::Warning, "using defaults"));
+        // The user hears of it once, with the same two paths.
+        const QStringList notices = takeSettingsNotices();
+        ASSERT_EQ(notices.size(), 1);
+        EXPECT_TRUE(notices[0].contains(storePath(app))) << notices[0].toStdString();
+        EXPECT_TRUE(notices[0].contains(copy)) << notices[0].toStdString();
+        EXPECT_TRUE(takeSettingsNotices().isEmpty());
 
         // What Qt could read is still there, and the store now opens cleanly.
         EXPECT_EQ(store.status(), QSettings::NoError);
@@ -74,6 +80,7 @@ TEST(SettingsStore, DamagedFileIsKeptBesideItAndTheUserToldOnce)
                     checkedSettingsStore(app));
     EXPECT_EQ(store.value("WindowHeight").toInt(), 600);
     EXPECT_TRUE(capture.records().empty());
+    EXPECT_TRUE(takeSettingsNotices().isEmpty());
     EXPECT_EQ(damagedCopies(app).size(), 1);
 }
 

@@ -42,8 +42,8 @@ void addBenchGroup(Wavelore &window, std::shared_ptr<sim::DeviceSwitch> bench)
         log::getLogger().info("Simulated instrument now measures: %s", BENCH_CHOICES[index].label);
     });
     QWidget *serialGroup = window.serialPortInput()->parentWidget();
-    const int at = window.left_column->indexOf(serialGroup);
-    window.left_column->insertWidget(at < 0 ? -1 : at + 1, group);
+    const int at = window.left_column()->indexOf(serialGroup);
+    window.left_column()->insertWidget(at < 0 ? -1 : at + 1, group);
 }
 
 }  // namespace wavelore

@@ -135,7 +135,7 @@ void Wavelore::setReference(DataList s11, DataList s21, std::optional<QString> s
     referenceS21data_ = shareData(std::move(s21));
     charts().setReference({referenceS11data_, referenceS21data_});
     hasReference_ = true;
-    btnResetReference->setEnabled(true);
+    btnResetReference_->setEnabled(true);
     referenceSource_ = source ? *source : sweepSource();
     updateTitle();
 }
@@ -148,7 +148,7 @@ void Wavelore::resetReference()
     hasReference_ = false;
     updateTitle();
     charts().resetReference();
-    btnResetReference->setEnabled(false);
+    btnResetReference_->setEnabled(false);
 }
 
 void Wavelore::updateTitle()
@@ -184,7 +184,7 @@ void Wavelore::closeEvent(QCloseEvent *event)
     saveMarkers();
     settings.setValue(KEY_WINDOW_HEIGHT, height());
     settings.setValue(KEY_WINDOW_WIDTH, width());
-    settings.setValue(KEY_SPLITTER_SIZES, splitter->saveState());
+    settings.setValue(KEY_SPLITTER_SIZES, splitter_->saveState());
     const bool written = writeSettingsStore(settings);
     const bool bandsWritten = bands.saveSettings();
     if (!written || !bandsWritten)

@@ -93,19 +93,19 @@ public:
 
     // Layout: a scroll area holding the left column of panels and the splitter with the
     // marker column and the chart grid.
-    QVBoxLayout *left_column = nullptr;
-    QSplitter *splitter = nullptr;
-    QFrame *marker_frame = nullptr;
-    QVBoxLayout *marker_column = nullptr;
-    QVBoxLayout *marker_data_layout = nullptr;
-    QGridLayout *charts_layout = nullptr;
-    QPushButton *btnSetReference = nullptr;
-    QPushButton *btnResetReference = nullptr;
+    QVBoxLayout *left_column() const { return left_column_; }
+    QSplitter *splitter() const { return splitter_; }
+    QFrame *marker_frame() const { return marker_frame_; }
+    QVBoxLayout *marker_column() const { return marker_column_; }
+    QVBoxLayout *marker_data_layout() const { return marker_data_layout_; }
+    QGridLayout *charts_layout() const { return charts_layout_; }
+    QPushButton *btnSetReference() const { return btnSetReference_; }
+    QPushButton *btnResetReference() const { return btnResetReference_; }
 
     // Markers (WaveloreMarkers.cpp): the marker set with their widgets, the marker panel
     // and the read-out column (marker_data_layout, then the delta marker's box).
     MarkerSet &markerSet() const { return *markerSet_; }
-    MarkerControl *marker_control = nullptr;
+    MarkerControl *marker_control() const { return marker_control_; }
     // Scales the marker read-outs to the font.
     void changeFont(const QFont &font);
 
@@ -113,19 +113,19 @@ public:
     // copies and pop-outs) and the grid that places its charts.
     ChartSet &charts() { return *charts_; }
     const ChartSet &charts() const { return *charts_; }
-    std::unique_ptr<ChartGrid> chartGrid;
+    ChartGrid *chartGrid() const { return chartGrid_.get(); }
 
     // Time-domain reflectometry (WaveloreTdr.cpp): the last computation, which the TDR
     // window makes and the TDR charts draw, and the cable length read-out of the "TDR" box.
     TdrSource &tdr() { return tdr_; }
     TDRWindow *tdrWindow() const { return tdrWindow_; }
-    QLabel *tdr_result_label = nullptr;
+    QLabel *tdr_result_label() const { return tdr_result_label_; }
 
     // Summary read-outs under the marker column.
-    QLabel *s11_min_swr_label = nullptr;
-    QLabel *s11_min_rl_label = nullptr;
-    QLabel *s21_min_gain_label = nullptr;
-    QLabel *s21_max_gain_label = nullptr;
+    QLabel *s11_min_swr_label() const { return s11_min_swr_label_; }
+    QLabel *s11_min_rl_label() const { return s11_min_rl_label_; }
+    QLabel *s21_min_gain_label() const { return s21_min_gain_label_; }
+    QLabel *s21_max_gain_label() const { return s21_max_gain_label_; }
 
     // The secondary windows by key; a key is present once its window exists.
     QMap<QString, QWidget *> windows;
@@ -178,6 +178,23 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The layout's widgets, reached by others through the accessors above.
+    QVBoxLayout *left_column_ = nullptr;
+    QSplitter *splitter_ = nullptr;
+    QFrame *marker_frame_ = nullptr;
+    QVBoxLayout *marker_column_ = nullptr;
+    QVBoxLayout *marker_data_layout_ = nullptr;
+    QGridLayout *charts_layout_ = nullptr;
+    QPushButton *btnSetReference_ = nullptr;
+    QPushButton *btnResetReference_ = nullptr;
+    MarkerControl *marker_control_ = nullptr;
+    std::unique_ptr<ChartGrid> chartGrid_;
+    QLabel *tdr_result_label_ = nullptr;
+    QLabel *s11_min_swr_label_ = nullptr;
+    QLabel *s11_min_rl_label_ = nullptr;
+    QLabel *s21_min_gain_label_ = nullptr;
+    QLabel *s21_max_gain_label_ = nullptr;
+
     // The logger of every part of the main window.
     static const log::Logger &logger();
     void loadIcon();

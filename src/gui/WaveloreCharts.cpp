@@ -25,30 +25,30 @@ void Wavelore::buildSummary()
 {
     const auto group = [this](const QString &title, const char *first, QLabel *&firstLabel,
                               const char *second, QLabel *&secondLabel) {
-        auto *box = new QGroupBox(title, marker_frame);
+        auto *box = new QGroupBox(title, marker_frame_);
         auto *form = new QFormLayout(box);
         firstLabel = new QLabel(box);
         secondLabel = new QLabel(box);
         form->addRow(QString::fromLatin1(first), firstLabel);
         form->addRow(QString::fromLatin1(second), secondLabel);
-        marker_column->addWidget(box);
+        marker_column_->addWidget(box);
     };
-    group(QStringLiteral("S11"), "Min VSWR:", s11_min_swr_label, "Return loss:", s11_min_rl_label);
-    group(QStringLiteral("S21"), "Min gain:", s21_min_gain_label, "Max gain:", s21_max_gain_label);
+    group(QStringLiteral("S11"), "Min VSWR:", s11_min_swr_label_, "Return loss:", s11_min_rl_label_);
+    group(QStringLiteral("S21"), "Min gain:", s21_min_gain_label_, "Max gain:", s21_max_gain_label_);
 }
 
 void Wavelore::showSummary(const DataList &s11, const DataList &s21)
 {
     const SweepSummary summary = summarizeSweep(s11, s21);
-    s11_min_swr_label->setText(summary.minVswr);
-    s11_min_rl_label->setText(summary.returnLoss);
-    s21_min_gain_label->setText(summary.minGain);
-    s21_max_gain_label->setText(summary.maxGain);
+    s11_min_swr_label_->setText(summary.minVswr);
+    s11_min_rl_label_->setText(summary.returnLoss);
+    s21_min_gain_label_->setText(summary.minGain);
+    s21_max_gain_label_->setText(summary.maxGain);
 }
 
 void Wavelore::clearSummary()
 {
-    for (QLabel *label : {s11_min_swr_label, s11_min_rl_label, s21_min_gain_label, s21_max_gain_label})
+    for (QLabel *label : {s11_min_swr_label_, s11_min_rl_label_, s21_min_gain_label_, s21_max_gain_label_})
         label->clear();
 }
 

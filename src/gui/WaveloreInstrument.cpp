@@ -92,7 +92,8 @@ void Wavelore::connect_device()
     try {
         session_.openPort(selected);
     } catch (const std::exception &error) {
-        logger().error("Tried to open %s and failed: %s", selected->toString(), QString::fromUtf8(error.what()));
+        logger().error("Tried to open %s and failed: %s", selected->toString(),
+                       QString::fromUtf8(error.what()));
         showError(QStringLiteral("Unable to open %1:\n%2\n\nCheck that the instrument is plugged in and that "
                                  "no other program uses the port, then press \"Rescan\" and try again.")
                       .arg(selected->toString(), QString::fromUtf8(error.what())));
@@ -102,9 +103,10 @@ void Wavelore::connect_device()
         session_.identify(settings.value(KEY_SERIAL_INPUT_VALIDATION, true).toBool());
     } catch (const std::exception &error) {
         logger().error("Unable to connect to VNA: %s", QString::fromUtf8(error.what()));
-        showError(QStringLiteral("Unable to connect to the instrument on %1:\n%2\n\nCheck that it is switched "
-                                 "on and is one this program supports, then try again.")
-                      .arg(selected->toString(), QString::fromUtf8(error.what())));
+        showError(
+            QStringLiteral("Unable to connect to the instrument on %1:\n%2\n\nCheck that it is switched "
+                           "on and is one this program supports, then try again.")
+                .arg(selected->toString(), QString::fromUtf8(error.what())));
         return;
     }
     btnSerialToggle->setText(QStringLiteral("Disconnect"));
@@ -167,7 +169,7 @@ void Wavelore::sweep_start()
     sweep_control->progress_bar->setValue(0);
     markerSet().resetLabels();
     clearSummary();
-    tdr_result_label->clear();
+    tdr_result_label_->clear();
     settings.setValue(SweepControl::KEY_SEGMENTS, sweep_control->get_segments());
     logger().debug("Starting worker thread");
     if (!session_.start())

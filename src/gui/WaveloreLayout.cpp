@@ -54,82 +54,83 @@ void Wavelore::buildLayout()
     auto *leftToRight = new QHBoxLayout(content);
     resize(storedWindowSize());
 
-    left_column = new QVBoxLayout;
+    left_column_ = new QVBoxLayout;
 
-    marker_frame = new QFrame(content);
-    marker_column = new QVBoxLayout(marker_frame);
-    marker_column->setContentsMargins(0, 0, 0, 0);
-    marker_data_layout = new QVBoxLayout;
-    marker_data_layout->setContentsMargins(0, 0, 0, 0);
+    marker_frame_ = new QFrame(content);
+    marker_column_ = new QVBoxLayout(marker_frame_);
+    marker_column_->setContentsMargins(0, 0, 0, 0);
+    marker_data_layout_ = new QVBoxLayout;
+    marker_data_layout_->setContentsMargins(0, 0, 0, 0);
 
     auto *chartWidget = new QWidget(content);
     buildCharts(chartWidget);
     auto *rightColumn = new QVBoxLayout(chartWidget);
-    charts_layout = new QGridLayout;
-    rightColumn->addLayout(charts_layout);
+    charts_layout_ = new QGridLayout;
+    rightColumn->addLayout(charts_layout_);
 
-    splitter = new QSplitter(content);
-    splitter->addWidget(marker_frame);
-    splitter->addWidget(chartWidget);
+    splitter_ = new QSplitter(content);
+    splitter_->addWidget(marker_frame_);
+    splitter_->addWidget(chartWidget);
     // Dragged to its edge the marker column would vanish with its read-outs; "Hide data" hides it.
-    splitter->setChildrenCollapsible(false);
-    leftToRight->addLayout(left_column);
-    leftToRight->addWidget(splitter, 2);
+    splitter_->setChildrenCollapsible(false);
+    leftToRight->addLayout(left_column_);
+    leftToRight->addWidget(splitter_, 2);
 
-    chartGrid = std::make_unique<ChartGrid>(charts(), settings, *charts_layout);
+    chartGrid_ = std::make_unique<ChartGrid>(charts(), settings, *charts_layout_);
 
     sweep_control = new SweepControl(session_, settings, this);
     connect(sweep_control, &SweepControl::startRequested, this, &Wavelore::sweep_start);
     connect(sweep_control, &SweepControl::stopRequested, this, &Wavelore::sweep_stop);
     connect(sweep_control, &SweepControl::settingsRequested, this,
             [this] { display_window(QStringLiteral("sweep_settings")); });
-    left_column->addWidget(sweep_control);
+    left_column_->addWidget(sweep_control);
     buildMarkers();
     // After the grid and the markers: the display settings fill the one and adjust the other.
     buildWindows();
-    buildTdrGroup(left_column);
+    buildTdrGroup(left_column_);
     charts().setMarkers(&markerSet().markers());
     charts().setBands(&bands);
     buildSummary();
     auto *analysis = new AnalysisWindow(analysisContext(session_, markerSet(), *sweep_control), icon, this);
     analysis->setDataAvailableSignal(this, &Wavelore::dataAvailable);
     windows.insert(QStringLiteral("analysis"), analysis);
-    auto *btnAnalysis = new QPushButton(QStringLiteral("Analysis ..."), marker_frame);
+    auto *btnAnalysis = new QPushButton(QStringLiteral("Analysis ..."), marker_frame_);
     connect(btnAnalysis, &QPushButton::clicked, this, [this] { display_window(QStringLiteral("analysis")); });
-    marker_column->addWidget(btnAnalysis);
+    marker_column_->addWidget(btnAnalysis);
     restoreSplitter();
 
-    left_column->addStretch(1);
+    left_column_->addStretch(1);
 
     auto *referenceBox = new QGroupBox(QStringLiteral("Reference sweep"), content);
     referenceBox->setMaximumWidth(250);
     auto *referenceLayout = new QVBoxLayout(referenceBox);
-    btnSetReference = new QPushButton(QStringLiteral("Set current as reference"), referenceBox);
-    btnResetReference = new QPushButton(QStringLiteral("Reset reference"), referenceBox);
-    btnResetReference->setEnabled(false);
-    referenceLayout->addWidget(btnSetReference);
-    referenceLayout->addWidget(btnResetReference);
-    left_column->addWidget(referenceBox);
-    buildSerialControl(left_column);
-    buildButtonGrid(left_column);
-    connect(btnSetReference, &QPushButton::clicked, this, [this] { setReference(); });
-    connect(btnResetReference, &QPushButton::clicked, this, &Wavelore::resetReference);
+    btnSetReference_ = new QPushButton(QStringLiteral("Set current as reference"), referenceBox);
+    btnResetReference_ = new QPushButton(QStringLiteral("Reset reference"), referenceBox);
+    btnResetReference_->setEnabled(false);
+    referenceLayout->addWidget(btnSetReference_);
+    referenceLayout->addWidget(btnResetReference_);
+    left_column_->addWidget(referenceBox);
+    buildSerialControl(left_column_);
+    buildButtonGrid(left_column_);
+    connect(btnSetReference_, &QPushButton::clicked, this, [this] { setReference(); });
+    connect(btnResetReference_, &QPushButton::clicked, this, &Wavelore::resetReference);
 }
 
 void Wavelore::restoreSplitter()
 {
     // New space goes to the charts; the marker column starts at its preferred width.
-    splitter->setStretchFactor(0, 0);
-    splitter->setStretchFactor(1, 1);
+    splitter_->setStretchFactor(0, 0);
+    splitter_->setStretchFactor(1, 1);
     const QVariant stored = settings.value(KEY_SPLITTER_SIZES);
-    if (stored.isValid() && !splitter->restoreState(stored.toByteArray()))
-        logger().debug("Ignoring stored splitter state that cannot be applied");
+    if (stored.isValid() && !splitter_->restoreState(stored.toByteArray()))
+        logger().debug("Ignoring stored splitter_ state that cannot be applied");
 }
 
 void Wavelore::buildWindows()
 {
     windows.insert(QStringLiteral("about"),
-                   new AboutWindow(settings, version, [this] { return session_.currentVNA(); }, icon, this));
+                   new AboutWindow(
+                       settings, version, [this] { return session_.currentVNA(); }, icon, this));
     const auto stepSizeChanged = [this] { sweep_control->update_step_size(); };
     auto *device = new DeviceSettingsWindow(session_, settings, stepSizeChanged, icon,
                                             ScreenshotDialogs::standard(), this);
@@ -152,7 +153,7 @@ void Wavelore::buildWindows()
     windows.insert(QStringLiteral("calibration"), calibration);
     windows.insert(
         QStringLiteral("setup"),
-        new DisplaySettingsWindow({charts(), *chartGrid, markerSet(), bands, settings}, icon, this));
+        new DisplaySettingsWindow({charts(), *chartGrid_, markerSet(), bands, settings}, icon, this));
     buildTdrWindow();
 }
 

@@ -42,33 +42,31 @@ public:
 void Wavelore::buildMarkers()
 {
     markerSet_ = std::make_unique<MarkerSet>(settings, [this] { return currentData(); });
-    connect(markerSet_.get(), &MarkerSet::markerMoved, this, [this] {
-        charts().updateAll();
-    });
+    connect(markerSet_.get(), &MarkerSet::markerMoved, this, [this] { charts().updateAll(); });
 
     // Before the panel is built: its show/hide button names what a click will do.
     if (!settings.value(MarkerControl::KEY_MARKERS_VISIBLE, true).toBool())
-        marker_frame->hide();
-    marker_control = new MarkerControl(*markerSet_, settings,
-                                       {[this] { return !marker_frame->isHidden(); },
-                                        [this](bool shown) { marker_frame->setVisible(shown); }});
-    left_column->addWidget(marker_control);
+        marker_frame_->hide();
+    marker_control_ = new MarkerControl(*markerSet_, settings,
+                                        {[this] { return !marker_frame_->isHidden(); },
+                                         [this](bool shown) { marker_frame_->setVisible(shown); }});
+    left_column_->addWidget(marker_control_);
 
-    auto *scroll = new ReadoutScrollArea(marker_frame);
+    auto *scroll = new ReadoutScrollArea(marker_frame_);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
     auto *readouts = new QWidget(scroll);
-    readouts->setLayout(marker_data_layout);
-    marker_data_layout->setAlignment(Qt::AlignTop);
+    readouts->setLayout(marker_data_layout_);
+    marker_data_layout_->setAlignment(Qt::AlignTop);
     scroll->setWidget(readouts);
-    marker_column->addWidget(scroll);
+    marker_column_->addWidget(scroll);
     for (Marker *marker : markerSet_->markers())
-        marker_data_layout->addWidget(markerSet_->view(marker)->get_data_layout());
-    marker_column->addWidget(markerSet_->view(markerSet_->deltaMarker())->get_data_layout());
+        marker_data_layout_->addWidget(markerSet_->view(marker)->get_data_layout());
+    marker_column_->addWidget(markerSet_->view(markerSet_->deltaMarker())->get_data_layout());
     // A removed marker's box goes with it.
     connect(markerSet_.get(), &MarkerSet::markerAdded, this, [this](Marker *marker) {
-        marker_data_layout->addWidget(markerSet_->view(marker)->get_data_layout());
+        marker_data_layout_->addWidget(markerSet_->view(marker)->get_data_layout());
     });
 }
 

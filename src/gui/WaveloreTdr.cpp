@@ -23,14 +23,14 @@ void Wavelore::buildTdrGroup(QBoxLayout *column)
     auto *box = new QGroupBox(QStringLiteral("TDR"), this);
     box->setMaximumWidth(250);
     auto *form = new QFormLayout(box);
-    tdr_result_label = new QLabel(box);
-    form->addRow(QStringLiteral("Estimated cable length:"), tdr_result_label);
+    tdr_result_label_ = new QLabel(box);
+    form->addRow(QStringLiteral("Estimated cable length:"), tdr_result_label_);
     auto *open = new QPushButton(QStringLiteral("Time Domain Reflectometry ..."), box);
     form->addRow(open);
     column->addWidget(box);
     connect(open, &QPushButton::clicked, this, [this] { display_window(QStringLiteral("tdr")); });
     connect(&tdr_, &TdrSource::updated, this, [this] {
-        tdr_result_label->setText(QString::fromStdString(cableLengthShortText(tdr_.result().length)));
+        tdr_result_label_->setText(QString::fromStdString(cableLengthShortText(tdr_.result().length)));
     });
 }
 

@@ -1,10 +1,10 @@
 // The calibration window with the sweep session alone, against the in-process simulated
 // instrument whose bench the test rewires at each prompt.
+#include "gui/Windows/CalibrationWindow.h"
 #include "app/DemoBench.h"
 #include "core/Calibration.h"
 #include "gui/Controls/SimulatedBench.h"
 #include "gui/Wavelore.h"
-#include "gui/Windows/CalibrationWindow.h"
 #include "hardware/Interface.h"
 #include "hardware/VNA.h"
 #include "sim/Config.h"
@@ -553,7 +553,8 @@ TEST(CalibrationWindow, DemoModeMainWindowCalibratesFromTheBenchGroup)
     auto *group = w.findChild<SimulatedBench *>();
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->title(), "Simulated instrument");
-    EXPECT_EQ(w.left_column->indexOf(group), w.left_column->indexOf(w.serialPortInput()->parentWidget()) + 1);
+    EXPECT_EQ(w.left_column()->indexOf(group),
+              w.left_column()->indexOf(w.serialPortInput()->parentWidget()) + 1);
     QComboBox *bench = group->device_input;
     EXPECT_EQ(bench->currentText(), "Demo filter");
 

@@ -620,7 +620,7 @@ TEST_F(DisplaySettingsTest, EveryChoiceSurvivesARestart)
         w.btn_add_marker->click();
         w.chart_dropdowns[0][2]->setCurrentText("S11 VSWR");
         w.chart_dropdowns[1][0]->setCurrentText("None");
-        ASSERT_EQ(app.marker_data_layout->count(), 4);  // the new marker's read-outs too
+        ASSERT_EQ(app.marker_data_layout()->count(), 4);  // the new marker's read-outs too
         closeWindow(app);
     }
     Wavelore app;
@@ -642,11 +642,11 @@ TEST_F(DisplaySettingsTest, EveryChoiceSurvivesARestart)
     EXPECT_EQ(app.bands.color, bandColor);
     EXPECT_EQ(itemsOf(w.vswr_marker_dropdown), QStringList({"1.5", "2.25"}));
     EXPECT_EQ(app.markerSet().markers().size(), 4);
-    EXPECT_EQ(app.marker_data_layout->count(), 4);
+    EXPECT_EQ(app.marker_data_layout()->count(), 4);
     EXPECT_TRUE(w.btn_remove_marker->isEnabled());
     EXPECT_EQ(w.chart_dropdowns[0][2]->currentText(), "S11 VSWR");
-    EXPECT_EQ(app.chartGrid->chartAt(0, 2), app.charts().chart("s11", "vswr"));
-    EXPECT_EQ(app.chartGrid->chartAt(1, 0), nullptr);
+    EXPECT_EQ(app.chartGrid()->chartAt(0, 2), app.charts().chart("s11", "vswr"));
+    EXPECT_EQ(app.chartGrid()->chartAt(1, 0), nullptr);
 
     const ChartStyle &style = app.charts().style();
     EXPECT_EQ(style.sweepColor, sweep);
@@ -734,8 +734,8 @@ TEST_F(DisplaySettingsTest, DamagedStoreGivesDefaultsWithAWarningPerKey)
     EXPECT_FALSE(w.show_bands->isChecked());
     EXPECT_EQ(itemsOf(w.vswr_marker_dropdown), QStringList{"None"});
     EXPECT_EQ(app.charts().style(), DisplaySettings().chartStyle());
-    EXPECT_EQ(app.chartGrid->chartAt(0, 0), app.charts().chart("s11", "smith"));
-    EXPECT_EQ(app.chartGrid->chartAt(1, 1), app.charts().chart("s21", "log_mag"));
+    EXPECT_EQ(app.chartGrid()->chartAt(0, 0), app.charts().chart("s11", "smith"));
+    EXPECT_EQ(app.chartGrid()->chartAt(1, 1), app.charts().chart("s21", "log_mag"));
 
     // Repaired at once: the next start reads the defaults without a word.
     closeWindow(app);
@@ -752,7 +752,7 @@ TEST_F(DisplaySettingsTest, DarkModeReachesTheMainWindowsCharts)
     setupOf(app).dark_mode_option->click();
     int shown = 0;
     for (const auto &cell : ChartGrid::CELLS) {
-        if (const Chart *chart = app.chartGrid->chartAt(cell.row, cell.column)) {
+        if (const Chart *chart = app.chartGrid()->chartAt(cell.row, cell.column)) {
             ++shown;
             EXPECT_EQ(chart->chartStyle().backgroundColor, QColor(Qt::black)) << chart->name.toStdString();
             EXPECT_EQ(chart->palette().color(QPalette::Window), QColor(Qt::black))

@@ -336,10 +336,10 @@ TEST_F(MarkerPanel, MainWindowPlacesPanelAndReadoutsAndFeedsEverySweep)
     Wavelore w;
     MarkerSet &set = w.markerSet();
     ASSERT_EQ(set.markers().size(), 3);
-    EXPECT_EQ(w.left_column->indexOf(w.marker_control), w.left_column->indexOf(w.sweepControl()) + 1);
-    EXPECT_EQ(w.marker_data_layout->count(), 3);
-    EXPECT_EQ(w.marker_data_layout->itemAt(1)->widget(), set.view(set.markers()[1])->group_box);
-    EXPECT_GE(w.marker_column->indexOf(set.view(set.deltaMarker())->group_box), 0);
+    EXPECT_EQ(w.left_column()->indexOf(w.marker_control()), w.left_column()->indexOf(w.sweepControl()) + 1);
+    EXPECT_EQ(w.marker_data_layout()->count(), 3);
+    EXPECT_EQ(w.marker_data_layout()->itemAt(1)->widget(), set.view(set.markers()[1])->group_box);
+    EXPECT_GE(w.marker_column()->indexOf(set.view(set.deltaMarker())->group_box), 0);
 
     w.saveData(sweepOf(101), sweepOf(101), QString("s"));
     w.dataUpdated();
@@ -354,19 +354,19 @@ TEST_F(MarkerPanel, ShowHideDataIsRemembered)
 {
     {
         Wavelore w;
-        EXPECT_FALSE(w.marker_frame->isHidden());
-        EXPECT_EQ(w.marker_control->showMarkerButton->text(), "Hide data");
-        w.marker_control->showMarkerButton->click();
-        EXPECT_TRUE(w.marker_frame->isHidden());
-        EXPECT_EQ(w.marker_control->showMarkerButton->text(), "Show data");
+        EXPECT_FALSE(w.marker_frame()->isHidden());
+        EXPECT_EQ(w.marker_control()->showMarkerButton->text(), "Hide data");
+        w.marker_control()->showMarkerButton->click();
+        EXPECT_TRUE(w.marker_frame()->isHidden());
+        EXPECT_EQ(w.marker_control()->showMarkerButton->text(), "Show data");
         EXPECT_FALSE(test::mainSettings().value("MarkersVisible").toBool());
     }
     Wavelore w;
-    EXPECT_TRUE(w.marker_frame->isHidden());
-    EXPECT_EQ(w.marker_control->showMarkerButton->text(), "Show data");
-    w.marker_control->showMarkerButton->click();
-    EXPECT_FALSE(w.marker_frame->isHidden());
-    EXPECT_EQ(w.marker_control->showMarkerButton->text(), "Hide data");
+    EXPECT_TRUE(w.marker_frame()->isHidden());
+    EXPECT_EQ(w.marker_control()->showMarkerButton->text(), "Show data");
+    w.marker_control()->showMarkerButton->click();
+    EXPECT_FALSE(w.marker_frame()->isHidden());
+    EXPECT_EQ(w.marker_control()->showMarkerButton->text(), "Hide data");
     EXPECT_TRUE(test::mainSettings().value("MarkersVisible").toBool());
 }
 

@@ -89,16 +89,17 @@ TEST_F(SweepEndToEnd, ConnectingListsTheSimulatorFirstAndSweepsOnce)
     EXPECT_FALSE(w.sweepControl()->input_start->text().isEmpty());
     // The grid's charts and the summary show the sweep; a new sweep empties the summary
     // until its first data arrive.
-    EXPECT_EQ(w.chartGrid->chartAt(0, 0)->data().size(), 101u);
-    EXPECT_EQ(w.chartGrid->chartAt(1, 1)->data().size(), 101u);
-    EXPECT_TRUE(w.s11_min_swr_label->text().contains(" @ ")) << w.s11_min_swr_label->text().toStdString();
-    EXPECT_TRUE(w.s21_max_gain_label->text().endsWith("Hz")) << w.s21_max_gain_label->text().toStdString();
+    EXPECT_EQ(w.chartGrid()->chartAt(0, 0)->data().size(), 101u);
+    EXPECT_EQ(w.chartGrid()->chartAt(1, 1)->data().size(), 101u);
+    EXPECT_TRUE(w.s11_min_swr_label()->text().contains(" @ ")) << w.s11_min_swr_label()->text().toStdString();
+    EXPECT_TRUE(w.s21_max_gain_label()->text().endsWith("Hz"))
+        << w.s21_max_gain_label()->text().toStdString();
     w.sweep_start();
     for (const QLabel *label :
-         {w.s11_min_swr_label, w.s11_min_rl_label, w.s21_min_gain_label, w.s21_max_gain_label})
+         {w.s11_min_swr_label(), w.s11_min_rl_label(), w.s21_min_gain_label(), w.s21_max_gain_label()})
         EXPECT_TRUE(label->text().isEmpty());
     ASSERT_TRUE(waitFor([&] { return w.sweepControl()->btn_start->isEnabled() && !w.worker().running; }));
-    EXPECT_FALSE(w.s21_min_gain_label->text().isEmpty());
+    EXPECT_FALSE(w.s21_min_gain_label()->text().isEmpty());
 
     w.serialButtonClick();
     EXPECT_EQ(w.serialToggleButton()->text(), "Connect to device");
@@ -245,9 +246,9 @@ TEST_F(SweepEndToEnd, AStoppedSweepShowsOnlyWhatWasMeasured)
     EXPECT_EQ(s11->size() % 101, 0u);
     for (const Datapoint &d : *s11)
         ASSERT_NE(d.z(), Complex(0.0)) << d.freq;  // no placeholder of a segment never measured
-    EXPECT_EQ(w.chartGrid->chartAt(0, 0)->data().size(), s11->size());
-    EXPECT_FALSE(w.s11_min_swr_label->text().startsWith("1.000 "))
-        << w.s11_min_swr_label->text().toStdString();
-    EXPECT_FALSE(w.s21_min_gain_label->text().startsWith("-inf"))
-        << w.s21_min_gain_label->text().toStdString();
+    EXPECT_EQ(w.chartGrid()->chartAt(0, 0)->data().size(), s11->size());
+    EXPECT_FALSE(w.s11_min_swr_label()->text().startsWith("1.000 "))
+        << w.s11_min_swr_label()->text().toStdString();
+    EXPECT_FALSE(w.s21_min_gain_label()->text().startsWith("-inf"))
+        << w.s21_min_gain_label()->text().toStdString();
 }

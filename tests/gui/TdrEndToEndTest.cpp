@@ -48,10 +48,10 @@ TEST(TdrEndToEnd, SweptCableShowsItsLengthInBothReadOutsAndTheGridChart)
     EXPECT_EQ(w.tdrWindow()->tdr_chart, w.charts().tdr_chart());
     EXPECT_EQ(w.charts().tdr_mainwindow_chart()->tdrWindow(), &w.tdr());
     EXPECT_EQ(w.charts().tdr_chart()->tdrWindow(), &w.tdr());
-    EXPECT_TRUE(w.tdr_result_label->text().isEmpty());
+    EXPECT_TRUE(w.tdr_result_label()->text().isEmpty());
 
-    w.chartGrid->changeChart(0, 2, QStringLiteral("TDR"));
-    EXPECT_EQ(w.chartGrid->chartAt(0, 2), w.charts().tdr_mainwindow_chart());
+    w.chartGrid()->changeChart(0, 2, QStringLiteral("TDR"));
+    EXPECT_EQ(w.chartGrid()->chartAt(0, 2), w.charts().tdr_mainwindow_chart());
 
     w.sweepControl()->set_start(1000000);
     w.sweepControl()->set_end(101000000);
@@ -63,7 +63,7 @@ TEST(TdrEndToEnd, SweptCableShowsItsLengthInBothReadOutsAndTheGridChart)
     ASSERT_FALSE(result.empty());
     const double step = result.distance_axis[1] / 2;
     EXPECT_NEAR(result.length, 30.0, step);
-    EXPECT_EQ(w.tdr_result_label->text().toStdString(), cableLengthShortText(result.length));
+    EXPECT_EQ(w.tdr_result_label()->text().toStdString(), cableLengthShortText(result.length));
     EXPECT_EQ(w.tdrWindow()->tdr_result_label->text().toStdString(), cableLengthText(result.length));
 
     open->click();
@@ -73,9 +73,9 @@ TEST(TdrEndToEnd, SweptCableShowsItsLengthInBothReadOutsAndTheGridChart)
     // A new sweep empties the main window's read-out until its data arrive; the window's
     // own label keeps its text.
     w.sweep_start();
-    EXPECT_TRUE(w.tdr_result_label->text().isEmpty());
+    EXPECT_TRUE(w.tdr_result_label()->text().isEmpty());
     EXPECT_FALSE(w.tdrWindow()->tdr_result_label->text().isEmpty());
     ASSERT_TRUE(waitFor([&] { return w.sweepControl()->btn_start->isEnabled() && !w.worker().running; }));
-    EXPECT_FALSE(w.tdr_result_label->text().isEmpty());
+    EXPECT_FALSE(w.tdr_result_label()->text().isEmpty());
     w.close();
 }

@@ -79,7 +79,6 @@ TEST_F(WaveloreFiles, LoadAsSweepReplacesTheDataAndTitle)
     EXPECT_EQ(*s11, (DataList{{1000000, 0.5, -0.25}, {2000000, 0.25, 0.125}, {3000000, 0, 0}}));
     EXPECT_TRUE(s21->empty());
     EXPECT_EQ(w->windowTitle(), TITLE + QString("(Sweep: %1 @ 3 points)").arg(openAnswer));
-
 }
 
 TEST_F(WaveloreFiles, AFileThatFailsToLoadKeepsTheSweepAndSaysWhy)
@@ -95,7 +94,8 @@ TEST_F(WaveloreFiles, AFileThatFailsToLoadKeepsTheSweepAndSaysWhy)
         QString says;
     };
     const Case cases[] = {
-        {"damaged.s2p", TWO_PORT + "30 1 2 3\n", "damaged.s2p, line 4:\nInconsistent number of pairs: 30 1 2 3"},
+        {"damaged.s2p", TWO_PORT + "30 1 2 3\n",
+         "damaged.s2p, line 4:\nInconsistent number of pairs: 30 1 2 3"},
         {"badoption.s1p", "# PARSECS S RI R 50\n1 0 0\n", "badoption.s1p, line 1:\n"},
         {"comments.s1p", "! only a comment\n# MHZ S RI R 50\n", "comments.s1p holds no measurements."},
         {"gone.s1p", {}, "Could not read "},
@@ -122,7 +122,7 @@ TEST_F(WaveloreFiles, LoadReferenceReplacesTheReferenceOnly)
     EXPECT_EQ(w->referenceS11data()->size(), 2u);
     EXPECT_EQ(w->referenceS21data()->at(0), (Datapoint{10, 0.1, 0.2}));
     EXPECT_EQ(w->currentData().first->size(), 1u);
-    EXPECT_TRUE(w->btnResetReference->isEnabled());
+    EXPECT_TRUE(w->btnResetReference()->isEnabled());
     EXPECT_EQ(w->windowTitle(),
               TITLE + QString("(Sweep: run @ 1 points, Reference: %1 @ 2 points)").arg(openAnswer));
 
@@ -134,7 +134,7 @@ TEST_F(WaveloreFiles, LoadReferenceReplacesTheReferenceOnly)
     w->loadReferenceFile();
     // A file that is no Touchstone file leaves the reference as it was.
     EXPECT_EQ(w->referenceS11data()->size(), 2u);
-    EXPECT_TRUE(w->btnResetReference->isEnabled());
+    EXPECT_TRUE(w->btnResetReference()->isEnabled());
     EXPECT_EQ(w->windowTitle(), reference);
     ASSERT_EQ(asked.size(), 2);
     EXPECT_TRUE(asked[1].startsWith("warning Cannot load reference | ")) << asked[1].toStdString();
@@ -152,7 +152,7 @@ TEST_F(WaveloreFiles, SweepAndReferenceFromTheFilesWindowReachTheCharts)
     files->btnLoadReference->click();
 
     for (const auto &[row, column] : {std::pair{0, 0}, {0, 1}}) {
-        const Chart *chart = w->chartGrid->chartAt(row, column);
+        const Chart *chart = w->chartGrid()->chartAt(row, column);
         ASSERT_NE(chart, nullptr);
         EXPECT_EQ(chart->data().size(), 3u) << chart->name.toStdString();
         EXPECT_EQ(chart->reference().size(), 2u) << chart->name.toStdString();

@@ -13,8 +13,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QTest>
 #include <QSettings>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -39,7 +39,7 @@ protected:
     {
         QStringList names;
         for (const auto &cell : ChartGrid::CELLS) {
-            const Chart *chart = w.chartGrid->chartAt(cell.row, cell.column);
+            const Chart *chart = w.chartGrid()->chartAt(cell.row, cell.column);
             names << (chart ? chart->name : "-");
         }
         return names;
@@ -70,7 +70,7 @@ TEST_F(WaveloreLayout, FreshStoreOpensAtTheDefaultSizeWithTheDefaultGrid)
     Wavelore w;
     EXPECT_EQ(w.size(), QSize(1350, 950));
     EXPECT_EQ(w.sizeHint(), QSize(1100, 950));
-    EXPECT_FALSE(w.marker_frame->isHidden());
+    EXPECT_FALSE(w.marker_frame()->isHidden());
     EXPECT_EQ(gridNames(w),
               QStringList({"S11 Smith Chart", "S11 Return Loss", "-", "S21 Polar Plot", "S21 Gain", "-"}));
     const QSettings stored = test::mainSettings();
@@ -80,11 +80,11 @@ TEST_F(WaveloreLayout, FreshStoreOpensAtTheDefaultSizeWithTheDefaultGrid)
     // The left column from the top: sweep panel, marker panel, spare space, reference,
     // serial port, the buttons of the secondary windows.
     QStringList column;
-    for (int i = 0; i < w.left_column->count(); ++i) {
-        QLayoutItem *item = w.left_column->itemAt(i);
+    for (int i = 0; i < w.left_column()->count(); ++i) {
+        QLayoutItem *item = w.left_column()->itemAt(i);
         if (item->widget() == w.sweepControl())
             column << "sweep";
-        else if (item->widget() == w.marker_control)
+        else if (item->widget() == w.marker_control())
             column << "markers";
         else if (auto *box = qobject_cast<QGroupBox *>(item->widget()))
             column << box->title();
@@ -160,7 +160,7 @@ TEST_F(WaveloreLayout, RegistryOrderAndSubscriptions)
                                   "S21 Real/Imaginary",
                                   "S11 & S21 LogMag",
                                   "TDR"}));
-    EXPECT_EQ(w.chartGrid->choices(), names + QStringList{"None"});
+    EXPECT_EQ(w.chartGrid()->choices(), names + QStringList{"None"});
     EXPECT_EQ(w.charts().chart("s11", "smith")->name, "S11 Smith Chart");
     EXPECT_EQ(w.charts().chart("s21", "log_mag")->name, "S21 Gain");
     EXPECT_EQ(w.charts().chart("s21", "smith"), nullptr);
@@ -217,7 +217,7 @@ TEST_F(WaveloreLayout, PopoutsAreRegisteredCopiesThatFollowEverySweep)
     popoutAction(windows[0]);
     windows[0]->close();
     ASSERT_EQ(popouts(w).size(), 3);
-    EXPECT_EQ(w.chartGrid->choices().count("S11 Smith Chart"), 1);
+    EXPECT_EQ(w.chartGrid()->choices().count("S11 Smith Chart"), 1);
 
     w.saveData(sweepOf(9, 0.3), sweepOf(9, 0.3), QString("s"));
     w.dataUpdated();
@@ -236,16 +236,16 @@ TEST_F(WaveloreLayout, SummaryReadoutsFollowTheData)
     const DataList s21 = {{1000000, 0.1, 0}, {2000000, 1, 0}, {3000000, 0.5, 0}};
     w.saveData(s11, s21, QString("s"));
     w.dataUpdated();
-    EXPECT_EQ(w.s11_min_swr_label->text(), "1.500 @ 2.00000MHz");
-    EXPECT_EQ(w.s11_min_rl_label->text(), "-13.979 dB");
-    EXPECT_EQ(w.s21_min_gain_label->text(), "-20.000 dB @ 1.00000MHz");
-    EXPECT_EQ(w.s21_max_gain_label->text(), "0.000 dB @ 2.00000MHz");
+    EXPECT_EQ(w.s11_min_swr_label()->text(), "1.500 @ 2.00000MHz");
+    EXPECT_EQ(w.s11_min_rl_label()->text(), "-13.979 dB");
+    EXPECT_EQ(w.s21_min_gain_label()->text(), "-20.000 dB @ 1.00000MHz");
+    EXPECT_EQ(w.s21_max_gain_label()->text(), "0.000 dB @ 2.00000MHz");
 
     w.saveData(s11, {}, QString("1-port"));
     w.dataUpdated();
-    EXPECT_EQ(w.s11_min_swr_label->text(), "1.500 @ 2.00000MHz");
-    EXPECT_TRUE(w.s21_min_gain_label->text().isEmpty());
-    EXPECT_TRUE(w.s21_max_gain_label->text().isEmpty());
+    EXPECT_EQ(w.s11_min_swr_label()->text(), "1.500 @ 2.00000MHz");
+    EXPECT_TRUE(w.s21_min_gain_label()->text().isEmpty());
+    EXPECT_TRUE(w.s21_max_gain_label()->text().isEmpty());
 }
 
 TEST_F(WaveloreLayout, StoredStateIsRestored)
@@ -256,11 +256,11 @@ TEST_F(WaveloreLayout, StoredStateIsRestored)
         w.resize(1400, 900);
         w.show();
         QApplication::processEvents();
-        moved = w.splitter->sizes();
+        moved = w.splitter()->sizes();
         moved[0] += 100;
         moved[1] -= 100;
-        w.splitter->setSizes(moved);
-        moved = w.splitter->sizes();
+        w.splitter()->setSizes(moved);
+        moved = w.splitter()->sizes();
         w.exitProcess = [](int) {};
         w.close();
     }
@@ -269,11 +269,11 @@ TEST_F(WaveloreLayout, StoredStateIsRestored)
     w.show();
     QApplication::processEvents();
     EXPECT_EQ(w.size(), QSize(1400, 900));
-    EXPECT_TRUE(w.marker_frame->isHidden());
-    w.marker_frame->show();
+    EXPECT_TRUE(w.marker_frame()->isHidden());
+    w.marker_frame()->show();
     QApplication::processEvents();
     // The marker column comes back as wide as it was left; the charts take the rest.
-    EXPECT_EQ(w.splitter->sizes().value(0), moved.value(0));
+    EXPECT_EQ(w.splitter()->sizes().value(0), moved.value(0));
 }
 
 TEST_F(WaveloreLayout, EveryReadoutFitsAndTheChartsStayInsideAtEachSize)
@@ -308,19 +308,21 @@ TEST_F(WaveloreLayout, EveryReadoutFitsAndTheChartsStayInsideAtEachSize)
             for (int i = 0; i < 5; ++i)
                 QApplication::processEvents();
             int checked = 0;
-            for (const QLabel *label : w.marker_frame->findChildren<QLabel *>()) {
+            for (const QLabel *label : w.marker_frame()->findChildren<QLabel *>()) {
                 if (!label->isVisibleTo(&w) || label->text().isEmpty())
                     continue;
                 ++checked;
                 EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width())
                     << label->text().toStdString();
-                EXPECT_LE(label->mapTo(w.marker_frame, QPoint(label->width(), 0)).x(), w.marker_frame->width())
+                EXPECT_LE(label->mapTo(w.marker_frame(), QPoint(label->width(), 0)).x(),
+                          w.marker_frame()->width())
                     << label->text().toStdString();
             }
             EXPECT_GT(checked, 3 * 24);  // captions and values of three boxes at least
             for (const auto &cell : ChartGrid::CELLS)
-                if (const Chart *chart = w.chartGrid->chartAt(cell.row, cell.column))
-                    EXPECT_LE(chart->mapTo(&w, QPoint(chart->width(), 0)).x(), w.width()) << chart->name.toStdString();
+                if (const Chart *chart = w.chartGrid()->chartAt(cell.row, cell.column))
+                    EXPECT_LE(chart->mapTo(&w, QPoint(chart->width(), 0)).x(), w.width())
+                        << chart->name.toStdString();
         }
         w.close();
     }
@@ -333,14 +335,14 @@ TEST_F(WaveloreLayout, TheSplitterKeepsWhereTheUserPutsIt)
     w.resize(1900, 950);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    const QList<int> before = w.splitter->sizes();
+    const QList<int> before = w.splitter()->sizes();
     const QList<int> wanted = {before[0] + 200, before[1] - 200};
-    w.splitter->setSizes(wanted);
+    w.splitter()->setSizes(wanted);
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
     w.resize(1900, 1000);  // a taller window no longer takes width from the marker column
     for (int i = 0; i < 5; ++i)
         QApplication::processEvents();
-    EXPECT_EQ(w.splitter->sizes(), wanted);
+    EXPECT_EQ(w.splitter()->sizes(), wanted);
     w.close();
 }

@@ -40,10 +40,10 @@ TEST_F(WaveloreState, TitleFollowsSweepAndReference)
     w.setReference(sweepOf(101), sweepOf(101), QString("/path/file.s1p"));
     EXPECT_EQ(w.windowTitle(), "Wavelore 0.3.8 by Corvanta (Sweep: ant 2020-05-01 12:00:00 @ 101 points, "
                                "Reference: /path/file.s1p @ 101 points)");
-    EXPECT_TRUE(w.btnResetReference->isEnabled());
+    EXPECT_TRUE(w.btnResetReference()->isEnabled());
 
     w.resetReference();
-    EXPECT_FALSE(w.btnResetReference->isEnabled());
+    EXPECT_FALSE(w.btnResetReference()->isEnabled());
     EXPECT_TRUE(w.referenceS11data()->empty());
     EXPECT_EQ(w.windowTitle(), "Wavelore 0.3.8 by Corvanta (Sweep: ant 2020-05-01 12:00:00 @ 101 points)");
 }
@@ -59,7 +59,7 @@ TEST_F(WaveloreState, SettingEmptyCurrentSweepAsReference)
 {
     Wavelore w;
     w.setReference();
-    EXPECT_TRUE(w.btnResetReference->isEnabled());
+    EXPECT_TRUE(w.btnResetReference()->isEnabled());
     EXPECT_TRUE(w.referenceS11data()->empty());
     EXPECT_EQ(w.referenceSource(), "");
     EXPECT_EQ(w.windowTitle(), "Wavelore 0.3.8 by Corvanta ()");
@@ -176,10 +176,10 @@ TEST_F(WaveloreState, SplitterStateIsKeptAndADamagedOneIgnored)
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         // A marker column 250 pixels wider than it starts (it never goes below one read-out box).
-        QList<int> sizes = w.splitter->sizes();
-        w.splitter->setSizes({sizes[0] + 250, sizes[1] - 250});
+        QList<int> sizes = w.splitter()->sizes();
+        w.splitter()->setSizes({sizes[0] + 250, sizes[1] - 250});
         QApplication::processEvents();
-        wide = w.splitter->sizes().value(0);
+        wide = w.splitter()->sizes().value(0);
         w.close();
     }
     {
@@ -193,7 +193,7 @@ TEST_F(WaveloreState, SplitterStateIsKeptAndADamagedOneIgnored)
         QApplication::processEvents();
         // The wide marker column came back (within a scroll bar's width: the window's own
         // scroll bar may come and go while it lays out).
-        EXPECT_NEAR(w.splitter->sizes().value(0), wide, 20);
+        EXPECT_NEAR(w.splitter()->sizes().value(0), wide, 20);
     }
     test::mainSettings().remove("SplitterSizes");
     Wavelore fresh;
@@ -202,7 +202,7 @@ TEST_F(WaveloreState, SplitterStateIsKeptAndADamagedOneIgnored)
     test::LogCapture capture(log::Level::Warning);
     Wavelore damaged;
     damaged.show();
-    EXPECT_EQ(damaged.splitter->sizes(), fresh.splitter->sizes());
+    EXPECT_EQ(damaged.splitter()->sizes(), fresh.splitter()->sizes());
     EXPECT_TRUE(capture.records().empty()) << capture.text();
 }
 

@@ -42,14 +42,14 @@ int main(int argc, char **argv)
     w.exitProcess = [](int) {};
     w.sweepControl()->set_start(1000000);
     w.sweepControl()->set_end(101000000);
-    w.chartGrid->changeChart(0, 2, QStringLiteral("TDR"));
+    w.chartGrid()->changeChart(0, 2, QStringLiteral("TDR"));
     w.show();
     w.connect_device();
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 30000 && (w.worker().running || w.tdr_result_label->text().isEmpty()))
+    while (timer.elapsed() < 30000 && (w.worker().running || w.tdr_result_label()->text().isEmpty()))
         QApplication::processEvents(QEventLoop::AllEvents, 20);
-    std::cout << "Main window read-out: " << w.tdr_result_label->text().toStdString() << "\n";
+    std::cout << "Main window read-out: " << w.tdr_result_label()->text().toStdString() << "\n";
     w.display_window(QStringLiteral("tdr"));
     w.tdrWindow()->resize(700, 600);
     for (int i = 0; i < 20; ++i)

@@ -85,11 +85,19 @@ bool measureEdge(const Trace &t, double reference, std::size_t cutoff, Direction
     return true;
 }
 
-// Marker 1's sample, or none when the marker is not on a sample of this list.
-std::optional<std::size_t> placed(int location, const DataList &s21)
+// Marker 1's sample; none, with `result` saying why, for an empty list or a marker that is
+// not on a sample of it.
+std::optional<std::size_t> markerSample(const DataList &s21, int location, const QString &markerName,
+                                        QString &result)
 {
-    if (location < 0 || static_cast<std::size_t>(location) >= s21.size())
+    if (s21.empty()) {
+        result = NO_DATA;
         return std::nullopt;
+    }
+    if (location < 0 || static_cast<std::size_t>(location) >= s21.size()) {
+        result = placeMarkerRequest(markerName);
+        return std::nullopt;
+    }
     return static_cast<std::size_t>(location);
 }
 
@@ -98,15 +106,9 @@ OneSidedReport oneSided(const DataList &s21, std::size_t s11Count, int marker1Lo
                         const QString &marker1Name, Direction outward)
 {
     OneSidedReport report;
-    if (s21.empty()) {
-        report.result = NO_DATA;
+    const auto p = markerSample(s21, marker1Location, marker1Name, report.result);
+    if (!p)
         return report;
-    }
-    const auto p = placed(marker1Location, s21);
-    if (!p) {
-        report.result = placeMarkerRequest(marker1Name);
-        return report;
-    }
     const Trace t(s21);
     const auto initial = searchBelow(t.gain, *p, t.gain[*p], 3.0, outward);
     if (!initial) {
@@ -208,15 +210,9 @@ TwoSidedReport bandPassAnalysis(const DataList &s21, std::size_t s11Count, int m
                                 const QString &marker1Name)
 {
     TwoSidedReport report;
-    if (s21.empty()) {
-        report.result = NO_DATA;
+    const auto p = markerSample(s21, marker1Location, marker1Name, report.result);
+    if (!p)
         return report;
-    }
-    const auto p = placed(marker1Location, s21);
-    if (!p) {
-        report.result = placeMarkerRequest(marker1Name);
-        return report;
-    }
     const Trace t(s21);
     const double markerGain = t.gain[*p];
     const auto lower = searchBelow(t.gain, *p, markerGain, 3.0, Direction::down);

@@ -7,6 +7,7 @@
 #include "core/Logging.h"
 #include "hardware/Hardware.h"
 #include "hardware/Interface.h"
+#include "hardware/TypedPort.h"
 #include "hardware/VNA.h"
 
 #include <QGroupBox>
@@ -36,6 +37,10 @@ void Wavelore::buildSerialControl(QBoxLayout *column)
     layout->addLayout(portRow);
     serialPortInput_ = new QComboBox(box);
     serialPortInput_->setEditable(true);
+    // What the box shows is what connects: no inline completion that would turn a typed path
+    // into a listed entry, and no entry without a port added by Enter.
+    serialPortInput_->setCompleter(nullptr);
+    serialPortInput_->setInsertPolicy(QComboBox::NoInsert);
     serialPortInput_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     layout->addWidget(serialPortInput_);
 
@@ -64,6 +69,7 @@ void Wavelore::rescanSerialPort()
         found.push_back(std::move(iface));
     for (const auto &iface : found)
         serialPortInput_->insertItem(1, iface->toString(), QVariant::fromValue(iface));
+    showConnectedPort();
     // Show the start of a long entry (the port name), not its end.
     if (QLineEdit *edit = serialPortInput_->lineEdit())
         edit->setCursorPosition(0);
@@ -78,21 +84,51 @@ void Wavelore::serialButtonClick()
         disconnect_device();
 }
 
+std::vector<std::shared_ptr<Interface>> Wavelore::listedPorts() const
+{
+    std::vector<std::shared_ptr<Interface>> listed;
+    for (int i = 0; i < serialPortInput_->count(); ++i)
+        if (auto iface = serialPortInput_->itemData(i).value<std::shared_ptr<Interface>>())
+            listed.push_back(std::move(iface));
+    return listed;
+}
+
+// After a connection and a rescan, the box shows the port in use (a typed one joins the list).
+void Wavelore::showConnectedPort()
+{
+    const std::shared_ptr<Interface> &current = session_.interface();
+    if (!current || !session_.vnaConnected())
+        return;
+    int index = -1;
+    for (int i = 0; i < serialPortInput_->count() && index < 0; ++i)
+        if (serialPortInput_->itemData(i).value<std::shared_ptr<Interface>>() == current)
+            index = i;
+    if (index < 0) {
+        serialPortInput_->insertItem(0, current->toString(), QVariant::fromValue(current));
+        index = 0;
+    }
+    serialPortInput_->setCurrentIndex(index);
+    serialPortInput_->setEditText(current->toString());
+}
+
 void Wavelore::connect_device()
 {
-    const QVariant carried = serialPortInput_->currentData();
-    const auto selected = carried.value<std::shared_ptr<Interface>>();
+    // The text decides, not the entry selected before it was edited: a typed path is opened
+    // as it is, never silently replaced by a listed instrument.
+    const auto selected = portForText(serialPortInput_->currentText(), listedPorts());
     if (!selected) {
         logger().error("Tried to open %s and failed: %s", serialPortInput_->currentText(),
-                       QStringLiteral("no known instrument port selected"));
+                       QStringLiteral("no port given"));
         showError(QStringLiteral("No instrument port is selected.\n\nPlug in the instrument, press "
-                                 "\"Rescan\" and choose its port from the list."));
+                                 "\"Rescan\" and choose its port from the list, or type the path of "
+                                 "its serial device."));
         return;
     }
     try {
         session_.openPort(selected);
     } catch (const std::exception &error) {
-        logger().error("Tried to open %s and failed: %s", selected->toString(), QString::fromUtf8(error.what()));
+        logger().error("Tried to open %s and failed: %s", selected->toString(),
+                       QString::fromUtf8(error.what()));
         showError(QStringLiteral("Unable to open %1:\n%2\n\nCheck that the instrument is plugged in and that "
                                  "no other program uses the port, then press \"Rescan\" and try again.")
                       .arg(selected->toString(), QString::fromUtf8(error.what())));
@@ -102,11 +138,13 @@ void Wavelore::connect_device()
         session_.identify(settings.value(KEY_SERIAL_INPUT_VALIDATION, true).toBool());
     } catch (const std::exception &error) {
         logger().error("Unable to connect to VNA: %s", QString::fromUtf8(error.what()));
-        showError(QStringLiteral("Unable to connect to the instrument on %1:\n%2\n\nCheck that it is switched "
-                                 "on and is one this program supports, then try again.")
-                      .arg(selected->toString(), QString::fromUtf8(error.what())));
+        showError(
+            QStringLiteral("Unable to connect to the instrument on %1:\n%2\n\nCheck that it is switched "
+                           "on and is one this program supports, then try again.")
+                .arg(selected->toString(), QString::fromUtf8(error.what())));
         return;
     }
+    showConnectedPort();
     btnSerialToggle->setText(QStringLiteral("Disconnect"));
     btnSerialToggle->repaint();
 

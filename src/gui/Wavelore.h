@@ -181,8 +181,6 @@ private:
     void loadIcon();
     void buildLayout();
     void buildSerialControl(QBoxLayout *column);
-    std::vector<std::shared_ptr<Interface>> listedPorts() const;
-    void showConnectedPort();
     void connectWorker();
     void buildCharts(QWidget *parent);
     void buildSummary();

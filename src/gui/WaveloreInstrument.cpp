@@ -20,6 +20,35 @@ Q_DECLARE_METATYPE(std::shared_ptr<wavelore::Interface>)
 
 namespace wavelore {
 
+namespace {
+std::vector<std::shared_ptr<Interface>> listedPorts(const QComboBox &box)
+{
+    std::vector<std::shared_ptr<Interface>> listed;
+    for (int i = 0; i < box.count(); ++i)
+        if (auto iface = box.itemData(i).value<std::shared_ptr<Interface>>())
+            listed.push_back(std::move(iface));
+    return listed;
+}
+
+// After a connection and a rescan, the box shows the port in use (a typed one joins the list).
+void showConnectedPort(QComboBox &box, const SweepSession &session)
+{
+    const std::shared_ptr<Interface> &current = session.interface();
+    if (!current || !session.vnaConnected())
+        return;
+    int index = -1;
+    for (int i = 0; i < box.count() && index < 0; ++i)
+        if (box.itemData(i).value<std::shared_ptr<Interface>>() == current)
+            index = i;
+    if (index < 0) {
+        box.insertItem(0, current->toString(), QVariant::fromValue(current));
+        index = 0;
+    }
+    box.setCurrentIndex(index);
+    box.setEditText(current->toString());
+}
+}  // namespace
+
 void Wavelore::buildSerialControl(QBoxLayout *column)
 {
     auto *box = new QGroupBox(QStringLiteral("Serial port control"), this);
@@ -69,7 +98,7 @@ void Wavelore::rescanSerialPort()
         found.push_back(std::move(iface));
     for (const auto &iface : found)
         serialPortInput_->insertItem(1, iface->toString(), QVariant::fromValue(iface));
-    showConnectedPort();
+    showConnectedPort(*serialPortInput_, session_);
     // Show the start of a long entry (the port name), not its end.
     if (QLineEdit *edit = serialPortInput_->lineEdit())
         edit->setCursorPosition(0);
@@ -84,38 +113,11 @@ void Wavelore::serialButtonClick()
         disconnect_device();
 }
 
-std::vector<std::shared_ptr<Interface>> Wavelore::listedPorts() const
-{
-    std::vector<std::shared_ptr<Interface>> listed;
-    for (int i = 0; i < serialPortInput_->count(); ++i)
-        if (auto iface = serialPortInput_->itemData(i).value<std::shared_ptr<Interface>>())
-            listed.push_back(std::move(iface));
-    return listed;
-}
-
-// After a connection and a rescan, the box shows the port in use (a typed one joins the list).
-void Wavelore::showConnectedPort()
-{
-    const std::shared_ptr<Interface> &current = session_.interface();
-    if (!current || !session_.vnaConnected())
-        return;
-    int index = -1;
-    for (int i = 0; i < serialPortInput_->count() && index < 0; ++i)
-        if (serialPortInput_->itemData(i).value<std::shared_ptr<Interface>>() == current)
-            index = i;
-    if (index < 0) {
-        serialPortInput_->insertItem(0, current->toString(), QVariant::fromValue(current));
-        index = 0;
-    }
-    serialPortInput_->setCurrentIndex(index);
-    serialPortInput_->setEditText(current->toString());
-}
-
 void Wavelore::connect_device()
 {
     // The text decides, not the entry selected before it was edited: a typed path is opened
     // as it is, never silently replaced by a listed instrument.
-    const auto selected = portForText(serialPortInput_->currentText(), listedPorts());
+    const auto selected = portForText(serialPortInput_->currentText(), listedPorts(*serialPortInput_));
     if (!selected) {
         logger().error("Tried to open %s and failed: %s", serialPortInput_->currentText(),
                        QStringLiteral("no port given"));
@@ -144,7 +146,7 @@ void Wavelore::connect_device()
                 .arg(selected->toString(), QString::fromUtf8(error.what())));
         return;
     }
-    showConnectedPort();
+    showConnectedPort(*serialPortInput_, session_);
     btnSerialToggle->setText(QStringLiteral("Disconnect"));
     btnSerialToggle->repaint();
 

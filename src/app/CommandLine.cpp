@@ -54,11 +54,11 @@ std::string helpText()
             "                        File to write debug logging output to\n"
             "  --version             show program's version number and exit\n"
             "  --simulate[=MODEL]    Start a simulated instrument and list its port first,\n"
-            "                        so the program can be tried without hardware\n";
+            "                        so the program can be tried without hardware.\n";
     text += helpColumn(QStringLiteral("MODEL is one of: %1 (default %2), optionally followed by :FIRMWARE "
                                       "(such as Tavrin:0.1.9 or Tavrin-R3:1.0.1)")
                            .arg(simulatorModels(), QLatin1String(SimulatorChoice::DEFAULT_MODEL)));
-    text += "  --simulate-fault KIND Make the simulated instrument misbehave\n";
+    text += "  --simulate-fault KIND Make the simulated instrument misbehave.\n";
     text += helpColumn(QStringLiteral("KIND is one of: %1. It hits the measurements; KIND:all hits "
                                       "identification too, slow=SECONDS sets the delay")
                            .arg(simulatorFaults()));

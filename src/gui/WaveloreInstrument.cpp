@@ -129,8 +129,7 @@ void Wavelore::connect_device()
     try {
         session_.openPort(selected);
     } catch (const std::exception &error) {
-        logger().error("Tried to open %s and failed: %s", selected->toString(),
-                       QString::fromUtf8(error.what()));
+        logger().error("Tried to open %s and failed: %s", selected->toString(), QString::fromUtf8(error.what()));
         showError(QStringLiteral("Unable to open %1:\n%2\n\nCheck that the instrument is plugged in and that "
                                  "no other program uses the port, then press \"Rescan\" and try again.")
                       .arg(selected->toString(), QString::fromUtf8(error.what())));
@@ -140,10 +139,9 @@ void Wavelore::connect_device()
         session_.identify(settings.value(KEY_SERIAL_INPUT_VALIDATION, true).toBool());
     } catch (const std::exception &error) {
         logger().error("Unable to connect to VNA: %s", QString::fromUtf8(error.what()));
-        showError(
-            QStringLiteral("Unable to connect to the instrument on %1:\n%2\n\nCheck that it is switched "
-                           "on and is one this program supports, then try again.")
-                .arg(selected->toString(), QString::fromUtf8(error.what())));
+        showError(QStringLiteral("Unable to connect to the instrument on %1:\n%2\n\nCheck that it is switched "
+                                 "on and is one this program supports, then try again.")
+                      .arg(selected->toString(), QString::fromUtf8(error.what())));
         return;
     }
     showConnectedPort(*serialPortInput_, session_);

@@ -18,15 +18,6 @@ namespace {
 
 using FaultKind = Fault::Kind;
 
-QString modelNames()
-{
-    QStringList names;
-    for (const Member &m : members())
-        names << QLatin1String(m.name);
-    names << QLatin1String(RegisterInstrument::MODEL);
-    return names.join(QStringLiteral(", "));
-}
-
 // Each family misbehaves in the ways its protocol allows.
 void checkFault(const Fault &fault, const QString &model, std::initializer_list<FaultKind> kinds)
 {
@@ -87,6 +78,15 @@ BandwidthMode bandwidthMode(const QString &text, const Member &member)
 
 }  // namespace
 
+QStringList modelNames()
+{
+    QStringList names;
+    for (const Member &m : members())
+        names << QLatin1String(m.name);
+    names << QLatin1String(RegisterInstrument::MODEL);
+    return names;
+}
+
 std::unique_ptr<Instrument> makeInstrument(const Config &config)
 {
     if (config.model == QLatin1String(RegisterInstrument::MODEL))
@@ -109,7 +109,8 @@ std::unique_ptr<Instrument> makeInstrument(const Config &config)
 void addOptions(QCommandLineParser &parser)
 {
     parser.addOption({QStringLiteral("model"),
-                      QStringLiteral("Instrument model: %1 (default Tavrin).").arg(modelNames()),
+                      QStringLiteral("Instrument model: %1 (default Tavrin).")
+                          .arg(modelNames().join(QStringLiteral(", "))),
                       QStringLiteral("name"), QStringLiteral("Tavrin")});
     parser.addOption(
         {QStringLiteral("firmware"),

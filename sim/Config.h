@@ -7,6 +7,7 @@
 
 #include <QCommandLineParser>
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 #include <memory>
@@ -25,6 +26,9 @@ struct Config {
     // When set, measured instead of `device` (a DeviceSwitch lets the bench be changed later).
     std::shared_ptr<const Device> dut;
 };
+
+// Every model the simulator serves: the text-shell members, then the register-protocol one.
+QStringList modelNames();
 
 // A new instrument as configured; ValueError naming the first bad choice.
 std::unique_ptr<Instrument> makeInstrument(const Config &config);

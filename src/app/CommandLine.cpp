@@ -16,8 +16,30 @@ const char *DESCRIPTION = "Wavelore\n"
 
 std::string usageText()
 {
-    return "usage: wavelore [-h] [-d] [-D DEBUG_FILE] [--version] [--simulate]\n";
+    return "usage: wavelore [-h] [-d] [-D DEBUG_FILE] [--version] [--simulate[=MODEL]] [--simulate-fault "
+           "KIND]\n"
+           "       wavelore measure --help\n";
 }
+
+namespace {
+// Words of a long list broken into the help's indented column.
+std::string helpColumn(const QString &text)
+{
+    const QString indent(24, QLatin1Char(' '));
+    std::string out;
+    QString line;
+    for (const QString &word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!line.isEmpty() && line.size() + 1 + word.size() > 56) {
+            out += (indent + line + QLatin1Char('\n')).toStdString();
+            line.clear();
+        }
+        line += (line.isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    if (!line.isEmpty())
+        out += (indent + line + QLatin1Char('\n')).toStdString();
+    return out;
+}
+}  // namespace
 
 std::string helpText()
 {
@@ -31,8 +53,19 @@ std::string helpText()
             "  -D DEBUG_FILE, --debug-file DEBUG_FILE\n"
             "                        File to write debug logging output to\n"
             "  --version             show program's version number and exit\n"
-            "  --simulate            Start a simulated instrument and list its port first,\n"
-            "                        so the program can be tried without hardware\n";
+            "  --simulate[=MODEL]    Start a simulated instrument and list its port first,\n"
+            "                        so the program can be tried without hardware.\n";
+    text += helpColumn(QStringLiteral("MODEL is one of: %1 (default %2), optionally followed by :FIRMWARE "
+                                      "(such as Tavrin:0.1.9 or Tavrin-R3:1.0.1)")
+                           .arg(simulatorModels(), QLatin1String(SimulatorChoice::DEFAULT_MODEL)));
+    text += "  --simulate-fault KIND Make the simulated instrument misbehave.\n";
+    text += helpColumn(QStringLiteral("KIND is one of: %1. It hits the measurements; KIND:all hits "
+                                      "identification too, slow=SECONDS sets the delay")
+                           .arg(simulatorFaults()));
+    text += "\n"
+            "commands:\n"
+            "  measure               Measure from the command line, without a window;\n"
+            "                        \"wavelore measure --help\" tells how\n";
     return text;
 }
 
@@ -50,8 +83,9 @@ CommandLineResult parseCommandLine(const QStringList &arguments)
     const QCommandLineOption debugFile(QStringList{"D", "debug-file"}, QString(),
                                        QStringLiteral("DEBUG_FILE"));
     const QCommandLineOption version(QStringLiteral("version"));
-    const QCommandLineOption simulate(QStringLiteral("simulate"));
-    parser.addOptions({help, debug, debugFile, version, simulate});
+    const QCommandLineOption simulateFault(QStringLiteral("simulate-fault"), QString(),
+                                           QStringLiteral("KIND"));
+    parser.addOptions({help, debug, debugFile, version, simulateFault});
 
     CommandLineResult result;
     auto fail = [&](const QString &message) {
@@ -59,7 +93,20 @@ CommandLineResult parseCommandLine(const QStringList &arguments)
         result.err = usageText() + "wavelore: error: " + message.toStdString() + "\n";
         return result;
     };
-    if (!parser.parse(arguments))
+    // "--simulate" takes its value only after "=", which the parser cannot express: it is
+    // taken out before the rest is parsed.
+    std::optional<QString> simulateValue;
+    QStringList rest;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (i > 0 && argument == QStringLiteral("--simulate"))
+            simulateValue = QString();
+        else if (i > 0 && argument.startsWith(QStringLiteral("--simulate=")))
+            simulateValue = argument.mid(11);
+        else
+            rest << argument;
+    }
+    if (!parser.parse(rest))
         return fail(parser.errorText());
     if (!parser.positionalArguments().isEmpty())
         return fail(QStringLiteral("unrecognized arguments: ") + parser.positionalArguments().join(' '));
@@ -73,7 +120,15 @@ CommandLineResult parseCommandLine(const QStringList &arguments)
     }
     CommandLineOptions options;
     options.debug = parser.isSet(debug);
-    options.simulate = parser.isSet(simulate);
+    if (parser.isSet(simulateFault) && !simulateValue)
+        return fail(QStringLiteral("argument --simulate-fault: only together with --simulate"));
+    if (simulateValue) {
+        try {
+            options.simulate = SimulatorChoice::parse(*simulateValue, parser.value(simulateFault));
+        } catch (const std::exception &error) {
+            return fail(QStringLiteral("argument --simulate: ") + QString::fromUtf8(error.what()));
+        }
+    }
     if (parser.isSet(debugFile)) {
         const QString path = parser.value(debugFile);
         if (path.isEmpty())

@@ -1,6 +1,8 @@
 #pragma once
 // The command line: parsed once before anything else happens.
 
+#include "app/SimulatorChoice.h"
+
 #include <QStringList>
 
 #include <optional>
@@ -12,7 +14,7 @@ struct CommandLineOptions {
     bool debug = false;
     std::optional<std::string> debugFile;
     // Serve a simulated instrument on a pseudo-terminal and list it first among the ports.
-    bool simulate = false;
+    std::optional<SimulatorChoice> simulate;
 };
 
 // Either options to run with, or the end of the process: a status with what to print.

@@ -1,5 +1,6 @@
 #include "app/DemoBench.h"
 
+#include "app/SimulatorChoice.h"
 #include "core/Logging.h"
 #include "gui/Controls/SimulatedBench.h"
 #include "gui/Wavelore.h"
@@ -15,7 +16,7 @@ struct BenchChoice {
 };
 // The demo filter's pass band and the antenna's resonance lie inside the first sweep's range.
 const BenchChoice BENCH_CHOICES[] = {
-    {"Demo filter", "bandpass:f0=28.5M,bw=1M"},
+    {"Demo filter", SimulatorChoice::DEMO_DEVICE},
     {"Short", "short"},
     {"Open", "open"},
     {"Load", "load"},

@@ -7,6 +7,7 @@
 #include "core/Logging.h"
 #include "hardware/Hardware.h"
 #include "hardware/Interface.h"
+#include "hardware/TypedPort.h"
 #include "hardware/VNA.h"
 
 #include <QGroupBox>
@@ -18,6 +19,35 @@
 Q_DECLARE_METATYPE(std::shared_ptr<wavelore::Interface>)
 
 namespace wavelore {
+
+namespace {
+std::vector<std::shared_ptr<Interface>> listedPorts(const QComboBox &box)
+{
+    std::vector<std::shared_ptr<Interface>> listed;
+    for (int i = 0; i < box.count(); ++i)
+        if (auto iface = box.itemData(i).value<std::shared_ptr<Interface>>())
+            listed.push_back(std::move(iface));
+    return listed;
+}
+
+// After a connection and a rescan, the box shows the port in use (a typed one joins the list).
+void showConnectedPort(QComboBox &box, const SweepSession &session)
+{
+    const std::shared_ptr<Interface> &current = session.interface();
+    if (!current || !session.vnaConnected())
+        return;
+    int index = -1;
+    for (int i = 0; i < box.count() && index < 0; ++i)
+        if (box.itemData(i).value<std::shared_ptr<Interface>>() == current)
+            index = i;
+    if (index < 0) {
+        box.insertItem(0, current->toString(), QVariant::fromValue(current));
+        index = 0;
+    }
+    box.setCurrentIndex(index);
+    box.setEditText(current->toString());
+}
+}  // namespace
 
 void Wavelore::buildSerialControl(QBoxLayout *column)
 {
@@ -36,6 +66,10 @@ void Wavelore::buildSerialControl(QBoxLayout *column)
     layout->addLayout(portRow);
     serialPortInput_ = new QComboBox(box);
     serialPortInput_->setEditable(true);
+    // What the box shows is what connects: no inline completion that would turn a typed path
+    // into a listed entry, and no entry without a port added by Enter.
+    serialPortInput_->setCompleter(nullptr);
+    serialPortInput_->setInsertPolicy(QComboBox::NoInsert);
     serialPortInput_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     layout->addWidget(serialPortInput_);
 
@@ -64,6 +98,7 @@ void Wavelore::rescanSerialPort()
         found.push_back(std::move(iface));
     for (const auto &iface : found)
         serialPortInput_->insertItem(1, iface->toString(), QVariant::fromValue(iface));
+    showConnectedPort(*serialPortInput_, session_);
     // Show the start of a long entry (the port name), not its end.
     if (QLineEdit *edit = serialPortInput_->lineEdit())
         edit->setCursorPosition(0);
@@ -80,13 +115,15 @@ void Wavelore::serialButtonClick()
 
 void Wavelore::connect_device()
 {
-    const QVariant carried = serialPortInput_->currentData();
-    const auto selected = carried.value<std::shared_ptr<Interface>>();
+    // The text decides, not the entry selected before it was edited: a typed path is opened
+    // as it is, never silently replaced by a listed instrument.
+    const auto selected = portForText(serialPortInput_->currentText(), listedPorts(*serialPortInput_));
     if (!selected) {
         logger().error("Tried to open %s and failed: %s", serialPortInput_->currentText(),
-                       QStringLiteral("no known instrument port selected"));
+                       QStringLiteral("no port given"));
         showError(QStringLiteral("No instrument port is selected.\n\nPlug in the instrument, press "
-                                 "\"Rescan\" and choose its port from the list."));
+                                 "\"Rescan\" and choose its port from the list, or type the path of "
+                                 "its serial device."));
         return;
     }
     try {
@@ -109,6 +146,7 @@ void Wavelore::connect_device()
                 .arg(selected->toString(), QString::fromUtf8(error.what())));
         return;
     }
+    showConnectedPort(*serialPortInput_, session_);
     btnSerialToggle->setText(QStringLiteral("Disconnect"));
     btnSerialToggle->repaint();
 

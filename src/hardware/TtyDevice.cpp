@@ -8,6 +8,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 #endif
@@ -90,11 +91,16 @@ TtyDevice::TtyDevice(const QString &path, int baudrate) : path_(path)
     fd_ = ::open(native.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0)
         throw IoError(errorText("could not open port", path, errno));
+    // A path typed by hand may name anything; only a terminal device has serial settings.
+    struct stat status {};
     termios tio{};
-    if (::tcgetattr(fd_, &tio) != 0) {
+    if (::fstat(fd_, &status) != 0 || !S_ISCHR(status.st_mode) || ::tcgetattr(fd_, &tio) != 0) {
         const int error = errno;
+        const bool character = S_ISCHR(status.st_mode);
         ::close(fd_);
         fd_ = -1;
+        if (!character || error == ENOTTY)
+            throw IoError(path.toStdString() + " is not a serial device");
         throw IoError(errorText("could not configure port", path, error));
     }
     // Raw 8N1: no echo, no line editing, no character translation, no flow control.

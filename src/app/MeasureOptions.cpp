@@ -1,0 +1,187 @@
+#include "app/MeasureOptions.h"
+
+#include "core/Formatting.h"
+
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+namespace wavelore {
+
+std::string measureUsageText()
+{
+    return "usage: wavelore measure (--port DEVICE | --simulate[=MODEL]) --start FREQ --stop FREQ\n"
+           "                        [--points N] [--segments N] [--log] [--average N]\n"
+           "                        [--calibration FILE] [--format s1p|s2p|csv] [--output FILE]\n";
+}
+
+std::string measureHelpText()
+{
+    return measureUsageText() +
+           "\n"
+           "Connects to an instrument, identifies it, sweeps a frequency range with the same\n"
+           "sweep task, drivers and calibration as the window, and writes the result. Progress\n"
+           "goes to standard error. Status 0 on success, 1 when the instrument or a file fails\n"
+           "(an output file is then neither written nor changed), 2 on a usage error.\n"
+           "\n"
+           "options:\n"
+           "  -h, --help            show this help message and exit\n"
+           "  --port DEVICE         serial device of the instrument, such as /dev/ttyACM0\n"
+           "  --simulate[=MODEL]    measure a simulated instrument instead (see wavelore --help\n"
+           "                        for the models); it measures a band-pass filter at 28.5 MHz\n"
+           "  --simulate-fault KIND make the simulated instrument misbehave\n"
+           "  --start FREQ          first frequency, as the sweep panel takes it: 1M, 30MHz, 2.4G\n"
+           "  --stop FREQ           last frequency\n"
+           "  --points N            points per segment (default: the instrument's)\n"
+           "  --segments N          segments swept one after the other (default 1)\n"
+           "  --log                 logarithmic sweep\n"
+           "  --average N           average N sweeps of each segment (default 1)\n"
+           "  --calibration FILE    apply this calibration file (as saved by the calibration window)\n"
+           "  --format s1p|s2p|csv  output format (default: from the output file's suffix, else s2p)\n"
+           "  --output FILE         output file (default: standard output)\n"
+           "  -d, --debug           show debug logging on standard error\n"
+           "  -D DEBUG_FILE, --debug-file DEBUG_FILE\n"
+           "                        append debug logging to this file\n"
+           "\n"
+           "example:\n"
+           "  wavelore measure --port /dev/ttyACM0 --start 1M --stop 30M --segments 2 --output filter.s2p\n";
+}
+
+namespace {
+
+std::optional<OutputFormat> formatNamed(const QString &name)
+{
+    const QString lower = name.toLower();
+    if (lower == QStringLiteral("s1p"))
+        return OutputFormat::s1p;
+    if (lower == QStringLiteral("s2p"))
+        return OutputFormat::s2p;
+    if (lower == QStringLiteral("csv"))
+        return OutputFormat::csv;
+    return std::nullopt;
+}
+
+}  // namespace
+
+MeasureCommand parseMeasureCommand(const QStringList &arguments)
+{
+    MeasureCommand result;
+    auto fail = [&](const QString &message) {
+        result.exitStatus = MEASURE_USAGE;
+        result.err = measureUsageText() + "wavelore measure: error: " + message.toStdString() + "\n";
+        return result;
+    };
+
+    // "--simulate" takes its value only after "=": taken out before the parser sees it.
+    std::optional<QString> simulateValue;
+    QStringList rest{arguments.value(0)};
+    for (qsizetype i = 2; i < arguments.size(); ++i) {
+        const QString &argument = arguments[i];
+        if (argument == QStringLiteral("--simulate"))
+            simulateValue = QString();
+        else if (argument.startsWith(QStringLiteral("--simulate=")))
+            simulateValue = argument.mid(11);
+        else
+            rest << argument;
+    }
+
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsCompactedShortOptions);
+    const QCommandLineOption help(QStringList{"h", "help"});
+    const QCommandLineOption port(QStringLiteral("port"), QString(), QStringLiteral("DEVICE"));
+    const QCommandLineOption fault(QStringLiteral("simulate-fault"), QString(), QStringLiteral("KIND"));
+    const QCommandLineOption start(QStringLiteral("start"), QString(), QStringLiteral("FREQ"));
+    const QCommandLineOption stop(QStringLiteral("stop"), QString(), QStringLiteral("FREQ"));
+    const QCommandLineOption points(QStringLiteral("points"), QString(), QStringLiteral("N"));
+    const QCommandLineOption segments(QStringLiteral("segments"), QString(), QStringLiteral("N"));
+    const QCommandLineOption logarithmic(QStringLiteral("log"));
+    const QCommandLineOption average(QStringLiteral("average"), QString(), QStringLiteral("N"));
+    const QCommandLineOption calibration(QStringLiteral("calibration"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("FORMAT"));
+    const QCommandLineOption output(QStringLiteral("output"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption debug(QStringList{"d", "debug"});
+    const QCommandLineOption debugFile(QStringList{"D", "debug-file"}, QString(),
+                                       QStringLiteral("DEBUG_FILE"));
+    parser.addOptions({help, port, fault, start, stop, points, segments, logarithmic, average, calibration,
+                       format, output, debug, debugFile});
+    if (!parser.parse(rest))
+        return fail(parser.errorText());
+    if (parser.isSet(help)) {
+        result.out = measureHelpText();
+        return result;
+    }
+    if (!parser.positionalArguments().isEmpty())
+        return fail(QStringLiteral("unrecognized arguments: ") + parser.positionalArguments().join(' '));
+
+    MeasureOptions options;
+    if (parser.isSet(port) == simulateValue.has_value())
+        return fail(QStringLiteral("give either --port DEVICE or --simulate"));
+    if (parser.isSet(fault) && !simulateValue)
+        return fail(QStringLiteral("argument --simulate-fault: only together with --simulate"));
+    if (simulateValue) {
+        try {
+            options.simulate = SimulatorChoice::parse(*simulateValue, parser.value(fault));
+        } catch (const std::exception &error) {
+            return fail(QStringLiteral("argument --simulate: ") + QString::fromUtf8(error.what()));
+        }
+    } else {
+        options.port = parser.value(port).trimmed();
+        if (options.port.isEmpty())
+            return fail(QStringLiteral("argument --port: expected a device path"));
+    }
+
+    for (const auto &[option, target] :
+         {std::pair{&start, &options.start}, std::pair{&stop, &options.stop}}) {
+        const QString name = option->names().constFirst();
+        if (!parser.isSet(*option))
+            return fail(QStringLiteral("argument --%1 is required").arg(name));
+        *target = parse_frequency(QStringView(parser.value(*option)));
+        if (*target <= 0)
+            return fail(
+                QStringLiteral("argument --%1: \"%2\" is not a frequency").arg(name, parser.value(*option)));
+    }
+    if (options.stop <= options.start)
+        return fail(QStringLiteral("the stop frequency must lie above the start frequency"));
+
+    auto count = [&](const QCommandLineOption &option, int &target) {
+        bool ok = false;
+        const int value = parser.value(option).toInt(&ok);
+        if (!ok || value < 1)
+            return false;
+        target = value;
+        return true;
+    };
+    for (const auto &[option, target] :
+         {std::pair{&segments, &options.segments}, std::pair{&average, &options.average}})
+        if (parser.isSet(*option) && !count(*option, *target))
+            return fail(QStringLiteral("argument --%1: expected a whole number of at least 1, not \"%2\"")
+                            .arg(option->names().constFirst(), parser.value(*option)));
+    if (parser.isSet(points)) {
+        int value = 0;
+        if (!count(points, value))
+            return fail(QStringLiteral("argument --points: expected a whole number of at least 1, not \"%1\"")
+                            .arg(parser.value(points)));
+        options.points = value;
+    }
+    options.logarithmic = parser.isSet(logarithmic);
+    options.calibration = parser.value(calibration);
+    options.output = parser.value(output);
+    if (parser.isSet(format)) {
+        const auto named = formatNamed(parser.value(format));
+        if (!named)
+            return fail(QStringLiteral("argument --format: \"%1\" is not one of s1p, s2p, csv")
+                            .arg(parser.value(format)));
+        options.format = *named;
+    } else {
+        options.format = formatNamed(QFileInfo(options.output).suffix()).value_or(OutputFormat::s2p);
+    }
+    options.debug = parser.isSet(debug);
+    if (parser.isSet(debugFile)) {
+        if (parser.value(debugFile).isEmpty())
+            return fail(QStringLiteral("argument -D/--debug-file: expected one argument"));
+        options.debugFile = parser.value(debugFile).toStdString();
+    }
+    result.options = std::move(options);
+    return result;
+}
+
+}  // namespace wavelore

@@ -1,0 +1,51 @@
+#pragma once
+// The command line of "wavelore measure": a sweep of an instrument without a window,
+// written as a Touchstone or CSV file.
+
+#include "app/SimulatorChoice.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace wavelore {
+
+enum class OutputFormat { s1p, s2p, csv };
+
+struct MeasureOptions {
+    QString port;                             // --port: a serial device path
+    std::optional<SimulatorChoice> simulate;  // --simulate[=MODEL], --simulate-fault
+    std::int64_t start = 0;                   // hertz
+    std::int64_t stop = 0;
+    std::optional<int> points;  // per segment; default the instrument's
+    int segments = 1;
+    bool logarithmic = false;
+    int average = 1;      // sweeps of each segment averaged
+    QString calibration;  // empty: none
+    OutputFormat format = OutputFormat::s2p;
+    QString output;  // empty: standard output
+    bool debug = false;
+    std::optional<std::string> debugFile;
+};
+
+// Status of a measurement: done, failed (instrument or file), or a usage error.
+enum MeasureStatus { MEASURE_OK = 0, MEASURE_FAILED = 1, MEASURE_USAGE = 2 };
+
+// Options to measure with, or the end of the process with what to print.
+struct MeasureCommand {
+    std::optional<MeasureOptions> options;
+    int exitStatus = MEASURE_OK;
+    std::string out;
+    std::string err;
+};
+
+// arguments as the process got them: the program, "measure", then the options.
+MeasureCommand parseMeasureCommand(const QStringList &arguments);
+
+std::string measureUsageText();
+std::string measureHelpText();
+
+}  // namespace wavelore

@@ -1,0 +1,245 @@
+#include "app/Measurement.h"
+
+#include "app/MeasureOutput.h"
+#include "core/Calibration.h"
+#include "core/FileIO.h"
+#include "core/Logging.h"
+#include "hardware/Interface.h"
+#include "hardware/TypedPort.h"
+#include "hardware/VNA.h"
+#include "sweep/SweepSession.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+
+namespace wavelore {
+
+namespace {
+
+const log::Logger &logger()
+{
+    return log::getLogger("Measure");
+}
+
+// Scripts read the reason from one line.
+QString oneLine(const QString &text)
+{
+    QStringList parts;
+    for (const QString &line : text.split(QLatin1Char('\n')))
+        if (!line.trimmed().isEmpty())
+            parts << line.trimmed();
+    return parts.join(QStringLiteral("; "));
+}
+
+QString listText(const std::vector<int> &values)
+{
+    QStringList texts;
+    for (const int value : values)
+        texts << QString::number(value);
+    return texts.join(QStringLiteral(", "));
+}
+
+// The calibration file loaded and its error terms calculated, as the calibration window applies it.
+Calibration loadCalibration(const QString &path)
+{
+    Calibration calibration;
+    calibration.load(path);
+    if (!calibration.isValid1Port())
+        throw ValueError("it holds no complete set of short, open and load");
+    calibration.calc_corrections();
+    return calibration;
+}
+
+class Run {
+public:
+    Run(const MeasureOptions &options, std::ostream &out, std::ostream &err)
+        : options_(options), out_(out), err_(err)
+    {
+    }
+
+    int operator()();
+
+private:
+    int fail(int status, const QString &reason)
+    {
+        logger().error("%s", reason);
+        err_ << "wavelore measure: error: " << oneLine(reason).toStdString() << std::endl;
+        return status;
+    }
+    void progress(const QString &text) { err_ << text.toStdString() << std::endl; }
+    bool sweep(SweepSession &session, QString &error);
+
+    const MeasureOptions &options_;
+    std::ostream &out_;
+    std::ostream &err_;
+};
+
+int Run::operator()()
+{
+    // A calibration file that cannot be used fails before the instrument is touched.
+    std::optional<Calibration> calibration;
+    if (!options_.calibration.isEmpty()) {
+        try {
+            calibration = loadCalibration(options_.calibration);
+        } catch (const std::exception &error) {
+            return fail(MEASURE_FAILED, QStringLiteral("calibration file %1 cannot be used: %2")
+                                            .arg(QDir::toNativeSeparators(options_.calibration),
+                                                 QString::fromUtf8(error.what())));
+        }
+    }
+
+    std::optional<RunningSimulator> simulator;
+    std::shared_ptr<Interface> port;
+    if (options_.simulate) {
+        try {
+            simulator = startSimulator(*options_.simulate);
+        } catch (const std::exception &error) {
+            return fail(MEASURE_FAILED, QStringLiteral("the simulated instrument did not start: ") +
+                                            QString::fromUtf8(error.what()));
+        }
+        port = simulator->port;
+    } else {
+        port = typedInterface(options_.port);
+    }
+
+    SweepSession session;
+    progress(QStringLiteral("Connecting to %1").arg(port->toString()));
+    try {
+        session.connectTo(port, true);
+    } catch (const std::exception &error) {
+        return fail(MEASURE_FAILED, QStringLiteral("cannot connect to the instrument on %1: %2")
+                                        .arg(port->toString(), QString::fromUtf8(error.what())));
+    }
+    const std::shared_ptr<VNA> vna = session.currentVNA();
+    const int points = options_.points.value_or(vna->datapoints.load());
+    if (std::find(vna->valid_datapoints.begin(), vna->valid_datapoints.end(), points) ==
+        vna->valid_datapoints.end()) {
+        session.disconnect();
+        return fail(MEASURE_USAGE, QStringLiteral("the %1 sweeps %2 points per segment, not %3")
+                                       .arg(vna->name, listText(vna->valid_datapoints))
+                                       .arg(points));
+    }
+    vna->datapoints = points;
+    if (calibration)
+        session.setCalibration(std::move(*calibration));
+    {
+        auto properties = std::make_shared<Properties>(
+            QString(), options_.average > 1 ? SweepMode::AVERAGE : SweepMode::SINGLE,
+            Averages{options_.average, 0}, options_.logarithmic);
+        try {
+            Sweep checked(options_.start, options_.stop, points, options_.segments, properties);
+            std::scoped_lock lock(session.sweep.lock);
+            session.sweep = checked;
+        } catch (const std::exception &error) {
+            session.disconnect();
+            return fail(MEASURE_USAGE, QString::fromUtf8(error.what()));
+        }
+    }
+    progress(QStringLiteral("Sweeping %1 to %2 Hz with the %3: %4 segment(s) of %5 points")
+                 .arg(options_.start)
+                 .arg(options_.stop)
+                 .arg(vna->name)
+                 .arg(options_.segments)
+                 .arg(points));
+
+    QString error;
+    const bool swept = sweep(session, error);
+    session.disconnect();
+    if (!swept)
+        return fail(MEASURE_FAILED, QStringLiteral("the sweep failed: ") + error);
+    const auto [s11, s21] = session.currentData();
+    const std::size_t expected =
+        static_cast<std::size_t>(points) * static_cast<std::size_t>(options_.segments);
+    if (s11->size() != expected)
+        return fail(MEASURE_FAILED,
+                    QStringLiteral("the instrument returned %1 of %2 points").arg(s11->size()).arg(expected));
+
+    try {
+        const std::string text = measurementText(options_.format, *s11, *s21);
+        if (options_.output.isEmpty()) {
+            out_ << text << std::flush;
+        } else {
+            writeFileSafely(options_.output, text);
+            progress(QStringLiteral("Wrote %1 points to %2")
+                         .arg(s11->size())
+                         .arg(QDir::toNativeSeparators(options_.output)));
+        }
+    } catch (const std::exception &e) {
+        return fail(MEASURE_FAILED,
+                    QStringLiteral("cannot write %1: %2")
+                        .arg(options_.output.isEmpty() ? QStringLiteral("the result") : options_.output,
+                             QString::fromUtf8(e.what())));
+    }
+    return MEASURE_OK;
+}
+
+// One run of the session's sweep task, waited for on an event loop that receives its signals.
+bool Run::sweep(SweepSession &session, QString &error)
+{
+    SweepWorker &worker = session.worker();
+    QEventLoop loop;
+    bool failed = false;
+    int shown = -1;
+    QObject::connect(&worker.workerSignals, &WorkerSignals::updated, &loop, [&] {
+        const int percent = static_cast<int>(worker.percentage.load());
+        if (percent != shown)
+            progress(QStringLiteral("Measured %1%").arg(percent));
+        shown = percent;
+    });
+    QObject::connect(&worker.workerSignals, &WorkerSignals::finished, &loop, &QEventLoop::quit);
+    // A failed run may announce its error before its regular end; the error decides.
+    QObject::connect(&worker.workerSignals, &WorkerSignals::sweepError, &loop, [&] {
+        failed = true;
+        error = worker.error_message();
+        loop.quit();
+    });
+    if (!session.start()) {
+        error = QStringLiteral("the sweep task did not start");
+        return false;
+    }
+    loop.exec();
+    session.waitForDone();
+    return !failed;
+}
+
+}  // namespace
+
+int measure(const MeasureOptions &options, std::ostream &out, std::ostream &err)
+{
+    return Run(options, out, err)();
+}
+
+int runMeasureCommand(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const MeasureCommand parsed = parseMeasureCommand(arguments);
+    std::fputs(parsed.out.c_str(), stdout);
+    std::fputs(parsed.err.c_str(), stderr);
+    std::fflush(stdout);
+    if (!parsed.options)
+        return parsed.exitStatus;
+    if (auto error = log::setupLogging(parsed.options->debug, parsed.options->debugFile)) {
+        std::fprintf(stderr, "wavelore measure: error: %s\n", error->c_str());
+        return MEASURE_FAILED;
+    }
+    QCoreApplication app(argc, argv);
+    int status = MEASURE_FAILED;
+    try {
+        status = measure(*parsed.options, std::cout, std::cerr);
+    } catch (const std::exception &error) {
+        log::getLogger().exception(error.what(), &error);
+        std::cerr << "wavelore measure: error: " << oneLine(QString::fromUtf8(error.what())).toStdString()
+                  << std::endl;
+    }
+    log::flush();
+    return status;
+}
+
+}  // namespace wavelore

@@ -1,0 +1,19 @@
+#pragma once
+// A command-line measurement: connect and identify, sweep with the window's sweep task
+// and drivers, correct with a calibration file, write the result whole or not at all.
+
+#include "app/MeasureOptions.h"
+
+#include <ostream>
+
+namespace wavelore {
+
+// Runs one measurement on the calling thread's event loop (a QCoreApplication must exist).
+// Progress and the one-line reason of a failure go to err; without an output file the
+// result goes to out. Returns a MeasureStatus.
+int measure(const MeasureOptions &options, std::ostream &out, std::ostream &err);
+
+// "wavelore measure ...": parses, sets up logging, runs without a window or a display.
+int runMeasureCommand(int argc, char **argv);
+
+}  // namespace wavelore

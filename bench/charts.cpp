@@ -149,13 +149,14 @@ void paintChart(benchmark::State &state, const std::function<Chart *()> &make, b
 
 void registerChart(const char *name, std::function<Chart *()> make)
 {
-    for (const bool reduce : {true, false})
-        benchmark::RegisterBenchmark(reduce ? std::string(name) : std::string(name) + "EverySample",
-                                     paintChart, make, reduce)
+    for (const bool reduce : {true, false}) {
+        const std::string title = reduce ? std::string(name) : std::string(name) + "EverySample";
+        benchmark::RegisterBenchmark(title.c_str(), paintChart, make, reduce)
             ->Arg(10000)
             ->Arg(100000)
             ->UseManualTime()
             ->Unit(benchmark::kMillisecond);
+    }
 }
 
 template <class C>

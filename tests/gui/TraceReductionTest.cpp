@@ -7,6 +7,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -162,12 +163,30 @@ TEST(TraceBatch, PointsOnOnePixelDrawnOnceWithTheSamePicture)
                 const TraceBatch batch = batchOf(reduced, points, false, colour);
                 drawBatch(reduced, batch, colour);
                 EXPECT_EQ(every, reduced) << what;
-                // Each pass holds a pixel once; all passes together far fewer than the samples.
-                EXPECT_LT(pointsDrawn(batch), std::size_t(points.size()) / 4) << what;
-                if (colour.alpha() == 255)
-                    EXPECT_EQ(batch.pointPasses().size(), 1u) << what;
-                else
-                    EXPECT_FALSE(batch.pointPasses().at(1).isEmpty()) << what;
+                // Each pass holds a pixel once and none more than the pass before it: an
+                // opaque trace has one pass of far fewer points than samples, a translucent
+                // one repeats the pixels drawn over most often.
+                const std::vector<QPolygon> &passes = batch.pointPasses();
+                for (std::size_t k = 0; k < passes.size(); ++k) {
+                    QSet<std::pair<int, int>> pixels;
+                    for (const QPoint &p : passes[k]) {
+                        if (!QRect(QPoint(0, 0), area).contains(p)) {
+                            EXPECT_EQ(k, 0u) << what << ": a point off the area is kept in the first pass";
+                            continue;
+                        }
+                        EXPECT_FALSE(pixels.contains({p.x(), p.y()})) << what << ", pass " << k;
+                        pixels.insert({p.x(), p.y()});
+                    }
+                    if (k > 0)
+                        EXPECT_LE(passes[k].size(), passes[k - 1].size()) << what;
+                }
+                EXPECT_LT(pointsDrawn(batch), std::size_t(points.size()) * 3 / 4) << what;
+                if (colour.alpha() == 255) {
+                    EXPECT_EQ(passes.size(), 1u) << what;
+                    EXPECT_LT(pointsDrawn(batch), std::size_t(points.size()) / 4) << what;
+                } else {
+                    EXPECT_FALSE(passes.at(1).isEmpty()) << what;
+                }
             }
 }
 
@@ -254,20 +273,25 @@ protected:
 TEST_P(ChartReduction, PointsIdenticalAndLinesWithinOnePixel)
 {
     const int n = GetParam();
-    const auto [s11, s21] = test::simulatedSweep("series-rlc:r=10,l=1u,c=100p", 1000000, 30000000, n);
+    // S11 of a resonator, S21 of a band-pass filter.
+    const DataList s11 = test::simulatedSweep("series-rlc:r=10,l=1u,c=100p", 1000000, 30000000, n).first;
+    const DataList s21 =
+        test::simulatedSweep("bandpass:f0=15M,bw=4M,order=3,q=100", 1000000, 30000000, n).second;
     // The reference: a filter, with fewer samples at a million (every reference point is
     // drawn translucent, one by one, when nothing is left out).
     const auto [r11, r21] =
         test::simulatedSweep("lowpass:fc=12M,order=5,q=100", 1000000, 30000000, std::min(n, 100000));
     for (const test::ChartKind &kind : test::chartKinds()) {
         std::unique_ptr<Chart> chart(kind.make());
-        test::feed(*chart, s11, s21, r11, r21);
         chart->resize(600, 400);
-        const QImage dots = render(*chart, true);
-        EXPECT_EQ(dots, render(*chart, false)) << kind.name << ", points";
+        // The sweep alone shows its trace (the reference may cover it).
+        test::feed(*chart, s11, s21);
         const ChartStyle &style = chart->chartStyle();
-        EXPECT_GT(pixelsOf(dots, style.sweepColor) + pixelsOf(dots, style.secondarySweepColor), 100)
+        const QImage sweepOnly = render(*chart, true);
+        EXPECT_GT(pixelsOf(sweepOnly, style.sweepColor) + pixelsOf(sweepOnly, style.secondarySweepColor), 100)
             << kind.name << ": no trace drawn";
+        test::feed(*chart, s11, s21, r11, r21);
+        EXPECT_EQ(render(*chart, true), render(*chart, false)) << kind.name << ", points";
         chart->setDrawLines(true);
         EXPECT_TRUE(withinOnePixel(render(*chart, true), render(*chart, false))) << kind.name << ", lines";
     }

@@ -30,16 +30,19 @@ namespace {
 
 constexpr int POINTS = 1000000;
 
+// S11 of a resonator, S21 of a band-pass filter.
 SweepLists sweep(int points)
 {
-    const auto dut = sim::parseDevice(QStringLiteral("series-rlc:r=10,l=1u,c=100p"));
+    const auto resonator = sim::parseDevice(QStringLiteral("series-rlc:r=10,l=1u,c=100p"));
+    const auto filter = sim::parseDevice(QStringLiteral("bandpass:f0=15M,bw=4M,order=3,q=100"));
     DataList s11, s21;
     s11.reserve(static_cast<std::size_t>(points));
     s21.reserve(static_cast<std::size_t>(points));
     for (int i = 0; i < points; ++i) {
         const std::int64_t f = 1000000 + 29000000LL * i / (points - 1);
-        const sim::SParameters s = dut->at(static_cast<double>(f));
-        s11.push_back({f, s.s11.real(), s.s11.imag()});
+        const sim::SParameters r = resonator->at(static_cast<double>(f));
+        const sim::SParameters s = filter->at(static_cast<double>(f));
+        s11.push_back({f, r.s11.real(), r.s11.imag()});
         s21.push_back({f, s.s21.real(), s.s21.imag()});
     }
     return {shareData(std::move(s11)), shareData(std::move(s21))};

@@ -2,7 +2,8 @@
 // simulated series-RLC sweep (S11 and S21), next to a bare QPainter drawing the same
 // points (those on the plot, of every trace the chart draws) with the same pens into the
 // same image: the floor any chart stands on. Both are timed in the same iteration, so a
-// busy machine slows them alike; "ratio" is chart time / bare time.
+// busy machine slows them alike; "ratio" is chart time / bare time. Each chart is measured
+// as it draws (each pixel once) and, under "<name>EverySample", drawing every sample.
 #include "gui/Charts/Capacitance.h"
 #include "gui/Charts/CombinedLogMag.h"
 #include "gui/Charts/Frequency.h"
@@ -29,6 +30,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
 
 using namespace wavelore;
 
@@ -98,10 +100,11 @@ std::vector<Trace> tracesOf(const Chart &chart)
     return {{drawnPoints(chart, chart.data(), rowOf), style.sweepColor}};
 }
 
-void paintChart(benchmark::State &state, const std::function<Chart *()> &make)
+void paintChart(benchmark::State &state, const std::function<Chart *()> &make, bool reduce)
 {
     const int n = static_cast<int>(state.range(0));
     std::unique_ptr<Chart> chart(make());
+    chart->reduceTraces = reduce;
     chart->resize(600, 400);
     chart->setSweepLists(sweep("series-rlc:r=10,l=1u,c=100p", n));
     QImage image(600, 400, QImage::Format_ARGB32_Premultiplied);
@@ -146,11 +149,14 @@ void paintChart(benchmark::State &state, const std::function<Chart *()> &make)
 
 void registerChart(const char *name, std::function<Chart *()> make)
 {
-    benchmark::RegisterBenchmark(name, paintChart, std::move(make))
-        ->Arg(10000)
-        ->Arg(100000)
-        ->UseManualTime()
-        ->Unit(benchmark::kMillisecond);
+    for (const bool reduce : {true, false}) {
+        const std::string title = reduce ? std::string(name) : std::string(name) + "EverySample";
+        benchmark::RegisterBenchmark(title.c_str(), paintChart, make, reduce)
+            ->Arg(10000)
+            ->Arg(100000)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
 }
 
 template <class C>

@@ -856,11 +856,12 @@ TEST_F(Charts, NoticeWhenTheDataLiesOutsideTheSpan)
 
 // Charts keep values and placed points from one repaint to the next while their lists stay
 // the same: after every change a chart that painted all along renders pixel for pixel like
-// a new chart given the same changes at once.
+// a new chart given the same changes at once (the Smith and polar charts too).
 TEST_F(Charts, KeptValuesFollowEveryChange)
 {
-    const auto [s11, s21] = test::simulatedSweep("series-rlc:r=10,l=1u,c=100p", 1000000, 30000000, 101);
-    const auto [b11, b21] = test::simulatedSweep("series-rlc:r=40,l=2u,c=50p", 2000000, 25000000, 101);
+    // More samples than columns: the traces' kept points are fewer than the samples.
+    const auto [s11, s21] = test::simulatedSweep("series-rlc:r=10,l=1u,c=100p", 1000000, 30000000, 3001);
+    const auto [b11, b21] = test::simulatedSweep("series-rlc:r=40,l=2u,c=50p", 2000000, 25000000, 2001);
     const auto [r11, r21] = test::simulatedSweep("lowpass:fc=12M,order=5,q=100", 1000000, 30000000, 101);
     const std::vector<std::pair<const char *, std::function<void(Chart &)>>> steps = {
         {"first lists",
@@ -872,7 +873,10 @@ TEST_F(Charts, KeptValuesFollowEveryChange)
         {"new lists and a reference", [&](Chart &c) { test::feed(c, b11, b21, r11, r21); }},
         {"resized", [](Chart &c) { c.resize(520, 340); }},
         {"logarithmic frequency axis",
-         [](Chart &c) { static_cast<FrequencyChart &>(c).setLogarithmicX(true); }},
+         [](Chart &c) {
+             if (auto *frequency = dynamic_cast<FrequencyChart *>(&c))
+                 frequency->setLogarithmicX(true);
+         }},
         {"the chart's own mode",
          [](Chart &c) {
              if (auto *phase = dynamic_cast<PhaseChart *>(&c))
@@ -881,23 +885,43 @@ TEST_F(Charts, KeptValuesFollowEveryChange)
                  vswr->setLogarithmicY(true);
              if (auto *combined = dynamic_cast<CombinedLogMagChart *>(&c))
                  combined->isInverted = true;
+             if (auto *logMag = dynamic_cast<LogMagChart *>(&c))
+                 logMag->isInverted = true;
              if (auto *permeability = dynamic_cast<PermeabilityChart *>(&c))
                  permeability->setLogarithmicY(false);
          }},
         {"fixed values",
          [](Chart &c) {
-             auto &frequency = static_cast<FrequencyChart &>(c);
-             frequency.minDisplayValue = 1.5;
-             frequency.maxDisplayValue = 4;
-             frequency.setFixedValues(true);
+             if (auto *frequency = dynamic_cast<FrequencyChart *>(&c)) {
+                 frequency->minDisplayValue = 1.5;
+                 frequency->maxDisplayValue = 4;
+                 frequency->setFixedValues(true);
+             }
+         }},
+        {"fixed span",
+         [](Chart &c) {
+             if (auto *frequency = dynamic_cast<FrequencyChart *>(&c)) {
+                 frequency->minFrequency = 5000000;
+                 frequency->maxFrequency = 20000000;
+                 frequency->setFixedSpan(true);
+             }
          }},
         {"points joined", [](Chart &c) { c.setDrawLines(true); }},
         {"a marker moved", [&](Chart &) { markers[0]->location = 60; }},
+        // A translucent colour keeps points that an opaque one leaves out.
+        {"translucent sweep, larger points",
+         [](Chart &c) {
+             c.setSweepColor(QColor(200, 120, 0, 90));
+             c.setPointSize(3);
+         }},
+        {"opaque again, points only",
+         [](Chart &c) {
+             c.setSweepColor(Qt::darkYellow);
+             c.setDrawLines(false);
+         }},
     };
     for (const test::ChartKind &kind : test::chartKinds()) {
         std::unique_ptr<Chart> kept(kind.make());
-        if (!dynamic_cast<FrequencyChart *>(kept.get()))
-            continue;
         kept->setMarkers(&markers);
         for (std::size_t n = 0; n < steps.size(); ++n) {
             steps[n].second(*kept);

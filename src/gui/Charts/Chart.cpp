@@ -21,14 +21,6 @@ const log::Logger &logger()
 {
     return log::getLogger("Charts.Chart");
 }
-
-QPen cosmeticPen(const QColor &color, int width)
-{
-    QPen pen(color);
-    pen.setWidth(width);
-    pen.setCosmetic(true);
-    return pen;
-}
 }  // namespace
 
 Chart::Chart(const QString &name, QWidget *parent)
@@ -386,24 +378,8 @@ void Chart::copyInto(Chart &target) const
     target.swrMarkers = swrMarkers;
     target.input_ = input_;
     target.dialogs = dialogs;
+    target.reduceTraces = reduceTraces;
     target.resize(size());
-}
-
-void Chart::TraceBatch::reserve(std::size_t n)
-{
-    points.reserve(static_cast<qsizetype>(n));
-}
-
-void Chart::drawBatch(QPainter &painter, const TraceBatch &batch, const QColor &color) const
-{
-    if (!batch.lines.isEmpty()) {
-        painter.setPen(cosmeticPen(color, lineThickness));
-        painter.drawLines(batch.lines);
-    }
-    if (!batch.points.isEmpty()) {
-        painter.setPen(cosmeticPen(color, pointSize));
-        painter.drawPoints(batch.points);
-    }
 }
 
 void Chart::moveActiveMarkerTo(std::int64_t frequency)

@@ -7,6 +7,7 @@
 #include "gui/Charts/ChartDialogs.h"
 #include "gui/Charts/ChartInput.h"
 #include "gui/Charts/ChartStyle.h"
+#include "gui/Charts/TraceBatch.h"
 
 #include <QColor>
 #include <QLine>
@@ -57,6 +58,10 @@ public:
     int moveStartY = -1;
 
     bool isPopout = false;
+
+    // Traces leave out the points and lines that fall where others are already drawn (the
+    // picture stays the same); off, every sample is drawn, as a reference for comparing.
+    bool reduceTraces = true;
 
     // How the chart asks for file names and values.
     ChartDialogs dialogs = ChartDialogs::standard();
@@ -161,22 +166,20 @@ protected:
     QAction *saveImageAction = nullptr;
     QAction *popoutAction = nullptr;
 
-    // One trace's points and joining lines, drawn with one call per pen (overlapping
-    // points are all drawn: the translucent colours rely on it).
-    struct TraceBatch {
-        QPolygon points;
-        QVector<QLine> lines;
-        void reserve(std::size_t n);
-    };
-    void drawBatch(QPainter &painter, const TraceBatch &batch, const QColor &color) const;
-    // An empty batch whose memory is kept from one trace and repaint to the next: a list of
-    // 100,000 points would otherwise be allocated (and its pages touched) for every trace.
-    TraceBatch &reusedBatch()
+    void drawBatch(QPainter &painter, const TraceBatch &batch, const QColor &color) const
     {
-        batch_.points.clear();
-        batch_.lines.clear();
-        return batch_;
+        batch.draw(painter, color, lineThickness, pointSize);
     }
+    // How a trace of a colour will be drawn by the painter on this chart: what its batch may
+    // leave out (nothing when reduceTraces is off).
+    TraceBatch::Drawing drawingOf(const QPainter &painter, const QColor &color) const
+    {
+        return reduceTraces ? TraceBatch::drawingFor(painter, size(), color, pointSize)
+                            : TraceBatch::Drawing{};
+    }
+    // A batch whose memory is kept from one trace and repaint to the next: a list of
+    // 100,000 points would otherwise be allocated (and its pages touched) for every trace.
+    TraceBatch &reusedBatch() { return batch_; }
     // Moves the active marker to a sample: its frequency as text, in the marker and its box.
     void moveActiveMarkerTo(std::int64_t frequency);
 

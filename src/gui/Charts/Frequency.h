@@ -164,11 +164,12 @@ protected:
     {
         return {1, rows.logMaximum, rows.logRange, double(rows.top), double(rows.height), double(rows.valid)};
     }
-    // The traces and markers with the rows of the cached values. With the scale's key, the
-    // traces' points are kept and drawn again while the values, the scale and the plot stay
-    // the same (the usual repaint: a marker moved), rather than placed sample by sample.
+    // The traces and markers with the rows of the cached values. The traces' points are
+    // kept and drawn again while the values, the scale (by its key), the plot and the way
+    // they are drawn stay the same (the usual repaint: a marker moved), rather than placed
+    // sample by sample.
     template <class RowOfValue>
-    void drawCachedTraces(QPainter &painter, RowOfValue rowOfValue, const std::optional<ScaleKey> &key = {})
+    void drawCachedTraces(QPainter &painter, RowOfValue rowOfValue, const ScaleKey &key)
     {
         const auto rowIn = [&rowOfValue](const std::vector<double> &values) {
             return [&values, &rowOfValue](const Datapoint &, std::size_t i) -> std::optional<int> {
@@ -177,26 +178,30 @@ protected:
                 return rowOfValue(values[i]);
             };
         };
-        if (key) {
-            const TracesKey current{valuesGeneration_, *key,       fstart,      fstop,
-                                    logarithmicX,      plotArea(), width() / 2, drawLines};
-            if (keptTracesKey_ != current) {
-                keptTracesKey_.reset();
-                placeTrace(keptData_, data(), rowIn(dataValues));
-                placeTrace(keptReference_, reference(), rowIn(referenceValues));
-                keptTracesKey_ = current;
-            }
-            drawBatch(painter, keptData_, sweepColor);
-            drawBatch(painter, keptReference_, referenceColor);
-        } else {
-            drawTrace(painter, data(), sweepColor, rowIn(dataValues));
-            drawTrace(painter, reference(), referenceColor, rowIn(referenceValues));
+        const TracesKey current{valuesGeneration_,
+                                key,
+                                fstart,
+                                fstop,
+                                logarithmicX,
+                                plotArea(),
+                                width() / 2,
+                                drawLines,
+                                drawingOf(painter, sweepColor),
+                                drawingOf(painter, referenceColor)};
+        if (keptTracesKey_ != current) {
+            keptTracesKey_.reset();
+            placeTrace(keptData_, current.dataDrawing, data(), rowIn(dataValues));
+            placeTrace(keptReference_, current.referenceDrawing, reference(), rowIn(referenceValues));
+            keptTracesKey_ = current;
         }
+        drawBatch(painter, keptData_, sweepColor);
+        drawBatch(painter, keptReference_, referenceColor);
         drawMarkers(painter, data(), rowIn(dataValues));
     }
-    // The points (on the plot) and joining lines of a trace into a batch, emptied first.
+    // The points (on the plot) and joining lines of a trace into a batch, started first.
     template <class Row>
-    void placeTrace(TraceBatch &batch, const DataList &samples, Row rowOf) const;
+    void placeTrace(TraceBatch &batch, const TraceBatch::Drawing &drawing, const DataList &samples,
+                    Row rowOf) const;
     // drawData with the row function inlined (for every sample of a trace).
     template <class Row>
     void drawTrace(QPainter &painter, const DataList &samples, const QColor &color, Row rowOf);
@@ -239,6 +244,7 @@ private:
         charts::PlotArea plot;
         int middle = 0;
         bool lines = false;
+        TraceBatch::Drawing dataDrawing, referenceDrawing;
         bool operator==(const TracesKey &) const = default;
     };
     std::optional<TracesKey> keptTracesKey_;
@@ -251,23 +257,20 @@ void FrequencyChart::drawTrace(QPainter &painter, const DataList &samples, const
     if (samples.empty())
         return;
     TraceBatch &batch = reusedBatch();
-    placeTrace(batch, samples, rowOf);
+    placeTrace(batch, drawingOf(painter, color), samples, rowOf);
     drawBatch(painter, batch, color);
 }
 
 template <class Row>
-void FrequencyChart::placeTrace(TraceBatch &batch, const DataList &samples, Row rowOf) const
+void FrequencyChart::placeTrace(TraceBatch &batch, const TraceBatch::Drawing &drawing,
+                                const DataList &samples, Row rowOf) const
 {
-    batch.points.clear();
-    batch.lines.clear();
+    batch.start(drawing, samples.size());
     const charts::PlotArea plot = plotArea();
     const charts::FrequencyAxis axis = frequencyAxis();
     const bool hasSpan = axis.hasSpan();
     const int middle = width() / 2;
 
-    // Points are written in place: at most one per sample, the list cut to size after.
-    batch.points.resize(static_cast<qsizetype>(samples.size()));
-    QPoint *out = batch.points.data();
     std::optional<QPoint> previous;
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const Datapoint &d = samples[i];
@@ -279,19 +282,19 @@ void FrequencyChart::placeTrace(TraceBatch &batch, const DataList &samples, Row 
         const QPoint point(hasSpan ? axis.column(static_cast<double>(d.freq)) : middle, *y);
         const bool inside = plot.contains(point.x(), point.y());
         if (inside)
-            *out++ = point;
+            batch.addPoint(point);
         if (drawLines && previous) {
             const bool previousInside = plot.contains(previous->x(), previous->y());
             if (inside && previousInside)
-                batch.lines.append(QLine(*previous, point));
+                batch.addLine(*previous, point);
             else if (inside)
-                batch.lines.append(QLine(point, plot.clipToward(point, *previous)));
+                batch.addLine(point, plot.clipToward(point, *previous));
             else if (previousInside)
-                batch.lines.append(QLine(*previous, plot.clipToward(*previous, point)));
+                batch.addLine(*previous, plot.clipToward(*previous, point));
         }
         previous = point;
     }
-    batch.points.resize(out - batch.points.data());
+    batch.finish();
 }
 
 }  // namespace wavelore

@@ -39,7 +39,7 @@ void LinearValueChart::drawValues(QPainter &painter)
         return;
     updateSpan();
     drawBandsIfEnabled(painter);
-    cacheValues([this](const Datapoint &d) { return value(d); });
+    cacheValuesOnce(valueVariant(), [this](const Datapoint &d) { return value(d); });
     range_ = valueRange();
     minValue = range_.min.value;
     maxValue = range_.max.value;
@@ -48,7 +48,8 @@ void LinearValueChart::drawValues(QPainter &painter)
     drawFrequencyTicks(painter);
     const charts::ValueScale rows = scale();
     drawGuides(painter, rows);
-    drawCachedTraces(painter, [&rows](double v) { return rows.finiteRow(v); });
+    drawCachedTraces(
+        painter, [&rows](double v) { return rows.finiteRow(v); }, scaleKey(rows));
 }
 
 }  // namespace wavelore

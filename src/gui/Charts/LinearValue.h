@@ -19,6 +19,9 @@ public:
 
     // The quantity of a sample as drawn; not finite: the sample has no row.
     virtual double value(const Datapoint &d) const = 0;
+    // Which of its forms value() gives (a chart's choice, such as inverted or not): the
+    // values kept for a list are made again when it changes.
+    virtual int valueVariant() const { return 0; }
 
     // Parts of the impedance (50 Ω reference) computed without a complex division, which
     // would dominate the time of a repaint: Z = 50 (1 + Γ) / (1 - Γ).

@@ -26,6 +26,7 @@ public:
         constexpr double DB_PER_OCTAVE = 3.0102999566398120;  // 10 log10(2)
         return DB_PER_OCTAVE * std::log2(d.re * d.re + d.im * d.im);
     }
+    int valueVariant() const override { return isInverted ? 1 : 0; }
     LogMagChart *copy() const override;
 
 protected:

@@ -44,7 +44,7 @@ QualityFactorChart *QualityFactorChart::copy() const
 void QualityFactorChart::drawChart(QPainter &painter)
 {
     FrequencyChart::drawChart(painter);
-    cacheValues(qOf);
+    cacheValuesOnce(0, qOf);
     if (fixedValues) {
         range_ = fixedRange();
     } else {
@@ -65,7 +65,8 @@ void QualityFactorChart::drawValues(QPainter &painter)
     drawBandsIfEnabled(painter);
     drawFrequencyTicks(painter);
     const charts::ValueScale rows = scale();
-    drawCachedTraces(painter, [&rows](double q) { return rows.finiteRow(q); });
+    drawCachedTraces(
+        painter, [&rows](double q) { return rows.finiteRow(q); }, scaleKey(rows));
 }
 
 }  // namespace wavelore

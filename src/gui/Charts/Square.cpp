@@ -40,6 +40,23 @@ std::optional<int> SquareChart::getYPosition(const Datapoint &d) const
     return charts::truncate(height() / 2.0 - d.im * chartHeight / 2.0);
 }
 
+void SquareChart::placeTrace(TraceBatch &batch, const TraceBatch::Drawing &drawing, const DataList &list,
+                             std::int64_t low, std::int64_t high) const
+{
+    batch.start(drawing, list.size());
+    std::optional<QPoint> previous;
+    for (const Datapoint &d : list) {
+        const auto point = getPosition(d);
+        if (point && d.freq >= low && d.freq <= high) {
+            batch.addPoint(*point);
+            if (drawLines && previous)
+                batch.addLine(*previous, *point);
+        }
+        previous = point;
+    }
+    batch.finish();
+}
+
 void SquareChart::drawValues(QPainter &painter)
 {
     const DataList &samples = data();
@@ -47,30 +64,26 @@ void SquareChart::drawValues(QPainter &painter)
     if (samples.empty() && ref.empty())
         return;
 
-    const auto addTrace = [this](TraceBatch &batch, const DataList &list, std::int64_t low,
-                                 std::int64_t high) {
-        batch.reserve(list.size());
-        std::optional<QPoint> previous;
-        for (const Datapoint &d : list) {
-            const auto point = getPosition(d);
-            if (point && d.freq >= low && d.freq <= high) {
-                batch.points.append(*point);
-                if (drawLines && previous)
-                    batch.lines.append(QLine(*previous, *point));
-            }
-            previous = point;
-        }
-    };
-    TraceBatch trace;
-    addTrace(trace, samples, std::numeric_limits<std::int64_t>::min(),
-             std::numeric_limits<std::int64_t>::max());
-    drawBatch(painter, trace, sweepColor);
-
-    // The reference only where the data is (its own range when there is no data).
-    const DataList &range = samples.empty() ? ref : samples;
-    TraceBatch referenceTrace;
-    addTrace(referenceTrace, ref, range.front().freq, range.back().freq);
-    drawBatch(painter, referenceTrace, referenceColor);
+    // The points stay where they are while the lists, the plot and the drawing do.
+    const TracesKey key{sharedData(),
+                        sharedReference(),
+                        size(),
+                        chartWidth,
+                        chartHeight,
+                        drawLines,
+                        drawingOf(painter, sweepColor),
+                        drawingOf(painter, referenceColor)};
+    if (keptKey_ != key) {
+        keptKey_.reset();
+        placeTrace(keptData_, key.dataDrawing, samples, std::numeric_limits<std::int64_t>::min(),
+                   std::numeric_limits<std::int64_t>::max());
+        // The reference only where the data is (its own range when there is no data).
+        const DataList &range = samples.empty() ? ref : samples;
+        placeTrace(keptReference_, key.referenceDrawing, ref, range.front().freq, range.back().freq);
+        keptKey_ = key;
+    }
+    drawBatch(painter, keptData_, sweepColor);
+    drawBatch(painter, keptReference_, referenceColor);
 
     const QList<Marker *> markers = markerList();
     for (qsizetype n = 0; n < markers.size(); ++n) {

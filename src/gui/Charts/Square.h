@@ -3,6 +3,8 @@
 
 #include "gui/Charts/Chart.h"
 
+#include <optional>
+
 namespace wavelore {
 
 // Samples are drawn at their complex value: the unit circle is the edge of the plot, a
@@ -24,12 +26,28 @@ protected:
     int centerY() const { return height() / 2; }
     // The data and the reference (inside the data's frequency range), then the markers.
     void drawValues(QPainter &painter);
+    // The points of the samples from low to high Hz and the lines joining them.
+    void placeTrace(TraceBatch &batch, const TraceBatch::Drawing &drawing, const DataList &list,
+                    std::int64_t low, std::int64_t high) const;
     // Moves the active marker to the sample drawn nearest to the pointer.
     void mouseMoveEvent(QMouseEvent *event) override;
 
     // In the grid the widget stays square (its width follows its height); a pop-out keeps
     // the shape the user gives it and the plot takes the shorter side.
     void resizeEvent(QResizeEvent *event) override;
+
+private:
+    // What the kept traces were placed with.
+    struct TracesKey {
+        SharedData data, reference;
+        QSize size;
+        int chartWidth = 0, chartHeight = 0;
+        bool lines = false;
+        TraceBatch::Drawing dataDrawing, referenceDrawing;
+        bool operator==(const TracesKey &) const = default;
+    };
+    std::optional<TracesKey> keptKey_;
+    TraceBatch keptData_, keptReference_;
 };
 
 }  // namespace wavelore

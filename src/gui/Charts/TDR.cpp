@@ -5,8 +5,8 @@
 #include "gui/Marker/Marker.h"
 
 #include <QActionGroup>
-#include <QFontMetrics>
 #include <QContextMenuEvent>
+#include <QFontMetrics>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -327,8 +327,8 @@ void TDRChart::drawResult(QPainter &painter, const TdrResult &r)
         painter.drawLine(line.x, TDR_TOP, line.x, bottom);
         painter.setPen(textColor);
         // Moved left rather than cut off at the right edge.
-        painter.drawText(std::min(line.x - 15, width() - metrics.horizontalAdvance(line.text) - 2), bottom + 15,
-                         line.text);
+        painter.drawText(std::min(line.x - 15, width() - metrics.horizontalAdvance(line.text) - 2),
+                         bottom + 15, line.text);
     }
     painter.drawText(20, bottom + 15, lengths.startLabel);
 
@@ -346,21 +346,21 @@ void TDRChart::drawResult(QPainter &painter, const TdrResult &r)
     const auto impulseRow = [&](std::size_t i) { return bottom - truncate(r.td[i] / impulseScale); };
     TraceBatch impulse;
     TraceBatch impedanceTrace;
-    impulse.reserve(range.end - range.begin);
-    impedanceTrace.reserve(range.end - range.begin);
+    impulse.start({}, range.end - range.begin);
+    impedanceTrace.start({}, range.end - range.begin);
     for (std::size_t i = range.begin; i < range.end; ++i) {
         const int x = range.column(i);
         if (impulseScale > 0) {
             const int y = impulseRow(i);
             if (isPlotable(x, y))
-                impulse.points.append({x, y});
+                impulse.addPoint({x, y});
         }
         const double z = r.step_response_Z[i];
         if (!std::isfinite(z))
             continue;
         const int y = bottom - truncate((z - impedance.low) / ohmsPerPixel);
         if (isPlotable(x, y))
-            impedanceTrace.points.append({x, y});
+            impedanceTrace.addPoint({x, y});
     }
     drawBatch(painter, impulse, sweepColor);
     drawBatch(painter, impedanceTrace, secondarySweepColor);

@@ -1,0 +1,96 @@
+#pragma once
+// One trace's points and joining lines as they are drawn, with one call per pen. With more
+// samples than pixels most samples land where others already did; a batch told how it will
+// be drawn leaves out what would not change the picture:
+// - a point on a pixel where an opaque point already is (a translucent colour darkens with
+//   every point drawn over it, until the colour no longer changes: that many are kept);
+// - of an opaque trace's lines, the vertical ones that follow each other in one column are
+//   one line from the lowest to the highest row (the column's first, lowest, highest and
+//   last values), and a line to a neighbouring pixel is its two pixels.
+
+#include <QColor>
+#include <QLine>
+#include <QPoint>
+#include <QPolygon>
+#include <QSize>
+#include <QVector>
+
+#include <cstdint>
+#include <vector>
+
+class QPainter;
+
+namespace wavelore {
+
+class TraceBatch {
+public:
+    // How the batch will be drawn: what it may leave out.
+    struct Drawing {
+        // The device's pixels (points outside are all kept); empty: nothing is left out.
+        QSize area;
+        // How many points on one pixel change the picture: 1 for an opaque colour; 0: all.
+        int pointRepeats = 0;
+        // Lines may be merged (an opaque colour: a pixel drawn twice shows the same).
+        bool mergeLines = false;
+        bool operator==(const Drawing &) const = default;
+    };
+    // How a painter draws a colour with points of a size: what a batch for it may leave out.
+    // Nothing with antialiasing, an opacity, another composition mode, or a translucent
+    // colour on a device whose blending is not known.
+    static Drawing drawingFor(const QPainter &painter, QSize area, const QColor &color, int pointSize);
+    // For a translucent colour on a device of a format: the number of points drawn on one
+    // pixel after which one more changes nothing (found by drawing); 0 when unknown.
+    static int repeatsUntilSaturated(const QColor &color, int pointSize, int imageFormat);
+
+    // Empties the batch for a trace of about n points, drawn as given.
+    void start(const Drawing &drawing, std::size_t n = 0);
+    void addPoint(QPoint p)
+    {
+        if (drawing_.pointRepeats <= 0 || !inArea(p)) {
+            passes_.front().append(p);
+            return;
+        }
+        std::uint8_t &count = pointCounts_[index(p)];
+        if (count < drawing_.pointRepeats)
+            passes_[count++].append(p);
+    }
+    void addLine(QPoint a, QPoint b);
+    // Ends the trace (the last merged line is written); what is added after is kept as given.
+    void finish();
+    bool isEmpty() const { return passes_.front().isEmpty() && lines_.isEmpty() && linePixels_.isEmpty(); }
+
+    // Lines, then pixels of short lines (both with the line pen), then points: each a pass
+    // drawn in one call, the points of pass k being those drawn at least k + 1 times.
+    void draw(QPainter &painter, const QColor &color, int lineThickness, int pointSize) const;
+
+    // What is drawn: the points of every pass, in order, the lines and the line pixels.
+    const std::vector<QPolygon> &pointPasses() const { return passes_; }
+    const QVector<QLine> &lines() const { return lines_; }
+    const QPolygon &linePixels() const { return linePixels_; }
+
+private:
+    bool inArea(QPoint p) const
+    {
+        return unsigned(p.x()) < unsigned(drawing_.area.width()) &&
+               unsigned(p.y()) < unsigned(drawing_.area.height());
+    }
+    std::size_t index(QPoint p) const
+    {
+        return std::size_t(p.y()) * std::size_t(drawing_.area.width()) + std::size_t(p.x());
+    }
+    void addLinePixel(QPoint p);
+    void flushColumn();
+
+    Drawing drawing_;
+    std::vector<QPolygon> passes_ = std::vector<QPolygon>(1);
+    QVector<QLine> lines_;
+    QPolygon linePixels_;
+    // Per pixel of the area: points drawn there so far, and whether a line pixel is there.
+    std::vector<std::uint8_t> pointCounts_;
+    std::vector<bool> linePixelSeen_;
+    // The vertical line being merged: its column and rows.
+    bool columnOpen_ = false;
+    int columnX_ = 0, columnLow_ = 0, columnHigh_ = 0;
+};
+
+}  // namespace wavelore

@@ -202,11 +202,21 @@ void CalDataSet::insert(Standard standard, const DataList &data)
     // Samples at frequencies the set has go straight into their records; the others are
     // gathered (with their place in the list) and merged in at the end.
     std::vector<std::pair<std::int64_t, std::size_t>> fresh;
+    // A list beyond the last record (the first list of a calibration) is appended in place.
+    if (!data.empty() && (records_.empty() || data.front().freq > records_.back().freq))
+        records_.reserve(records_.size() + data.size());
     std::size_t next = 0;  // the record after the last one set: where the next sample usually goes
     for (std::size_t k = 0; k < data.size(); ++k) {
         const Datapoint &dp = data[k];
         std::size_t i = next;
         if (i >= records_.size() || records_[i].freq != dp.freq) {
+            if (records_.empty() || dp.freq > records_.back().freq) {
+                records_.push_back(CalData{dp.freq, {}, {}});
+                rank_.push_back(nextRank_ + k);
+                set(records_.back(), standard, dp);
+                next = records_.size();
+                continue;
+            }
             i = static_cast<std::size_t>(std::lower_bound(records_.begin(), records_.end(), dp.freq, byFreq) -
                                          records_.begin());
             if (i == records_.size() || records_[i].freq != dp.freq) {
@@ -217,8 +227,10 @@ void CalDataSet::insert(Standard standard, const DataList &data)
         set(records_[i], standard, dp);
         next = i + 1;
     }
-    if (fresh.empty())
+    if (fresh.empty()) {
+        nextRank_ += data.size();
         return;
+    }
 
     // Equal frequencies stay in list order: the first names the record's rank, the last
     // gives its value.

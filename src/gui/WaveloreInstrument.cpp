@@ -92,7 +92,8 @@ void Wavelore::connect_device()
     try {
         session_.openPort(selected);
     } catch (const std::exception &error) {
-        logger().error("Tried to open %s and failed: %s", selected->toString(), QString::fromUtf8(error.what()));
+        logger().error("Tried to open %s and failed: %s", selected->toString(),
+                       QString::fromUtf8(error.what()));
         showError(QStringLiteral("Unable to open %1:\n%2\n\nCheck that the instrument is plugged in and that "
                                  "no other program uses the port, then press \"Rescan\" and try again.")
                       .arg(selected->toString(), QString::fromUtf8(error.what())));
@@ -102,9 +103,10 @@ void Wavelore::connect_device()
         session_.identify(settings.value(KEY_SERIAL_INPUT_VALIDATION, true).toBool());
     } catch (const std::exception &error) {
         logger().error("Unable to connect to VNA: %s", QString::fromUtf8(error.what()));
-        showError(QStringLiteral("Unable to connect to the instrument on %1:\n%2\n\nCheck that it is switched "
-                                 "on and is one this program supports, then try again.")
-                      .arg(selected->toString(), QString::fromUtf8(error.what())));
+        showError(
+            QStringLiteral("Unable to connect to the instrument on %1:\n%2\n\nCheck that it is switched "
+                           "on and is one this program supports, then try again.")
+                .arg(selected->toString(), QString::fromUtf8(error.what())));
         return;
     }
     btnSerialToggle->setText(QStringLiteral("Disconnect"));
@@ -154,7 +156,10 @@ void Wavelore::disconnect_device()
 void Wavelore::connectWorker()
 {
     const WorkerSignals &signals_ = session_.worker().workerSignals;
-    connect(&signals_, &WorkerSignals::updated, this, &Wavelore::dataUpdated);
+    refreshTimer_.setSingleShot(true);
+    refreshTimer_.setInterval(REFRESH_INTERVAL_MS);
+    connect(&refreshTimer_, &QTimer::timeout, this, &Wavelore::dataUpdated);
+    connect(&signals_, &WorkerSignals::updated, this, &Wavelore::workerUpdated);
     connect(&signals_, &WorkerSignals::finished, this, &Wavelore::sweepFinished);
     connect(&signals_, &WorkerSignals::sweepError, this, &Wavelore::showSweepError);
 }
@@ -188,6 +193,9 @@ void Wavelore::sweep_stop()
 
 void Wavelore::sweepFinished()
 {
+    // The last segments are on display at once, not a frame later.
+    if (session_.dataRevision() != shownRevision_)
+        dataUpdated();
     sweep_control->progress_bar->setValue(100);
     sweep_control->btn_start->setDisabled(false);
     if (sweep_control->btn_stop->hasFocus())
@@ -198,6 +206,8 @@ void Wavelore::sweepFinished()
 
 void Wavelore::showSweepError()
 {
+    if (session_.dataRevision() != shownRevision_)
+        dataUpdated();
     // Recover first, so that the one box tells the whole story, also when the port is gone.
     QString text = session_.worker().error_message();
     if (const std::shared_ptr<VNA> vna = session_.currentVNA()) {

@@ -1,25 +1,32 @@
-// One pass of the sweep task over 100 segments of 101 points against a simulated
-// instrument on the in-process link (simulated time: no protocol pause costs anything),
-// next to the simulator answering the same commands on its own. The difference is the
-// program's work per point: driver exchanges, parsing, averaging, correction, storing.
+// One pass of the sweep task over 10, 100 and 990 segments of 101 points against a
+// simulated instrument on the in-process link (simulated time: no protocol pause costs
+// anything), next to the simulator answering the same commands on its own. The
+// difference is the program's work per point: driver exchanges, parsing, averaging,
+// correction, storing. The task stores into a real sweep session while this thread
+// plays the user interface at the display's pace (every 16 ms it takes the lists and
+// the summary when they changed), as the main window does; the pass ends when the last
+// segment is on display.
 #include "core/Calibration.h"
 #include "core/Settings/Sweep.h"
 #include "hardware/Hardware.h"
 #include "sim/Config.h"
 #include "sim/InProcessLink.h"
 #include "support/SimulatedPort.h"
+#include "sweep/SweepSession.h"
 #include "sweep/SweepWorker.h"
 
 #include <benchmark/benchmark.h>
 
-#include <mutex>
+#include <chrono>
+#include <future>
+#include <thread>
 
 using namespace wavelore;
 
 namespace {
 
-constexpr int SEGMENTS = 100;
 constexpr int POINTS = 101;
+constexpr auto FRAME = std::chrono::milliseconds(16);
 
 sim::Config instrumentConfig()
 {
@@ -29,63 +36,79 @@ sim::Config instrumentConfig()
     return config;
 }
 
-// Keeps what it is handed the way the main window does: shared copies under a lock.
-class Owner : public SweepOwner {
-public:
-    std::shared_ptr<VNA> vna;
-    Sweep sweep{1000000, 900000000, POINTS, SEGMENTS, std::make_shared<Properties>()};
-    std::shared_ptr<const Calibration> calibration = std::make_shared<const Calibration>();
-
-    std::shared_ptr<VNA> currentVNA() const override { return vna; }
-    Sweep &mainSweep() override { return sweep; }
-    std::shared_ptr<const Calibration> currentCalibration() const override { return calibration; }
-    void saveData(DataList s11, DataList s21, std::optional<QString>) override
-    {
-        auto shared11 = std::make_shared<const DataList>(std::move(s11));
-        auto shared21 = std::make_shared<const DataList>(std::move(s21));
-        std::scoped_lock guard(lock_);
-        data11_ = std::move(shared11);
-        data21_ = std::move(shared21);
-    }
-
-private:
-    std::mutex lock_;
-    SharedData data11_;
-    SharedData data21_;
-};
+Sweep sweepOf(int segments)
+{
+    return Sweep(1000000, 900000000, POINTS, segments, std::make_shared<Properties>());
+}
 
 void setPerPoint(benchmark::State &state)
 {
-    state.counters["per point"] = benchmark::Counter(
-        SEGMENTS * POINTS, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per point"] =
+        benchmark::Counter(static_cast<double>(state.range(0) * POINTS),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_WorkerPass(benchmark::State &state)
 {
+    const int segments = static_cast<int>(state.range(0));
     sim::InProcessLink link(sim::makeInstrument(instrumentConfig()));
     auto iface = std::make_shared<Interface>("serial", "Tavrin");
     iface->port = QStringLiteral("sim");
     iface->setOpener(test::simulatedOpener(link));
     iface->setSleeper(test::simulatedSleeper(link));
     iface->open();
-    Owner owner;
-    owner.vna = Hardware::get_VNA(iface);
-    SweepWorker worker(owner);
+    SweepSession session;
+    session.sweep = sweepOf(segments);
+    session.setVNA(Hardware::get_VNA(iface));
+    SweepWorker worker(session);
+    double uiSeconds = 0;
+    std::int64_t frames = 0;
+    std::size_t shownPoints = 0;
     for (auto _ : state) {
-        worker.run();
-        if (worker.percentage != 100.0 || !worker.error_message().isEmpty())
-            state.SkipWithError(worker.error_message().toStdString().c_str());
+        worker.running = true;  // as the session's start claims it, before the task runs
+        std::promise<void> ended;
+        std::future<void> end = ended.get_future();
+        std::thread task([&] {
+            worker.run();
+            ended.set_value();
+        });
+        std::uint64_t shown = session.dataRevision();
+        for (bool last = false; !last;) {
+            // A frame later, or at once when the task ends.
+            last = end.wait_for(FRAME) == std::future_status::ready;
+            if (session.dataRevision() == shown)
+                continue;
+            const auto begin = std::chrono::steady_clock::now();
+            const SweepSession::Current now = session.current();
+            benchmark::DoNotOptimize(now.picks.summary(*now.s11, *now.s21));
+            shown = now.revision;
+            shownPoints = now.s11->size();
+            uiSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+            ++frames;
+        }
+        task.join();
+        if (worker.percentage != 100.0 || !worker.error_message().isEmpty() ||
+            shownPoints != static_cast<std::size_t>(segments * POINTS)) {
+            const std::string error = "shown " + std::to_string(shownPoints) + " points at " +
+                                      std::to_string(worker.percentage.load()) + " %; " +
+                                      worker.error_message().toStdString();
+            state.SkipWithError(error.c_str());
+            break;
+        }
     }
     setPerPoint(state);
+    state.counters["ui ms/pass"] = uiSeconds * 1e3 / static_cast<double>(state.iterations());
+    state.counters["frames/pass"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
 }
 
 // The simulator's share: the same command lines straight into the instrument.
 void BM_SimulatorAlone(benchmark::State &state)
 {
+    const int segments = static_cast<int>(state.range(0));
     auto instrument = sim::makeInstrument(instrumentConfig());
-    const Sweep sweep(1000000, 900000000, POINTS, SEGMENTS, std::make_shared<Properties>());
+    const Sweep sweep = sweepOf(segments);
     std::vector<QByteArray> commands;
-    for (int i = 0; i < SEGMENTS; ++i) {
+    for (int i = 0; i < segments; ++i) {
         const auto [start, stop] = sweep.get_index_range(i);
         commands.push_back(QStringLiteral("sweep %1 %2 %3\r").arg(start).arg(stop).arg(POINTS).toLatin1());
         commands.push_back("frequencies\r");
@@ -104,7 +127,7 @@ void BM_SimulatorAlone(benchmark::State &state)
 
 }  // namespace
 
-BENCHMARK(BM_WorkerPass)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SimulatorAlone)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SimulatorAlone)->Arg(10)->Arg(100)->Arg(990)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WorkerPass)->Arg(10)->Arg(100)->Arg(990)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

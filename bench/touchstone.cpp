@@ -1,7 +1,11 @@
 // Reading and writing a 1,000,000-line 2-port Touchstone file, next to a bare
 // std::from_chars parse of the same text: the floor that any reader of it stands on.
 // Both readers take the file into memory the same way (readWholeFile), and each is
-// also measured on the text already in memory.
+// also measured on the text already in memory. The writer is measured next to a bare
+// std::to_chars loop that writes blocks to a temporary file, syncs it and renames it
+// over the target (the durability the writer keeps); both report their peak memory: the
+// process's resident peak during the run, and that peak above the resident size at its
+// start.
 #include "core/Touchstone.h"
 #include "core/FileIO.h"
 
@@ -9,8 +13,14 @@
 #include <benchmark/benchmark.h>
 
 #include <charconv>
+#include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <random>
+#include <string>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 using namespace wavelore;
 
@@ -124,21 +134,101 @@ void BM_TouchstoneSaves_Memory(benchmark::State &state)
     setLineRate(state);
 }
 
-void BM_TouchstoneSave_File(benchmark::State &state)
+// Resident memory from /proc/self/status in MiB ("VmRSS:", "VmHWM:").
+double statusMiB(const char *field)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(field, 0) == 0)
+            return std::stod(line.substr(std::strlen(field))) / 1024.0;
+    return 0.0;
+}
+
+// The resident peak from now on: the kernel restarts it at the current resident size.
+void resetPeak()
+{
+    std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+// Runs one write with the peak measured around it, then the timed iterations.
+template <class Write>
+void measureWrite(benchmark::State &state, Write write)
 {
     sample();  // made once, outside the timed loop
+    resetPeak();
+    const double before = statusMiB("VmRSS:");
+    write();
+    const double peak = statusMiB("VmHWM:");
     for (auto _ : state)
-        sample().data.save(4);
+        write();
     setLineRate(state);
+    state.counters["peak MiB"] = peak;
+    state.counters["peak+ MiB"] = peak - before;
+}
+
+// The same lines as the writer (frequency, then real and imaginary part of every list)
+// through std::to_chars's shortest form into one block, written out whenever full, then
+// synced and renamed over the target.
+void bareWrite(const Touchstone &data, const QString &target)
+{
+    const std::string path = target.toStdString();
+    const std::string temporary = path + ".tmp";
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0)
+        throw std::runtime_error("cannot open " + temporary);
+    std::vector<char> block(1 << 16);
+    char *const begin = block.data();
+    char *const last = begin + block.size() - 512;
+    char *end = begin;
+    const auto flush = [&] {
+        for (const char *p = begin; p < end;) {
+            const ssize_t written = ::write(fd, p, static_cast<std::size_t>(end - p));
+            if (written <= 0)
+                throw std::runtime_error("cannot write " + temporary);
+            p += written;
+        }
+        end = begin;
+    };
+    const std::string_view option = "# HZ S RI R 50\n";
+    end = std::copy(option.begin(), option.end(), end);
+    const std::array<const DataList *, 4> lists{&data.s11data(), &data.s21data(), &data.s12data(),
+                                                &data.s22data()};
+    for (std::size_t i = 0; i < lists[0]->size(); ++i) {
+        if (end > last)
+            flush();
+        end = std::to_chars(end, last + 512, (*lists[0])[i].freq).ptr;
+        for (const DataList *list : lists) {
+            *end++ = ' ';
+            end = std::to_chars(end, last + 512, (*list)[i].re).ptr;
+            *end++ = ' ';
+            end = std::to_chars(end, last + 512, (*list)[i].im).ptr;
+        }
+        *end++ = '\n';
+    }
+    flush();
+    if (::fsync(fd) != 0 || ::close(fd) != 0 || std::rename(temporary.c_str(), path.c_str()) != 0)
+        throw std::runtime_error("cannot finish " + path);
+}
+
+void BM_BareToCharsWriteSync_File(benchmark::State &state)
+{
+    measureWrite(state, [] { bareWrite(sample().data, sample().path + QStringLiteral(".bare")); });
+}
+
+void BM_TouchstoneSave_File(benchmark::State &state)
+{
+    measureWrite(state, [] { sample().data.save(4); });
 }
 
 }  // namespace
 
+BENCHMARK(BM_BareToCharsWriteSync_File)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TouchstoneSave_File)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareFromChars_File)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TouchstoneLoad_File)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareFromChars_Memory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TouchstoneLoads_Memory)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TouchstoneSaves_Memory)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_TouchstoneSave_File)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -173,47 +173,145 @@ void CalDataSet::insert(std::string_view name, const Datapoint &dp)
     insert(standardNamed(name), dp);
 }
 
+void CalDataSet::set(CalData &record, Standard standard, const Datapoint &dp)
+{
+    if (!record.has(standard))
+        ++counts_[static_cast<std::size_t>(standard)];
+    record.freq = dp.freq;
+    record[standard] = dp;
+}
+
 void CalDataSet::insert(Standard standard, const Datapoint &dp)
 {
-    auto [it, created] = records_.try_emplace(dp.freq);
-    if (created)
-        order_.push_back(dp.freq);
-    it->second.freq = dp.freq;
-    it->second[standard] = dp;
+    // Files and sweeps come in ascending frequency: mostly an append.
+    auto it = records_.end();
+    if (!records_.empty() && records_.back().freq >= dp.freq)
+        it = std::lower_bound(records_.begin(), records_.end(), dp.freq,
+                              [](const CalData &r, std::int64_t f) { return r.freq < f; });
+    if (it == records_.end() || it->freq != dp.freq) {
+        const auto at = it - records_.begin();
+        it = records_.insert(it, CalData{dp.freq, {}, {}});
+        rank_.insert(rank_.begin() + at, nextRank_++);
+    }
+    set(*it, standard, dp);
+}
+
+void CalDataSet::insert(Standard standard, const DataList &data)
+{
+    const auto byFreq = [](const CalData &r, std::int64_t f) { return r.freq < f; };
+    // Samples at frequencies the set has go straight into their records; the others are
+    // gathered (with their place in the list) and merged in at the end.
+    std::vector<std::pair<std::int64_t, std::size_t>> fresh;
+    // A list beyond the last record (the first list of a calibration) is appended in place.
+    if (!data.empty() && (records_.empty() || data.front().freq > records_.back().freq))
+        records_.reserve(records_.size() + data.size());
+    std::size_t next = 0;  // the record after the last one set: where the next sample usually goes
+    for (std::size_t k = 0; k < data.size(); ++k) {
+        const Datapoint &dp = data[k];
+        std::size_t i = next;
+        if (i >= records_.size() || records_[i].freq != dp.freq) {
+            if (records_.empty() || dp.freq > records_.back().freq) {
+                records_.push_back(CalData{dp.freq, {}, {}});
+                rank_.push_back(nextRank_ + k);
+                set(records_.back(), standard, dp);
+                next = records_.size();
+                continue;
+            }
+            i = static_cast<std::size_t>(std::lower_bound(records_.begin(), records_.end(), dp.freq, byFreq) -
+                                         records_.begin());
+            if (i == records_.size() || records_[i].freq != dp.freq) {
+                fresh.emplace_back(dp.freq, k);
+                continue;
+            }
+        }
+        set(records_[i], standard, dp);
+        next = i + 1;
+    }
+    if (fresh.empty()) {
+        nextRank_ += data.size();
+        return;
+    }
+
+    // Equal frequencies stay in list order: the first names the record's rank, the last
+    // gives its value.
+    if (!std::is_sorted(fresh.begin(), fresh.end(),
+                        [](const auto &a, const auto &b) { return a.first < b.first; }))
+        std::stable_sort(fresh.begin(), fresh.end(),
+                         [](const auto &a, const auto &b) { return a.first < b.first; });
+    std::vector<CalData> merged;
+    std::vector<std::uint64_t> ranks;
+    merged.reserve(records_.size() + fresh.size());
+    ranks.reserve(records_.size() + fresh.size());
+    std::size_t old = 0;
+    for (std::size_t j = 0; j < fresh.size();) {
+        const std::int64_t freq = fresh[j].first;
+        for (; old < records_.size() && records_[old].freq < freq; ++old) {
+            merged.push_back(std::move(records_[old]));
+            ranks.push_back(rank_[old]);
+        }
+        std::size_t first = fresh[j].second;
+        std::size_t last = first;
+        for (; j < fresh.size() && fresh[j].first == freq; ++j) {
+            first = std::min(first, fresh[j].second);
+            last = std::max(last, fresh[j].second);
+        }
+        merged.push_back(CalData{freq, {}, {}});
+        ranks.push_back(nextRank_ + first);
+        set(merged.back(), standard, data[last]);
+    }
+    for (; old < records_.size(); ++old) {
+        merged.push_back(std::move(records_[old]));
+        ranks.push_back(rank_[old]);
+    }
+    nextRank_ += data.size();
+    records_ = std::move(merged);
+    rank_ = std::move(ranks);
 }
 
 std::vector<std::int64_t> CalDataSet::frequencies() const
 {
     std::vector<std::int64_t> out;
     out.reserve(records_.size());
-    for (const auto &[freq, record] : records_)
-        out.push_back(freq);
+    for (const CalData &record : records_)
+        out.push_back(record.freq);
     return out;
 }
 
 const CalData &CalDataSet::get(std::int64_t freq) const
 {
-    const auto it = records_.find(freq);
-    if (it == records_.end())
+    const auto it = std::lower_bound(records_.begin(), records_.end(), freq,
+                                     [](const CalData &r, std::int64_t f) { return r.freq < f; });
+    if (it == records_.end() || it->freq != freq)
         throw IndexError("No calibration data at " + wholeText(freq) + " Hz");
-    return it->second;
+    return *it;
+}
+
+std::vector<std::size_t> CalDataSet::insertionOrder() const
+{
+    std::vector<std::size_t> order(records_.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    if (!std::is_sorted(rank_.begin(), rank_.end()))
+        std::sort(order.begin(), order.end(),
+                  [this](std::size_t a, std::size_t b) { return rank_[a] < rank_[b]; });
+    return order;
 }
 
 std::vector<std::pair<std::int64_t, CalData *>> CalDataSet::items()
 {
     std::vector<std::pair<std::int64_t, CalData *>> out;
-    out.reserve(order_.size());
-    for (std::int64_t freq : order_)
-        out.emplace_back(freq, &records_.at(freq));
+    out.reserve(records_.size());
+    for (std::size_t i : insertionOrder())
+        out.emplace_back(records_[i].freq, &records_[i]);
     return out;
 }
 
 std::vector<std::pair<std::int64_t, const CalData *>> CalDataSet::items() const
 {
     std::vector<std::pair<std::int64_t, const CalData *>> out;
-    out.reserve(order_.size());
-    for (std::int64_t freq : order_)
-        out.emplace_back(freq, &records_.at(freq));
+    out.reserve(records_.size());
+    for (std::size_t i : insertionOrder())
+        out.emplace_back(records_[i].freq, &records_[i]);
     return out;
 }
 
@@ -221,7 +319,7 @@ std::vector<const CalData *> CalDataSet::values() const
 {
     std::vector<const CalData *> out;
     out.reserve(records_.size());
-    for (const auto &[freq, record] : records_)
+    for (const CalData &record : records_)
         out.push_back(&record);
     return out;
 }
@@ -231,34 +329,23 @@ std::size_t CalDataSet::size_of(std::string_view name) const
     return size_of(standardNamed(name));
 }
 
-std::size_t CalDataSet::size_of(Standard standard) const
-{
-    return static_cast<std::size_t>(std::count_if(
-        records_.begin(), records_.end(), [standard](const auto &r) { return r.second.has(standard); }));
-}
-
 bool CalDataSet::complete1port() const
 {
-    return !records_.empty() && std::all_of(records_.begin(), records_.end(), [](const auto &r) {
-        return r.second.has(Standard::Short) && r.second.has(Standard::Open) && r.second.has(Standard::Load);
-    });
+    return !records_.empty() && size_of(Standard::Short) == size() && size_of(Standard::Open) == size() &&
+           size_of(Standard::Load) == size();
 }
 
 bool CalDataSet::complete2port() const
 {
-    return !records_.empty() && std::all_of(records_.begin(), records_.end(), [](const auto &r) {
-        return std::all_of(r.second.standards.begin(), r.second.standards.end(),
-                           [](const auto &s) { return s.has_value(); });
-    });
+    return !records_.empty() &&
+           std::all_of(counts_.begin(), counts_.end(), [this](std::size_t count) { return count == size(); });
 }
 
 // ---- Calibration ------------------------------------------------------------------
 
 void Calibration::insert(std::string_view name, const DataList &data)
 {
-    const Standard standard = standardNamed(name);
-    for (const auto &dp : data)
-        dataset.insert(standard, dp);
+    dataset.insert(standardNamed(name), data);
 }
 
 Complex Calibration::gamma_short(double f) const
@@ -369,9 +456,9 @@ void Calibration::gen_interpolation()
     std::vector<ErrorTerms> terms;
     freqs.reserve(dataset.size());
     terms.reserve(dataset.size());
-    for (const CalData *record : dataset.values()) {
-        freqs.push_back(record->freq);
-        terms.push_back(record->terms);
+    for (const CalData &record : dataset.records()) {
+        freqs.push_back(record.freq);
+        terms.push_back(record.terms);
     }
     if (freqs.size() < 2) {
         interp = {};
@@ -420,8 +507,8 @@ void Calibration::save(const QString &filename) const
     }
     out += HEADER;
     out += '\n';
-    for (const CalData *record : dataset.values()) {
-        out += record->text();
+    for (const CalData &record : dataset.records()) {
+        out += record.text();
         out += '\n';
     }
     writeFileSafely(filename, out);
@@ -438,6 +525,9 @@ void Calibration::load(const QString &filename)
     scan::LineSplitter lines(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     std::string_view raw;
     bool headerSeen = false;
+    // Gathered per standard and inserted list by list: the same records as line by line
+    // (every line has a short), without moving records for lines out of order.
+    std::array<DataList, 5> standards;
     for (int index = 0; lines.next(raw); ++index) {
         const std::string_view line = scan::trimmed(raw);
         if (line.starts_with('!')) {
@@ -459,10 +549,12 @@ void Calibration::load(const QString &filename)
             logger().warning("Illegal data in cal file. Line %i", index);
             continue;
         }
-        const int count = parsed->twoPort ? 5 : 3;
-        for (int i = 0; i < count; ++i)
-            dataset.insert(static_cast<Standard>(i), parsed->values[static_cast<std::size_t>(i)]);
+        const std::size_t count = parsed->twoPort ? 5 : 3;
+        for (std::size_t i = 0; i < count; ++i)
+            standards[i].push_back(parsed->values[i]);
     }
+    for (std::size_t i = 0; i < standards.size(); ++i)
+        dataset.insert(static_cast<Standard>(i), standards[i]);
 }
 
 Datapoint correct_delay(const Datapoint &dp, double delay, bool reflect)

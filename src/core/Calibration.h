@@ -11,7 +11,6 @@
 
 #include <array>
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -70,11 +69,16 @@ struct CalData {
     std::string text() const;
 };
 
-// The records keyed by frequency.
+// The records keyed by frequency, kept in one array in ascending frequency: a list of
+// samples goes in with one pass (plus one merge for frequencies new to the set), and
+// lookups, counts and the completeness checks allocate nothing.
 class CalDataSet {
 public:
     void insert(std::string_view name, const Datapoint &dp);
     void insert(Standard standard, const Datapoint &dp);
+    // Every sample of the list, as one insert each would (a later sample at the same
+    // frequency wins).
+    void insert(Standard standard, const DataList &data);
 
     std::vector<std::int64_t> frequencies() const;  // ascending
     // IndexError for a frequency not in the set.
@@ -82,18 +86,25 @@ public:
     // (frequency, record) in the order the frequencies were first inserted.
     std::vector<std::pair<std::int64_t, CalData *>> items();
     std::vector<std::pair<std::int64_t, const CalData *>> items() const;
-    std::vector<const CalData *> values() const;  // ascending frequency
+    std::vector<const CalData *> values() const;                      // ascending frequency
+    const std::vector<CalData> &records() const { return records_; }  // ascending frequency
 
     std::size_t size() const { return records_.size(); }
     bool empty() const { return records_.empty(); }
     std::size_t size_of(std::string_view name) const;
-    std::size_t size_of(Standard standard) const;
+    std::size_t size_of(Standard standard) const { return counts_[static_cast<std::size_t>(standard)]; }
     bool complete1port() const;
     bool complete2port() const;
 
 private:
-    std::map<std::int64_t, CalData> records_;
-    std::vector<std::int64_t> order_;
+    void set(CalData &record, Standard standard, const Datapoint &dp);
+    // Inserting order of the records, ascending when that is also frequency order.
+    std::vector<std::size_t> insertionOrder() const;
+
+    std::vector<CalData> records_;     // ascending frequency
+    std::vector<std::uint64_t> rank_;  // per record: when its frequency was first inserted
+    std::uint64_t nextRank_ = 0;
+    std::array<std::size_t, 5> counts_{};  // records holding each standard
 };
 
 class Calibration {

@@ -7,6 +7,7 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <string_view>
 
 namespace wavelore {
@@ -17,6 +18,12 @@ QByteArray readWholeFile(const QString &path);
 // Writes text in text mode (the platform's line ends); IoError when that fails, and
 // then the target is left as it was.
 void writeFileSafely(const QString &path, std::string_view text);
+// Receives a text piece by piece.
+using TextSink = std::function<void(std::string_view piece)>;
+// The same for a text too large to hold whole: produce hands it to the sink in pieces,
+// which go to the temporary file as they come. Nothing replaces the target unless produce
+// returns and every piece was written; an exception from produce passes through.
+void writeFileSafely(const QString &path, const std::function<void(const TextSink &)> &produce);
 // The same for bytes written as they are (pictures and other binary files).
 void writeBytesSafely(const QString &path, QByteArrayView bytes);
 

@@ -31,8 +31,7 @@ char *writeDecimalText(char *out, double value)
 {
     auto put = [&out](const char *from, int n) {
         std::memcpy(out, from, static_cast<std::size_t>(n));
-        out += n;
-        return out;
+        return out + n;
     };
     if (std::isnan(value))
         return put("nan", 3);
@@ -41,57 +40,19 @@ char *writeDecimalText(char *out, double value)
     if (value == 0.0)
         return std::signbit(value) ? put("-0.0", 4) : put("0.0", 3);
 
-    // Shortest round-trip digits in scientific form: [-]d[.ddd]e(+|-)xx[x]
-    char sci[40];
-    const auto res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
-    const char *p = sci;
-    if (*p == '-') {
-        *out++ = '-';
-        ++p;
+    // The shortest digits that read back, laid out by to_chars itself in one pass. A
+    // decimal exponent of -4..15 is exactly a magnitude in [1e-4, 1e16): no double below
+    // 1e-4 (or at least 1e16) has shortest digits on the other side of that bound. Its
+    // exponent form already has the sign and at least two digits ("1e-05").
+    const double magnitude = std::fabs(value);
+    if (magnitude < 1e-4 || magnitude >= 1e16)
+        return std::to_chars(out, out + TEXT_MAX, value, std::chars_format::scientific).ptr;
+    char *end = std::to_chars(out, out + TEXT_MAX, value, std::chars_format::fixed).ptr;
+    if (std::memchr(out, '.', static_cast<std::size_t>(end - out)) == nullptr) {
+        *end++ = '.';
+        *end++ = '0';
     }
-    char digits[24];
-    int count = 0;
-    for (; *p != 'e'; ++p)
-        if (*p != '.')
-            digits[count++] = *p;
-    ++p;
-    const bool negative = *p++ == '-';
-    int exponent = 0;
-    for (; p < res.ptr; ++p)
-        exponent = exponent * 10 + (*p - '0');
-    if (negative)
-        exponent = -exponent;
-
-    if (exponent >= -4 && exponent < 16) {
-        const int pointPos = exponent + 1;  // digits before the decimal point
-        if (pointPos <= 0) {
-            put("0.0000", 2 - pointPos);
-            put(digits, count);
-        } else if (pointPos >= count) {
-            put(digits, count);
-            for (int i = count; i < pointPos; ++i)
-                *out++ = '0';
-            put(".0", 2);
-        } else {
-            put(digits, pointPos);
-            *out++ = '.';
-            put(digits + pointPos, count - pointPos);
-        }
-    } else {
-        *out++ = digits[0];
-        if (count > 1) {
-            *out++ = '.';
-            put(digits + 1, count - 1);
-        }
-        *out++ = 'e';
-        *out++ = exponent < 0 ? '-' : '+';
-        const int magnitude = exponent < 0 ? -exponent : exponent;
-        if (magnitude >= 100)
-            *out++ = static_cast<char>('0' + magnitude / 100);
-        *out++ = static_cast<char>('0' + magnitude / 10 % 10);
-        *out++ = static_cast<char>('0' + magnitude % 10);
-    }
-    return out;
+    return end;
 }
 
 std::string fixedText(double value, int decimals)

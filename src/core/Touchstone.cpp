@@ -414,7 +414,7 @@ void Touchstone::parse(std::string_view text, bool &unordered, std::size_t &line
     }
 }
 
-std::string Touchstone::saves(int nr_params) const
+std::size_t Touchstone::checkedLists(int nr_params) const
 {
     if (nr_params != 1 && nr_params != 4)
         throw std::invalid_argument("A Touchstone file holds 1 or 4 S-parameters, not " +
@@ -429,14 +429,27 @@ std::string Touchstone::saves(int nr_params) const
             if (other[i].freq != s11[i].freq)
                 throw ValueError("Frequencies of sdata not correlated");
     }
+    return lists;
+}
 
-    std::string out;
-    out.reserve(16 + s11.size() * (12 + lists * 40));
-    out += "# HZ S RI R 50\n";
-    // Each line is made in a buffer and appended whole.
-    char line[TEXT_MAX * (1 + 2 * MAX_PAIRS) + 2 * MAX_PAIRS + 2];
+void Touchstone::write(std::size_t lists, const std::function<void(std::string_view)> &sink) const
+{
+    // Lines are laid out straight into one block, handed on whenever the next line might
+    // not fit: the text is never held whole.
+    constexpr std::size_t LONGEST_LINE = TEXT_MAX * (1 + 2 * MAX_PAIRS) + 2 * MAX_PAIRS + 2;
+    constexpr std::size_t BLOCK = 1 << 16;
+    std::vector<char> block(BLOCK);
+    char *const begin = block.data();
+    char *const last = begin + BLOCK - LONGEST_LINE;  // a line starting here still fits
+    constexpr std::string_view OPTION_LINE = "# HZ S RI R 50\n";
+    char *end = std::copy(OPTION_LINE.begin(), OPTION_LINE.end(), begin);
+    const DataList &s11 = sdata_[0];
     for (std::size_t i = 0; i < s11.size(); ++i) {
-        char *end = writeWholeText(line, s11[i].freq);
+        if (end > last) {
+            sink(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+            end = begin;
+        }
+        end = writeWholeText(end, s11[i].freq);
         for (std::size_t k = 0; k < lists; ++k) {
             if (placeholder_[k]) {
                 end = std::copy_n(" 0 0", 4, end);
@@ -446,17 +459,25 @@ std::string Touchstone::saves(int nr_params) const
             end = writeNumber(end, sdata_[k][i].im);
         }
         *end++ = '\n';
-        out.append(line, end);
     }
+    sink(std::string_view(begin, static_cast<std::size_t>(end - begin)));
+}
+
+std::string Touchstone::saves(int nr_params) const
+{
+    const std::size_t lists = checkedLists(nr_params);
+    std::string out;
+    out.reserve(16 + sdata_[0].size() * (12 + lists * 40));
+    write(lists, [&out](std::string_view piece) { out += piece; });
     return out;
 }
 
 void Touchstone::save(int nr_params) const
 {
     logger().info("Attempting to open file %s for writing", filename);
-    // The text is made first: a refusal leaves the file system untouched.
-    const std::string text = saves(nr_params);
-    writeFileSafely(filename, text);
+    // Checked first: a refusal leaves the file system untouched.
+    const std::size_t lists = checkedLists(nr_params);
+    writeFileSafely(filename, [&](const TextSink &sink) { write(lists, sink); });
 }
 
 }  // namespace wavelore

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -99,6 +100,10 @@ public:
 
 private:
     static std::size_t indexOf(std::string_view name);
+    // The number of lists a file of nr_params holds, after the checks that refuse it.
+    std::size_t checkedLists(int nr_params) const;
+    // The file's text for that many lists, in pieces.
+    void write(std::size_t lists, const std::function<void(std::string_view)> &sink) const;
     void setList(std::size_t index, DataList data);
     void parse(std::string_view text, bool &unordered, std::size_t &lineNumber);
     void keepComment(std::string_view line);

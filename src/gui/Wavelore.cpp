@@ -112,15 +112,25 @@ QSize Wavelore::storedWindowSize()
 
 void Wavelore::dataUpdated()
 {
-    const auto [s11, s21] = currentData();
-    refreshMarkers(*s11, *s21);
-    charts().setSweep({s11, s21});
+    refreshTimer_.stop();  // whatever waited for it is shown now
+    const SweepSession::Current now = session_.current();
+    shownRevision_ = now.revision;
+    refreshMarkers(*now.s11, *now.s21);
+    charts().setSweep({now.s11, now.s21});
     sweep_control->progress_bar->setValue(static_cast<int>(session_.worker().percentage.load()));
     if (tdrWindow_)
         tdrWindow_->updateTDR();
-    showSummary(*s11, *s21);
+    showSummary(now.picks.summary(*now.s11, *now.s21));
     updateTitle();
     emit dataAvailable();
+}
+
+void Wavelore::workerUpdated()
+{
+    sweep_control->progress_bar->setValue(static_cast<int>(session_.worker().percentage.load()));
+    // A read of an averaged segment changes no list: nothing to show for it.
+    if (session_.dataRevision() != shownRevision_ && !refreshTimer_.isActive())
+        refreshTimer_.start();
 }
 
 void Wavelore::setReference()

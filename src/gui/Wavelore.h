@@ -2,6 +2,7 @@
 // The main window: owner of all state that more than one window needs.
 
 #include "core/RFTools.h"
+#include "core/SweepSummary.h"
 #include "core/TdrSource.h"
 #include "gui/FileDialogs.h"
 #include "gui/Marker/MarkerSet.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
@@ -24,6 +26,7 @@
 #include <QMap>
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -201,9 +204,11 @@ private:
     void buildLayout();
     void buildSerialControl(QBoxLayout *column);
     void connectWorker();
+    // A stored segment (or a read): the progress at once, the lists at the display's pace.
+    void workerUpdated();
     void buildCharts(QWidget *parent);
     void buildSummary();
-    void showSummary(const DataList &s11, const DataList &s21);
+    void showSummary(const SweepSummary &summary);
     void clearSummary();
     void buildWindows();
     void buildTdrWindow();
@@ -218,6 +223,11 @@ private:
     std::unique_ptr<MarkerSet> markerSet_;
 
     SweepSession session_;
+    // The sweep task's updates are shown at most once per frame: the first one starts the
+    // timer, the ones until it fires are shown with it.
+    static constexpr int REFRESH_INTERVAL_MS = 16;
+    QTimer refreshTimer_;
+    std::uint64_t shownRevision_ = 0;  // of the lists on display
     std::vector<std::shared_ptr<Interface>> extraInterfaces;
     SweepControl *sweep_control = nullptr;
     QComboBox *serialPortInput_ = nullptr;

@@ -37,9 +37,8 @@ void Wavelore::buildSummary()
     group(QStringLiteral("S21"), "Min gain:", s21_min_gain_label_, "Max gain:", s21_max_gain_label_);
 }
 
-void Wavelore::showSummary(const DataList &s11, const DataList &s21)
+void Wavelore::showSummary(const SweepSummary &summary)
 {
-    const SweepSummary summary = summarizeSweep(s11, s21);
     s11_min_swr_label_->setText(summary.minVswr);
     s11_min_rl_label_->setText(summary.returnLoss);
     s21_min_gain_label_->setText(summary.minGain);

@@ -194,7 +194,10 @@ void Wavelore::disconnect_device()
 void Wavelore::connectWorker()
 {
     const WorkerSignals &signals_ = session_.worker().workerSignals;
-    connect(&signals_, &WorkerSignals::updated, this, &Wavelore::dataUpdated);
+    refreshTimer_.setSingleShot(true);
+    refreshTimer_.setInterval(REFRESH_INTERVAL_MS);
+    connect(&refreshTimer_, &QTimer::timeout, this, &Wavelore::dataUpdated);
+    connect(&signals_, &WorkerSignals::updated, this, &Wavelore::workerUpdated);
     connect(&signals_, &WorkerSignals::finished, this, &Wavelore::sweepFinished);
     connect(&signals_, &WorkerSignals::sweepError, this, &Wavelore::showSweepError);
 }
@@ -228,6 +231,9 @@ void Wavelore::sweep_stop()
 
 void Wavelore::sweepFinished()
 {
+    // The last segments are on display at once, not a frame later.
+    if (session_.dataRevision() != shownRevision_)
+        dataUpdated();
     sweep_control->progress_bar->setValue(100);
     sweep_control->btn_start->setDisabled(false);
     if (sweep_control->btn_stop->hasFocus())
@@ -238,6 +244,8 @@ void Wavelore::sweepFinished()
 
 void Wavelore::showSweepError()
 {
+    if (session_.dataRevision() != shownRevision_)
+        dataUpdated();
     // Recover first, so that the one box tells the whole story, also when the port is gone.
     QString text = session_.worker().error_message();
     if (const std::shared_ptr<VNA> vna = session_.currentVNA()) {

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -27,6 +28,11 @@ public:
     virtual std::shared_ptr<const Calibration> currentCalibration() const = 0;
     // Stores the lists (thread-safe); without a source the sweep's name and the time name them.
     virtual void saveData(DataList s11, DataList s21, std::optional<QString> source = std::nullopt) = 0;
+    // Stores one segment of the sweep task (thread-safe, without waiting for readers): the
+    // entries [offset, offset + size) of the lists, which then hold `measured` entries;
+    // the entries before the segment stay as stored, those from `measured` on go. The
+    // sweep's name and the time name the lists.
+    virtual void saveSegment(std::size_t offset, std::size_t measured, DataList s11, DataList s21) = 0;
 };
 
 }  // namespace wavelore

@@ -20,8 +20,7 @@ const log::Logger &logger()
 }
 }  // namespace
 
-SweepSession::SweepSession()
-    : calibration_(std::make_shared<const Calibration>()), data11_(emptyData()), data21_(emptyData())
+SweepSession::SweepSession() : calibration_(std::make_shared<const Calibration>())
 {
     // One task at a time: a second start is refused, and a run queued behind a finishing
     // one can never overlap it.
@@ -168,41 +167,52 @@ bool SweepSession::waitForDone(int timeoutMs)
     return threadpool_.waitForDone(timeoutMs);
 }
 
+QString SweepSession::defaultSource() const
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    QString text = sweep.properties->name() + " " + stamp;
+    qsizetype first = 0;
+    while (first < text.size() && text.at(first).isSpace())
+        ++first;
+    return text.mid(first);  // an unnamed sweep gives the date and time alone
+}
+
 void SweepSession::saveData(DataList s11, DataList s21, std::optional<QString> source)
 {
-    if (!source) {
-        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        QString text = sweep.properties->name() + " " + stamp;
-        qsizetype first = 0;
-        while (first < text.size() && text.at(first).isSpace())
-            ++first;
-        source = text.mid(first);  // an unnamed sweep gives the date and time alone
-    }
     const double att = s21att();
-    SharedData new11 = shareData(std::move(s11));
-    SharedData new21 = shareData(att > 0 ? corr_att_data(s21, att) : std::move(s21));
+    if (att > 0)
+        s21 = corr_att_data(s21, att);
+    QString name = source ? *source : defaultSource();
     std::scoped_lock lock(dataLock);
-    data11_ = std::move(new11);
-    data21_ = std::move(new21);
-    sweepSource_ = *source;
+    lists_.replace(std::move(s11), std::move(s21), std::move(name));
+}
+
+void SweepSession::saveSegment(std::size_t offset, std::size_t measured, DataList s11, DataList s21)
+{
+    const double att = s21att();
+    if (att > 0)
+        s21 = corr_att_data(s21, att);
+    lists_.post(offset, measured, std::move(s11), std::move(s21), defaultSource());
 }
 
 std::pair<SharedData, SharedData> SweepSession::currentData() const
 {
     std::scoped_lock lock(dataLock);
-    return {data11_, data21_};
+    const SweepStore::Snapshot now = lists_.snapshot();
+    return {now.s11, now.s21};
 }
 
 SweepSession::Current SweepSession::current() const
 {
     std::scoped_lock lock(dataLock);
-    return {data11_, data21_, sweepSource_};
+    SweepStore::Snapshot now = lists_.snapshot();
+    return {std::move(now.s11), std::move(now.s21), std::move(now.source), now.picks, now.revision};
 }
 
 QString SweepSession::sweepSource() const
 {
     std::scoped_lock lock(dataLock);
-    return sweepSource_;
+    return lists_.snapshot().source;
 }
 
 }  // namespace wavelore

@@ -8,12 +8,14 @@
 #include "core/RFTools.h"
 #include "core/Settings/Sweep.h"
 #include "sweep/SweepOwner.h"
+#include "sweep/SweepStore.h"
 #include "sweep/SweepWorker.h"
 
 #include <QString>
 #include <QThreadPool>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -48,8 +50,8 @@ public:
     // The driver's point count, or the default before a driver exists.
     int datapoints() const;
     // Stops a running sweep and waits for it, opens the port (closing the previous one),
-    // identifies the instrument and makes its driver with the given input validation. Any failure throws with a text for the
-    // user; the port is then closed again and no driver is left behind.
+    // identifies the instrument and makes its driver with the given input validation. Any failure throws with
+    // a text for the user; the port is then closed again and no driver is left behind.
     void connectTo(std::shared_ptr<Interface> port, bool validateInput);
     // The two steps of connectTo, for callers that tell their failures apart: opening
     // (the port becomes the session's) and identifying the instrument behind it.
@@ -78,16 +80,23 @@ public:
     // --- The current sweep lists ---
     // Stores the lists (thread-safe); without a source the sweep's name and the time name them.
     void saveData(DataList s11, DataList s21, std::optional<QString> source = std::nullopt) override;
+    // One segment from the sweep task; returns at once (the task never waits for a reader).
+    void saveSegment(std::size_t offset, std::size_t measured, DataList s11, DataList s21) override;
     // The current lists, obtained under dataLock; use them without the lock.
     std::pair<SharedData, SharedData> currentData() const;
     QString sweepSource() const;
-    // Lists and source of one and the same save.
+    // Lists, source and summary of one and the same state.
     struct Current {
         SharedData s11;
         SharedData s21;
         QString source;
+        SummaryPicks picks;      // the summary's samples in s11 and s21
+        std::uint64_t revision;  // as dataRevision() was for these lists
     };
     Current current() const;
+    // Counts every change of the lists; any thread. A reader that saw this revision has
+    // nothing new to show while it stays the same.
+    std::uint64_t dataRevision() const { return lists_.revision(); }
     double s21att() const { return s21att_.load(); }
     void setS21att(double att) { s21att_.store(att < 0 ? 0.0 : att); }
 
@@ -99,10 +108,10 @@ private:
     std::shared_ptr<VNA> vna_;
     std::atomic<std::shared_ptr<const Calibration>> calibration_;
 
+    QString defaultSource() const;
+
     mutable std::mutex dataLock;
-    SharedData data11_;
-    SharedData data21_;
-    QString sweepSource_;
+    mutable SweepStore lists_;  // posting is lock-free; the rest under dataLock
     std::atomic<double> s21att_{0.0};
 
     QThreadPool threadpool_;

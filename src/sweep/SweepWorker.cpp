@@ -355,10 +355,10 @@ void SweepWorker::updateData(const std::vector<std::int64_t> &frequencies, const
     std::copy(raw21.begin(), raw21.end(), rawData21.begin() + static_cast<std::ptrdiff_t>(offset));
     measured_ = std::max(measured_.load(), offset + count);
     shown_ = measured_.load();
-    const auto measuredEnd = static_cast<std::ptrdiff_t>(measured_.load());
-    logger().debug("Saving data to application (%d of %d points)", measuredEnd, data11.size());
-    app.saveData(DataList(data11.begin(), data11.begin() + measuredEnd),
-                 DataList(data21.begin(), data21.begin() + measuredEnd));
+    // Only the segment goes to the owner: the work per segment stays the segment's,
+    // however much of the sweep is done.
+    logger().debug("Saving data to application (%d of %d points)", shown_.load(), data11.size());
+    app.saveSegment(offset, measured_.load(), std::move(corrected11), std::move(corrected21));
     logger().debug("Sending \"updated\" signal");
     emit workerSignals.updated();
 }

@@ -7,10 +7,12 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numbers>
 #include <random>
+#include <utility>
 
 using namespace wavelore;
 using log::Level;
@@ -170,6 +172,53 @@ TEST(CalDataSet, KeepsRecordsByFrequencyAndKnowsWhenComplete)
     EXPECT_THROW(set.size_of("Short"), std::invalid_argument);
 }
 
+// A list goes in as one pass and a merge; the set must be the one that inserting its
+// samples one by one makes: records, their first-insertion order, later samples winning.
+TEST(CalDataSet, ListInsertEqualsSampleBySampleInsert)
+{
+    const auto list = [](std::initializer_list<std::int64_t> freqs, double value) {
+        DataList out;
+        for (std::int64_t f : freqs)
+            out.push_back({f, value + static_cast<double>(f), -value});
+        return out;
+    };
+    const struct {
+        const char *what;
+        std::vector<std::pair<Standard, DataList>> inserts;
+    } cases[] = {
+        {"ascending, then the same frequencies",
+         {{Standard::Short, list({1, 2, 3}, 0.1)}, {Standard::Open, list({1, 2, 3}, 0.2)}}},
+        {"appending beyond the last",
+         {{Standard::Short, list({1, 2}, 0.1)}, {Standard::Open, list({2, 3, 4}, 0.2)}}},
+        {"new frequencies between and before",
+         {{Standard::Load, list({10, 30, 50}, 0.1)}, {Standard::Load, list({5, 20, 30, 40, 60}, 0.3)}}},
+        {"descending, with repeats",
+         {{Standard::Short, list({9, 7, 7, 3, 9, 1}, 0.4)}, {Standard::Through, list({3, 8, 8, 2}, 0.5)}}},
+        {"empty list", {{Standard::Short, list({2, 1}, 0.1)}, {Standard::Open, {}}}},
+    };
+    for (const auto &c : cases) {
+        CalDataSet bulk;
+        CalDataSet single;
+        for (const auto &[standard, data] : c.inserts) {
+            bulk.insert(standard, data);
+            for (const Datapoint &dp : data)
+                single.insert(standard, dp);
+        }
+        EXPECT_EQ(bulk.frequencies(), single.frequencies()) << c.what;
+        const auto bulkItems = std::as_const(bulk).items();
+        const auto singleItems = std::as_const(single).items();
+        ASSERT_EQ(bulkItems.size(), singleItems.size()) << c.what;
+        for (std::size_t i = 0; i < bulkItems.size(); ++i) {
+            EXPECT_EQ(bulkItems[i].first, singleItems[i].first) << c.what;
+            EXPECT_EQ(bulkItems[i].second->freq, singleItems[i].second->freq) << c.what;
+            EXPECT_EQ(bulkItems[i].second->standards, singleItems[i].second->standards) << c.what;
+        }
+        for (std::string_view name : CAL_NAMES)
+            EXPECT_EQ(bulk.size_of(name), single.size_of(name)) << c.what << " " << name;
+        EXPECT_EQ(bulk.complete1port(), single.complete1port()) << c.what;
+    }
+}
+
 // ---- Standards --------------------------------------------------------------------
 
 TEST(CalibrationModels, IdealAndNonIdealStandards)
@@ -226,6 +275,55 @@ TEST(CalibrationCorrection, ErrorBoxIsRemovedAtCalibrationFrequencies)
                        at);
             expectNear(cal.correct11(*cal.dataset.get(f)[Standard::Open]).z(), cal.gamma_open(hz), 1e-9, at);
             expectNear(cal.correct11(*cal.dataset.get(f)[Standard::Load]).z(), cal.gamma_load(hz), 1e-9, at);
+        }
+    }
+}
+
+// The error terms and corrections come out to the last bit as the formulas give them on
+// plain numbers, whichever way the standards went in (lists or samples, out of order).
+TEST(CalibrationCorrection, ResultsAreBitIdenticalToTheFormulas)
+{
+    std::mt19937_64 random(5);
+    const ErrorBox box = randomBox(random);
+    std::vector<std::int64_t> freqs = sweepFreqs(200);
+    std::shuffle(freqs.begin(), freqs.end(), random);
+    DataList shorts, opens, loads;
+    for (std::int64_t f : freqs) {
+        const double x = static_cast<double>(f) * 1e-8;
+        shorts.push_back(point(f, box.reflect(-1.0) + Complex(std::sin(x), 0.0) * 1e-3));
+        opens.push_back(point(f, box.reflect(1.0) + Complex(0.0, std::cos(x)) * 1e-3));
+        loads.push_back(point(f, box.reflect(0.0) + Complex(x, -x) * 1e-4));
+    }
+    Calibration byList;
+    byList.insert("short", shorts);
+    byList.insert("open", opens);
+    byList.insert("load", loads);
+    Calibration bySample;
+    for (std::size_t i = 0; i < freqs.size(); ++i) {
+        bySample.dataset.insert(Standard::Load, loads[i]);
+        bySample.dataset.insert(Standard::Short, shorts[i]);
+        bySample.dataset.insert(Standard::Open, opens[i]);
+    }
+    byList.calc_corrections();
+    bySample.calc_corrections();
+
+    const Complex g1 = IDEAL_SHORT, g2 = IDEAL_OPEN, g3 = IDEAL_LOAD;
+    for (std::size_t i = 0; i < freqs.size(); ++i) {
+        const Complex m1 = shorts[i].z(), m2 = opens[i].z(), m3 = loads[i].z();
+        const Complex d = g1 * (g2 - g3) * m1 + g2 * g3 * m2 - g2 * g3 * m3 - (g2 * m2 - g3 * m3) * g1;
+        const Complex e00 =
+            -((g2 * m3 - g3 * m3) * g1 * m2 - (g2 * g3 * m2 - g2 * g3 * m3 - (g3 * m2 - g2 * m3) * g1) * m1) /
+            d;
+        const Complex e11 = ((g2 - g3) * m1 - g1 * (m2 - m3) + g3 * m2 - g2 * m3) / d;
+        const Complex deltaE = -((g1 * (m2 - m3) - g2 * m2 + g3 * m3) * m1 + (g2 * m3 - g3 * m3) * m2) / d;
+        for (const Calibration *cal : {&byList, &bySample}) {
+            const ErrorTerms &t = cal->dataset.get(freqs[i]).terms;
+            EXPECT_EQ(t.e00, e00);
+            EXPECT_EQ(t.e11, e11);
+            EXPECT_EQ(t.delta_e, deltaE);
+            const Datapoint dut = point(freqs[i], box.reflect(deviceS11(static_cast<double>(freqs[i]))));
+            const Complex corrected = (dut.z() - e00) / (dut.z() * e11 - deltaE);
+            EXPECT_EQ(cal->correct11(dut), point(freqs[i], corrected));
         }
     }
 }

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
+#include <random>
+#include <string>
+#include <vector>
 
 using namespace wavelore;
 
@@ -37,6 +43,96 @@ TEST(NumberText, DecimalTextIsShortestRoundTripWithSignedTwoDigitExponents)
     for (const auto &c : cases)
         EXPECT_EQ(decimalText(c.value), c.text) << c.text;
     EXPECT_EQ(decimalText(std::nan("")), "nan");
+}
+
+namespace {
+// The decimal text laid out digit by digit from std::to_chars's scientific form, the
+// way the writers made it before: the reference every file written since must match.
+std::string referenceDecimalText(double value)
+{
+    if (std::isnan(value))
+        return "nan";
+    if (std::isinf(value))
+        return value < 0 ? "-inf" : "inf";
+    if (value == 0.0)
+        return std::signbit(value) ? "-0.0" : "0.0";
+    char sci[40];
+    const auto res = std::to_chars(sci, sci + sizeof sci, value, std::chars_format::scientific);
+    const std::string text(sci, res.ptr);
+    const std::size_t e = text.find('e');
+    std::string digits;
+    for (char c : text.substr(0, e))
+        if (c != '.' && c != '-')
+            digits += c;
+    const int exponent = std::stoi(text.substr(e + 1));
+    const std::string sign = value < 0 ? "-" : "";
+    const int count = static_cast<int>(digits.size());
+    if (exponent < -4 || exponent >= 16) {
+        std::string magnitude = std::to_string(std::abs(exponent));
+        if (magnitude.size() < 2)
+            magnitude.insert(0, "0");
+        return sign + digits.substr(0, 1) + (count > 1 ? "." + digits.substr(1) : "") + "e" +
+               (exponent < 0 ? "-" : "+") + magnitude;
+    }
+    const int point = exponent + 1;
+    if (point <= 0)
+        return sign + "0." + std::string(static_cast<std::size_t>(-point), '0') + digits;
+    if (point >= count)
+        return sign + digits + std::string(static_cast<std::size_t>(point - count), '0') + ".0";
+    return sign + digits.substr(0, static_cast<std::size_t>(point)) + "." +
+           digits.substr(static_cast<std::size_t>(point));
+}
+}  // namespace
+
+// The writers make these texts in one pass now; every byte must stay as it was, above
+// all around the bounds of the plain form, at 2^53 and in the subnormal range.
+TEST(NumberText, DecimalTextMatchesTheDigitByDigitLayout)
+{
+    std::vector<double> values{0.0001,
+                               9.999999999999999e-05,
+                               1e16,
+                               9999999999999998.0,
+                               9007199254740992.0,
+                               9007199254740993.0,
+                               9007199254740994.0,
+                               1e15 + 0.5,
+                               123456789.125,
+                               0.1 + 0.2,
+                               5e-324,
+                               2.2250738585072014e-308,
+                               1.7976931348623157e308,
+                               4.35e-5,
+                               0.00012345678901234567,
+                               1e-4 + 1e-20};
+    for (int e = -325; e <= 308; ++e) {
+        double near = std::pow(10.0, e);
+        for (int step = 0; step < 3; ++step) {
+            values.push_back(near);
+            values.push_back(std::nextafter(near, 0.0));
+            values.push_back(std::nextafter(near, std::numeric_limits<double>::infinity()));
+            near = std::nextafter(near, std::numeric_limits<double>::infinity());
+        }
+    }
+    std::mt19937_64 random(11);
+    for (int i = 0; i < 200000; ++i) {
+        const std::uint64_t bits = random();
+        double value = 0;
+        std::memcpy(&value, &bits, sizeof value);
+        values.push_back(value);
+    }
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    for (int i = 0; i < 100000; ++i)
+        values.push_back(unit(random) * std::pow(10.0, static_cast<double>(i % 26 - 8)));
+    int mismatches = 0;
+    for (double value : {1.0, -1.0})
+        for (double v : values) {
+            const std::string expected = referenceDecimalText(value * v);
+            char buffer[TEXT_MAX];
+            const std::string written(buffer, writeDecimalText(buffer, value * v));
+            if (written != expected && ++mismatches <= 10)
+                ADD_FAILURE() << std::hexfloat << value * v << ": " << written << " instead of " << expected;
+            EXPECT_LE(written.size(), TEXT_MAX);
+        }
 }
 
 TEST(NumberText, WholeText)

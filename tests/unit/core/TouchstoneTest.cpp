@@ -1,5 +1,6 @@
 #include "core/Touchstone.h"
 #include "core/Errors.h"
+#include "core/NumberText.h"
 #include "support/ErrorText.h"
 #include "support/TestEnvironment.h"
 
@@ -440,6 +441,46 @@ TEST(TouchstoneWrite, WrittenFilesReadBackExactly)
             EXPECT_EQ(in.s22data()[i], (Datapoint{s11[i].freq, 0.0, 0.0}));
         }
     }
+}
+
+// The file goes out in blocks; lines must come through whole and in order across the
+// block bounds, byte for byte the text saves() makes and the lines the numbers' texts make.
+TEST(TouchstoneWrite, StreamedFileEqualsTheTextLineForLine)
+{
+    std::mt19937_64 random(3);
+    std::uniform_real_distribution<double> unit(-1.0, 1.0);
+    const std::array<double, 8> awkward{-0.0,
+                                        1e-05,
+                                        9.999999999999999e-05,
+                                        0.0001,
+                                        1e16,
+                                        9999999999999998.0,
+                                        5e-324,
+                                        -1.7976931348623157e308};
+    std::array<DataList, 4> lists;
+    for (std::int64_t i = 0; i < 12000; ++i)
+        for (std::size_t k = 0; k < 4; ++k) {
+            const double re = i % 7 == 0 ? awkward[static_cast<std::size_t>(i / 7) % awkward.size()]
+                                         : unit(random) * std::pow(10.0, static_cast<double>(i % 23 - 10));
+            lists[k].push_back({1000 + i * 997, re, unit(random)});
+        }
+    QTemporaryDir dir;
+    Touchstone t(dir.filePath("big.s2p"));
+    t.setS11data(lists[0]);
+    t.setS21data(lists[1]);
+    t.setS12data(lists[2]);
+    t.setS22data(lists[3]);
+    std::string expected = "# HZ S RI R 50\n";
+    for (std::size_t i = 0; i < lists[0].size(); ++i) {
+        expected += wholeText(lists[0][i].freq);
+        for (const DataList &list : lists)
+            expected += " " + decimalText(list[i].re) + " " + decimalText(list[i].im);
+        expected += "\n";
+    }
+    ASSERT_GT(expected.size(), 4u << 16);  // several blocks
+    EXPECT_EQ(t.saves(4), expected);
+    t.save(4);
+    EXPECT_EQ(readFile(t.filename).toStdString(), expected);
 }
 
 // A write that fails half-way (here: the file size limit) must leave the old file.

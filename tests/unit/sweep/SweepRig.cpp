@@ -4,6 +4,8 @@
 #include "hardware/Tavrin.h"
 #include "support/SimulatedPort.h"
 
+#include <algorithm>
+
 #include <QCoreApplication>
 #include <QLocale>
 #include <QRegularExpression>
@@ -90,10 +92,37 @@ Lines SegmentShell::execute(const QString &line)
 
 void FakeOwner::saveData(DataList s11, DataList s21, std::optional<QString> source)
 {
+    {
+        std::scoped_lock guard(mutex_);
+        lists_[0] = s11;
+        lists_[1] = s21;
+    }
+    record({std::move(s11), std::move(s21), source.has_value()});
+}
+
+void FakeOwner::saveSegment(std::size_t offset, std::size_t measured, DataList s11, DataList s21)
+{
+    Save save;
+    {
+        std::scoped_lock guard(mutex_);
+        const DataList *segment[2] = {&s11, &s21};
+        for (int k = 0; k < 2; ++k) {
+            DataList &list = lists_[k];
+            list.resize(std::max(measured, offset + segment[k]->size()), Datapoint{0, 0.0, 0.0});
+            std::copy(segment[k]->begin(), segment[k]->end(),
+                      list.begin() + static_cast<std::ptrdiff_t>(offset));
+        }
+        save = {lists_[0], lists_[1], false};
+    }
+    record(std::move(save));
+}
+
+void FakeOwner::record(Save save)
+{
     int count = 0;
     {
         std::scoped_lock guard(mutex_);
-        saves_.push_back({std::move(s11), std::move(s21), source.has_value()});
+        saves_.push_back(std::move(save));
         count = static_cast<int>(saves_.size());
     }
     if (onSave)

@@ -85,13 +85,18 @@ public:
         calibration = std::move(snapshot);
     }
     void saveData(DataList s11, DataList s21, std::optional<QString> source) override;
+    // Kept as the whole lists it makes, like a save of them.
+    void saveSegment(std::size_t offset, std::size_t measured, DataList s11, DataList s21) override;
 
     std::vector<Save> saves() const;
     int saveCount() const;
 
 private:
+    void record(Save save);
+
     mutable std::mutex mutex_;
     std::vector<Save> saves_;
+    DataList lists_[2];  // as the segments left them
 };
 
 // The task's signals in the order the test thread received them.

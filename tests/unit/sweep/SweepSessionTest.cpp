@@ -1,13 +1,13 @@
 // The sweep session: one sweep task at a time, whatever the user clicks or reconnects,
 // and a calibration swapped whole so that every segment is corrected by one of them.
-#include "sim/Config.h"
-#include "sim/InProcessLink.h"
-#include "support/SimulatedPort.h"
 #include "sweep/SweepSession.h"
 #include "core/Errors.h"
 #include "hardware/Interface.h"
 #include "hardware/SerialDevice.h"
 #include "hardware/VNA.h"
+#include "sim/Config.h"
+#include "sim/InProcessLink.h"
+#include "support/SimulatedPort.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -50,6 +50,20 @@ public:
         if (paced)
             QThread::msleep(1);
         SweepSession::saveData(std::move(s11), std::move(s21), std::move(source));
+    }
+    // The task's saves: each segment recorded at its place in the lists (the entries
+    // before it are not looked at).
+    void saveSegment(std::size_t offset, std::size_t measured, DataList s11, DataList s21) override
+    {
+        {
+            DataList placed(offset);
+            placed.insert(placed.end(), s11.begin(), s11.end());
+            std::scoped_lock lock(mutex);
+            saves.push_back({currentRun, std::move(placed)});
+        }
+        if (paced)
+            QThread::msleep(1);
+        SweepSession::saveSegment(offset, measured, std::move(s11), std::move(s21));
     }
     int saveCount() const
     {
@@ -142,7 +156,8 @@ TEST(SweepSession, RefusesASecondStartWhileASweepRuns)
         refused += bench.session.start() ? 0 : 1;
         QThread::usleep(200);
     }
-    ASSERT_GE(bench.session.saveCount(), 4 * SEGMENTS) << bench.session.worker().error_message().toStdString();
+    ASSERT_GE(bench.session.saveCount(), 4 * SEGMENTS)
+        << bench.session.worker().error_message().toStdString();
     EXPECT_GT(refused, 0);
     bench.session.stop();
     ASSERT_TRUE(bench.session.waitForDone(20000));

@@ -1,0 +1,138 @@
+#include "sweep/SweepStore.h"
+
+#include <algorithm>
+
+namespace wavelore {
+
+struct SweepStore::Posted {
+    std::size_t offset;
+    std::size_t measured;
+    DataList s11;
+    DataList s21;
+    QString source;
+    Posted *next = nullptr;
+};
+
+SweepStore::SweepStore() : shown_{emptyData(), emptyData(), {}, {}, 0} {}
+
+SweepStore::~SweepStore()
+{
+    for (Posted *p = posted_.exchange(nullptr); p;) {
+        Posted *next = p->next;
+        delete p;
+        p = next;
+    }
+}
+
+void SweepStore::post(std::size_t offset, std::size_t measured, DataList s11, DataList s21, QString source)
+{
+    auto *segment = new Posted{offset, measured, std::move(s11), std::move(s21), std::move(source)};
+    // Counted first: a reader never holds more changes than the count says.
+    revision_.fetch_add(1);
+    segment->next = posted_.load(std::memory_order_relaxed);
+    while (!posted_.compare_exchange_weak(segment->next, segment, std::memory_order_release,
+                                          std::memory_order_relaxed)) {
+    }
+}
+
+void SweepStore::replace(DataList s11, DataList s21, QString source)
+{
+    // Segments posted before belong under the new lists, not on top of them.
+    absorb();
+    live11_ = std::move(s11);
+    live21_ = std::move(s21);
+    source_ = std::move(source);
+    stretches_.clear();
+    pickStretch(0, std::max(live11_.size(), live21_.size()));
+    revision_.fetch_add(1);
+    ++applied_;
+}
+
+SweepStore::Snapshot SweepStore::snapshot()
+{
+    absorb();
+    if (shown_.revision != applied_) {
+        shown_.s11 = shareData(live11_);
+        shown_.s21 = shareData(live21_);
+        shown_.source = source_;
+        shown_.picks = {};
+        for (const auto &[from, stretch] : stretches_)
+            shown_.picks = shown_.picks.then(stretch.picks, live11_, live21_);
+        shown_.revision = applied_;
+    }
+    return shown_;
+}
+
+void SweepStore::absorb()
+{
+    Posted *newestFirst = posted_.exchange(nullptr, std::memory_order_acquire);
+    Posted *oldestFirst = nullptr;
+    std::size_t count = 0;
+    while (newestFirst) {
+        Posted *next = newestFirst->next;
+        newestFirst->next = oldestFirst;
+        oldestFirst = newestFirst;
+        newestFirst = next;
+        ++count;
+    }
+    while (oldestFirst) {
+        std::unique_ptr<Posted> segment(oldestFirst);
+        oldestFirst = segment->next;
+        apply(*segment);
+    }
+    applied_ += count;
+}
+
+void SweepStore::apply(Posted &segment)
+{
+    const std::size_t from = segment.offset;
+    const std::size_t to = from + std::max(segment.s11.size(), segment.s21.size());
+    const std::size_t end = std::max(segment.measured, to);
+    const std::size_t grownFrom = std::min(live11_.size(), live21_.size());  // placeholders from here
+    for (DataList *live : {&live11_, &live21_})
+        live->resize(end, Datapoint{0, 0.0, 0.0});
+    std::copy(segment.s11.begin(), segment.s11.end(), live11_.begin() + static_cast<std::ptrdiff_t>(from));
+    std::copy(segment.s21.begin(), segment.s21.end(), live21_.begin() + static_cast<std::ptrdiff_t>(from));
+    source_ = std::move(segment.source);
+
+    // Everything from the end on is gone; a stretch across the end keeps its first part.
+    auto it = stretches_.lower_bound(end);
+    if (it != stretches_.begin() && std::prev(it)->second.to > end) {
+        const std::size_t first = std::prev(it)->first;
+        stretches_.erase(std::prev(it));
+        pickStretch(first, end);
+    }
+    stretches_.erase(stretches_.lower_bound(end), stretches_.end());
+    repick(from, to);
+    // Usually the same entries: a growing sweep appends its segment.
+    if (grownFrom < end && (grownFrom < from || end > to))
+        repick(grownFrom, end);
+}
+
+void SweepStore::repick(std::size_t from, std::size_t to)
+{
+    // Only a stretch beginning before `from` can reach into [from, to) from the left.
+    auto it = stretches_.lower_bound(from);
+    if (it != stretches_.begin() && std::prev(it)->second.to > from)
+        --it;
+    std::size_t headFrom = 0, headTo = 0, tailFrom = 0, tailTo = 0;  // the parts left on each side
+    while (it != stretches_.end() && it->first < to) {
+        if (it->first < from)
+            headFrom = it->first, headTo = from;
+        if (it->second.to > to)
+            tailFrom = to, tailTo = it->second.to;
+        it = stretches_.erase(it);
+    }
+    pickStretch(headFrom, headTo);
+    pickStretch(from, to);
+    pickStretch(tailFrom, tailTo);
+}
+
+void SweepStore::pickStretch(std::size_t from, std::size_t to)
+{
+    if (from >= to)
+        return;
+    stretches_[from] = {to, SummaryPicks::over(live11_, live21_, from, to)};
+}
+
+}  // namespace wavelore

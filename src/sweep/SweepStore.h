@@ -1,0 +1,68 @@
+#pragma once
+// The current sweep lists as the sweep task fills them segment by segment. The task
+// posts each segment without ever waiting (a lock-free hand-over); whoever reads takes
+// the posted segments in, in order, and gets the lists as shared immutable handles, made
+// again only when something changed. The summary picks are kept per stretch of the
+// lists, so a segment costs work in proportion to its own length, not to the lists'.
+
+#include "core/RFTools.h"
+#include "core/SweepSummary.h"
+
+#include <QString>
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+
+namespace wavelore {
+
+class SweepStore {
+public:
+    SweepStore();
+    ~SweepStore();
+    SweepStore(const SweepStore &) = delete;
+    SweepStore &operator=(const SweepStore &) = delete;
+
+    // Any thread, never blocks: entries [offset, offset + size) of the lists, which then
+    // hold `measured` entries (the entries before the segment stay, those from `measured`
+    // on go; missing ones in between read 0 at frequency 0).
+    void post(std::size_t offset, std::size_t measured, DataList s11, DataList s21, QString source);
+    // Changes so far (posts and replacements); any thread.
+    std::uint64_t revision() const { return revision_.load(); }
+
+    // The rest only under the owner's lock.
+    void replace(DataList s11, DataList s21, QString source);
+    struct Snapshot {
+        SharedData s11;
+        SharedData s21;
+        QString source;
+        SummaryPicks picks;      // over the whole of both lists
+        std::uint64_t revision;  // the changes it includes
+    };
+    Snapshot snapshot();
+
+private:
+    struct Posted;
+    struct Stretch {
+        std::size_t to;
+        SummaryPicks picks;
+    };
+    void absorb();
+    void apply(Posted &segment);
+    // Picks [from, to) anew, and the parts outside it of the stretches it overlaps.
+    void repick(std::size_t from, std::size_t to);
+    void pickStretch(std::size_t from, std::size_t to);
+
+    std::atomic<Posted *> posted_{nullptr};  // newest first
+    std::atomic<std::uint64_t> revision_{0};
+
+    DataList live11_;
+    DataList live21_;
+    QString source_;
+    std::map<std::size_t, Stretch> stretches_;  // by first entry; together they cover the lists
+    Snapshot shown_;
+    std::uint64_t applied_ = 0;  // changes in live11_/live21_
+};
+
+}  // namespace wavelore

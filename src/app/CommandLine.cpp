@@ -120,15 +120,9 @@ CommandLineResult parseCommandLine(const QStringList &arguments)
     }
     CommandLineOptions options;
     options.debug = parser.isSet(debug);
-    if (parser.isSet(simulateFault) && !simulateValue)
-        return fail(QStringLiteral("argument --simulate-fault: only together with --simulate"));
-    if (simulateValue) {
-        try {
-            options.simulate = SimulatorChoice::parse(*simulateValue, parser.value(simulateFault));
-        } catch (const std::exception &error) {
-            return fail(QStringLiteral("argument --simulate: ") + QString::fromUtf8(error.what()));
-        }
-    }
+    if (const auto error = SimulatorChoice::fromArguments(simulateValue, parser.isSet(simulateFault),
+                                                          parser.value(simulateFault), options.simulate))
+        return fail(*error);
     if (parser.isSet(debugFile)) {
         const QString path = parser.value(debugFile);
         if (path.isEmpty())

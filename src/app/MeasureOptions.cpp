@@ -115,15 +115,10 @@ MeasureCommand parseMeasureCommand(const QStringList &arguments)
     MeasureOptions options;
     if (parser.isSet(port) == simulateValue.has_value())
         return fail(QStringLiteral("give either --port DEVICE or --simulate"));
-    if (parser.isSet(fault) && !simulateValue)
-        return fail(QStringLiteral("argument --simulate-fault: only together with --simulate"));
-    if (simulateValue) {
-        try {
-            options.simulate = SimulatorChoice::parse(*simulateValue, parser.value(fault));
-        } catch (const std::exception &error) {
-            return fail(QStringLiteral("argument --simulate: ") + QString::fromUtf8(error.what()));
-        }
-    } else {
+    if (const auto error = SimulatorChoice::fromArguments(simulateValue, parser.isSet(fault),
+                                                          parser.value(fault), options.simulate))
+        return fail(*error);
+    if (!simulateValue) {
         options.port = parser.value(port).trimmed();
         if (options.port.isEmpty())
             return fail(QStringLiteral("argument --port: expected a device path"));

@@ -7,6 +7,22 @@
 
 namespace wavelore {
 
+std::optional<QString> SimulatorChoice::fromArguments(const std::optional<QString> &value, bool faultGiven,
+                                                      const QString &fault,
+                                                      std::optional<SimulatorChoice> &choice)
+{
+    if (faultGiven && !value)
+        return QStringLiteral("argument --simulate-fault: only together with --simulate");
+    if (!value)
+        return std::nullopt;
+    try {
+        choice = parse(*value, fault);
+    } catch (const std::exception &error) {
+        return QStringLiteral("argument --simulate: ") + QString::fromUtf8(error.what());
+    }
+    return std::nullopt;
+}
+
 SimulatorChoice SimulatorChoice::parse(const QString &value, const QString &fault)
 {
     SimulatorChoice choice;

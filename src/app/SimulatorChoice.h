@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 
 namespace wavelore {
 
@@ -26,6 +27,10 @@ struct SimulatorChoice {
     // value is "MODEL" or "MODEL:FIRMWARE" (empty: the default model), fault a fault kind of the
     // simulator. ValueError naming the bad choice and the possible ones.
     static SimulatorChoice parse(const QString &value, const QString &fault = QStringLiteral("none"));
+    // The command line's --simulate value (none: not given) with --simulate-fault (faultGiven,
+    // fault) into `choice`; the usage error's text when they do not fit together.
+    static std::optional<QString> fromArguments(const std::optional<QString> &value, bool faultGiven,
+                                                const QString &fault, std::optional<SimulatorChoice> &choice);
     // The simulator's configuration measuring dut (noise from a fixed seed, as a bench has).
     sim::Config config(std::shared_ptr<const sim::Device> dut) const;
 };

@@ -123,17 +123,20 @@ void SweepSession::disconnect()
 
 std::shared_ptr<const Calibration> SweepSession::currentCalibration() const
 {
-    return calibration_.load();
+    const std::scoped_lock lock(calibrationLock_);
+    return calibration_;
 }
 
 void SweepSession::setCalibration(Calibration calibration)
 {
-    calibration_.store(std::make_shared<const Calibration>(std::move(calibration)));
+    auto next = std::make_shared<const Calibration>(std::move(calibration));
+    const std::scoped_lock lock(calibrationLock_);
+    calibration_.swap(next);  // the old one is released outside the lock
 }
 
 void SweepSession::resetCalibration()
 {
-    calibration_.store(std::make_shared<const Calibration>());
+    setCalibration(Calibration());
 }
 
 bool SweepSession::start()

@@ -106,7 +106,11 @@ private:
     std::shared_ptr<Interface> interface_;
     mutable std::mutex vnaLock_;  // guards only the replacement and copying of the driver
     std::shared_ptr<VNA> vna_;
-    std::atomic<std::shared_ptr<const Calibration>> calibration_;
+    // A plain lock rather than std::atomic<std::shared_ptr>: the standard library's version
+    // here unlocks a read without release order, which ThreadSanitizer reports as a race with
+    // the next swap; one lock per segment costs nothing.
+    mutable std::mutex calibrationLock_;
+    std::shared_ptr<const Calibration> calibration_;
 
     QString defaultSource() const;
 

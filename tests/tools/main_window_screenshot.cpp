@@ -2,11 +2,13 @@
 // optionally, the delta marker, and saves the window as a PNG file for looking at it:
 // main_window_screenshot <file.png> <width> <height> [delta | window key]. The settings store is a
 // temporary one, so the user's own is never touched.
+#include "app/SimulatorChoice.h"
 #include "gui/Controls/SweepControl.h"
 #include "gui/Wavelore.h"
 #include "gui/Windows/About.h"
 #include "hardware/Interface.h"
 #include "sim/Config.h"
+#include "sim/Device.h"
 #include "sim/PtyServer.h"
 #include "support/TestEnvironment.h"
 
@@ -33,8 +35,10 @@ int main(int argc, char **argv)
         settings.setValue(AboutWindow::KEY_CHECK_FOR_UPDATES, QStringLiteral("No"));
         settings.setValue(QStringLiteral("MarkerCount"), 3);
     }
-    sim::Config config;
-    sim::PtyServer server(sim::makeInstrument(config));
+    // What `--simulate` serves: the demo filter behind the default model's error box.
+    const SimulatorChoice choice;
+    sim::PtyServer server(sim::makeInstrument(
+        choice.config(std::shared_ptr<const sim::Device>(sim::parseDevice(SimulatorChoice::DEMO_DEVICE)))));
     server.start();
     auto port = std::make_shared<Interface>(QStringLiteral("serial"), QStringLiteral("Simulated Tavrin"));
     port->port = server.path();

@@ -45,7 +45,8 @@ struct Model {
 // Equal to the bit: values that are not numbers included.
 bool sameBits(const Datapoint *a, const Datapoint *b, std::size_t count)
 {
-    return std::memcmp(a, b, count * sizeof(Datapoint)) == 0;
+    // Empty lists may hand out null pointers, which memcmp must not get even for 0 bytes.
+    return count == 0 || std::memcmp(a, b, count * sizeof(Datapoint)) == 0;
 }
 bool sameBits(const DataList &a, const DataList &b)
 {

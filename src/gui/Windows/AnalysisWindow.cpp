@@ -70,7 +70,8 @@ void AnalysisWindow::updateSelection()
     QWidget *panel = selected->widget();
     if (analysis && analysis != selected) {
         QWidget *old = analysis->widget();
-        analysis_layout->replaceWidget(old, panel);
+        // The layout hands back the old panel's item; it is ours to delete.
+        delete analysis_layout->replaceWidget(old, panel);
         old->hide();
         old->setParent(nullptr);
     } else if (!analysis) {

@@ -180,13 +180,13 @@ TEST_F(TwoQuantityCharts, GroupDelayOfAPhaseSlope)
     for (const auto &c : cases) {
         auto chart = make<GroupDelayChart>(c.reflective);
         chart->setData(phaseSlope());
-        ASSERT_EQ(chart->groupDelay.size(), chart->data().size());
-        for (double delay : chart->groupDelay)
+        ASSERT_EQ(chart->groupDelay().size(), chart->data().size());
+        for (double delay : chart->groupDelay())
             EXPECT_NEAR(delay, c.nanoseconds, 1e-6);
         render(*chart);
         EXPECT_NEAR(chart->minDelay, c.nanoseconds, 1.0);
         EXPECT_NEAR(chart->maxDelay, c.nanoseconds, 1.0);
-        EXPECT_EQ(*chart->getYPosition(chart->data()[3]), chart->getYPositionFromDelay(chart->groupDelay[3]));
+        EXPECT_EQ(*chart->getYPosition(chart->data()[3]), chart->getYPositionFromDelay(chart->groupDelay()[3]));
     }
 }
 
@@ -203,19 +203,19 @@ TEST_F(TwoQuantityCharts, GroupDelayCopyDrawsTheReferenceAtItsDelays)
     // A reference of half the slope: 500 ns.
     const DataList reference = phaseSlope(180);
     chart->setReference(reference);
-    ASSERT_EQ(chart->groupDelayReference.size(), reference.size());
-    EXPECT_NEAR(chart->groupDelayReference[7], 500.0, 1e-6);
+    ASSERT_EQ(chart->groupDelayReference().size(), reference.size());
+    EXPECT_NEAR(chart->groupDelayReference()[7], 500.0, 1e-6);
     std::unique_ptr<GroupDelayChart> copy(chart->copy());
     EXPECT_TRUE(copy->reflective);
-    EXPECT_EQ(copy->groupDelayReference, chart->groupDelayReference);
-    EXPECT_EQ(copy->groupDelay, chart->groupDelay);
+    EXPECT_EQ(copy->groupDelayReference(), chart->groupDelayReference());
+    EXPECT_EQ(copy->groupDelay(), chart->groupDelay());
     const QImage source = render(*chart);
     EXPECT_TRUE(hasColour(source, QColor(0, 0, 250)));
     EXPECT_EQ(render(*copy), source);
 
     // Data shrunk to one sample keep the old delays, which are neither used nor a fault.
     chart->setData(DataList{{1000000, 0.5, 0.0}});
-    EXPECT_EQ(chart->groupDelay.size(), 41u);
+    EXPECT_EQ(chart->groupDelay().size(), 41u);
     EXPECT_FALSE(hasColour(render(*chart), QColor(250, 0, 0)));
 }
 

@@ -8,11 +8,13 @@
 #include "core/Charts/FrequencyAxis.h"
 #include "core/Charts/PlotArea.h"
 #include "core/Charts/ValueAxis.h"
+#include "core/VectorState.h"
 #include "gui/Charts/Chart.h"
 
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class QAction;
@@ -124,6 +126,7 @@ protected:
     {
         valuesOf_ = {sharedData(), sharedReference(), -1};
         ++valuesGeneration_;
+        clearUpperVectorHalves();  // after the painting so far
         dataValues.resize(data().size());
         std::transform(data().begin(), data().end(), dataValues.begin(), quantity);
         referenceValues.resize(reference().size());
@@ -171,11 +174,13 @@ protected:
     template <class RowOfValue>
     void drawCachedTraces(QPainter &painter, RowOfValue rowOfValue, const ScaleKey &key)
     {
-        const auto rowIn = [&rowOfValue](const std::vector<double> &values) {
-            return [&values, &rowOfValue](const Datapoint &, std::size_t i) -> std::optional<int> {
-                if (i >= values.size())
+        // By value: the row numbers stay in registers while a trace is placed.
+        const auto rowIn = [rowOfValue](const std::vector<double> &values) {
+            return [first = values.data(), count = values.size(), rowOfValue](const Datapoint &,
+                                                                           std::size_t i) -> std::optional<int> {
+                if (i >= count)
                     return std::nullopt;
-                return rowOfValue(values[i]);
+                return rowOfValue(first[i]);
             };
         };
         const TracesKey current{valuesGeneration_,
@@ -271,6 +276,10 @@ void FrequencyChart::placeTrace(TraceBatch &batch, const TraceBatch::Drawing &dr
     const bool hasSpan = axis.hasSpan();
     const int middle = width() / 2;
 
+    clearUpperVectorHalves();  // after the painting so far
+    charts::SampleColumns columnOf(axis, samples.size(), [&samples](std::size_t i) { return samples[i].freq; });
+    const bool lines = drawLines;
+    const bool skipRepeats = batch.ignoresRepeats();
     std::optional<QPoint> previous;
     for (std::size_t i = 0; i < samples.size(); ++i) {
         const Datapoint &d = samples[i];
@@ -279,11 +288,13 @@ void FrequencyChart::placeTrace(TraceBatch &batch, const TraceBatch::Drawing &dr
             previous.reset();
             continue;
         }
-        const QPoint point(hasSpan ? axis.column(static_cast<double>(d.freq)) : middle, *y);
+        const QPoint point(hasSpan ? columnOf(i) : middle, *y);
+        if (skipRepeats && previous == point)
+            continue;
         const bool inside = plot.contains(point.x(), point.y());
         if (inside)
             batch.addPoint(point);
-        if (drawLines && previous) {
+        if (lines && previous) {
             const bool previousInside = plot.contains(previous->x(), previous->y());
             if (inside && previousInside)
                 batch.addLine(*previous, point);

@@ -1,6 +1,7 @@
 #include "gui/Charts/GroupDelay.h"
 
 #include "core/Charts/GroupDelay.h"
+#include "core/VectorState.h"
 
 #include <QPainter>
 
@@ -18,6 +19,7 @@ std::optional<std::vector<double>> computeDelays(const DataList &list, bool refl
 {
     if (list.size() < 2)
         return std::nullopt;
+    clearUpperVectorHalves();  // after the painting so far
     std::vector<double> phases(list.size());
     std::vector<std::int64_t> frequencies(list.size());
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -45,24 +47,39 @@ GroupDelayChart::GroupDelayChart(const QString &name, bool reflective, QWidget *
     nameSuffix = QStringLiteral(" (ns)");
 }
 
-void GroupDelayChart::calculateGroupDelay()
+void GroupDelayChart::calculateGroupDelay() const
 {
-    if (auto delays = computeDelays(data(), reflective))
-        groupDelay = std::move(*delays);
-    if (auto delays = computeDelays(reference(), reflective))
-        groupDelayReference = std::move(*delays);
+    if (delaysStale_)
+        if (auto delays = computeDelays(data(), reflective))
+            delays_ = std::move(*delays);
+    if (referenceDelaysStale_)
+        if (auto delays = computeDelays(reference(), reflective))
+            referenceDelays_ = std::move(*delays);
+    delaysStale_ = referenceDelaysStale_ = false;
+}
+
+const std::vector<double> &GroupDelayChart::groupDelay() const
+{
+    calculateGroupDelay();
+    return delays_;
+}
+
+const std::vector<double> &GroupDelayChart::groupDelayReference() const
+{
+    calculateGroupDelay();
+    return referenceDelays_;
 }
 
 void GroupDelayChart::setData(SharedData list)
 {
     Chart::setData(std::move(list));
-    calculateGroupDelay();
+    delaysStale_ = true;
 }
 
 void GroupDelayChart::setReference(SharedData list)
 {
     Chart::setReference(std::move(list));
-    calculateGroupDelay();
+    referenceDelaysStale_ = true;
 }
 
 int GroupDelayChart::getYPositionFromDelay(double delay) const
@@ -73,10 +90,10 @@ int GroupDelayChart::getYPositionFromDelay(double delay) const
 std::optional<int> GroupDelayChart::getYPosition(const Datapoint &d) const
 {
     double delay = 0.0;
-    if (const auto i = positionIn(data(), d); i && delaysOf(data(), groupDelay))
-        delay = groupDelay[*i];
-    else if (const auto j = positionIn(reference(), d); j && delaysOf(reference(), groupDelayReference))
-        delay = groupDelayReference[*j];
+    if (const auto i = positionIn(data(), d); i && delaysOf(data(), groupDelay()))
+        delay = groupDelay()[*i];
+    else if (const auto j = positionIn(reference(), d); j && delaysOf(reference(), groupDelayReference()))
+        delay = groupDelayReference()[*j];
     return scale().finiteRow(delay);
 }
 
@@ -97,8 +114,9 @@ void GroupDelayChart::copyInto(Chart &target) const
     FrequencyChart::copyInto(target);
     auto &chart = static_cast<GroupDelayChart &>(target);
     chart.reflective = reflective;
-    chart.groupDelay = groupDelay;
-    chart.groupDelayReference = groupDelayReference;
+    chart.delays_ = groupDelay();
+    chart.referenceDelays_ = groupDelayReference();
+    chart.delaysStale_ = chart.referenceDelaysStale_ = false;
 }
 
 void GroupDelayChart::drawChart(QPainter &painter)
@@ -116,8 +134,8 @@ void GroupDelayChart::drawValues(QPainter &painter)
 {
     if (hasNoTraces())
         return;
-    const std::vector<double> *dataDelays = delaysOf(data(), groupDelay);
-    const std::vector<double> *referenceDelays = delaysOf(reference(), groupDelayReference);
+    const std::vector<double> *dataDelays = delaysOf(data(), groupDelay());
+    const std::vector<double> *referenceDelays = delaysOf(reference(), groupDelayReference());
     if (fixedValues) {
         range_ = fixedRange();
     } else {

@@ -12,16 +12,18 @@ public:
     explicit GroupDelayChart(const QString &name = {}, bool reflective = true, QWidget *parent = nullptr);
 
     bool reflective = true;
-    // One delay in ns per sample of data and of reference (computed when the list is set;
-    // a list of fewer than two samples leaves them as they were).
-    std::vector<double> groupDelay;
-    std::vector<double> groupDelayReference;
+    // One delay in ns per sample of data and of reference. Made from a new list when first
+    // asked for (a repaint, a position, a copy), not when the list is set: the chart set
+    // hands every list to every chart, shown or not, many times a second during a sweep.
+    // A list of fewer than two samples leaves them as they were.
+    const std::vector<double> &groupDelay() const;
+    const std::vector<double> &groupDelayReference() const;
     // Range of the last repaint.
     double minDelay = -180;
     double maxDelay = 180;
     double span = 360;
 
-    // Recompute the delays of the new list.
+    // The delays of the new list are made again when next asked for.
     void setData(SharedData data) override;
     void setReference(SharedData reference) override;
     using Chart::setData;
@@ -39,7 +41,10 @@ protected:
     void drawValues(QPainter &painter) override;
 
 private:
-    void calculateGroupDelay();
+    // Makes the delays of the lists set since they were last made.
+    void calculateGroupDelay() const;
+    mutable std::vector<double> delays_, referenceDelays_;
+    mutable bool delaysStale_ = false, referenceDelaysStale_ = false;
     // Delays that belong to the list now shown: a list that shrank to one sample keeps
     // delays of another length, which are not used.
     const std::vector<double> *delaysOf(const DataList &list, const std::vector<double> &delays) const

@@ -49,7 +49,7 @@ void LinearValueChart::drawValues(QPainter &painter)
     const charts::ValueScale rows = scale();
     drawGuides(painter, rows);
     drawCachedTraces(
-        painter, [&rows](double v) { return rows.finiteRow(v); }, scaleKey(rows));
+        painter, [rows](double v) { return rows.finiteRow(v); }, scaleKey(rows));
 }
 
 }  // namespace wavelore

@@ -118,7 +118,7 @@ void PhaseChart::drawValues(QPainter &painter)
     drawFrequencyTicks(painter);
     const charts::ValueScale rows = scale();
     drawCachedTraces(
-        painter, [&rows](double angle) { return rows.finiteRow(angle); }, scaleKey(rows));
+        painter, [rows](double angle) { return rows.finiteRow(angle); }, scaleKey(rows));
 }
 
 }  // namespace wavelore

@@ -66,7 +66,7 @@ void QualityFactorChart::drawValues(QPainter &painter)
     drawFrequencyTicks(painter);
     const charts::ValueScale rows = scale();
     drawCachedTraces(
-        painter, [&rows](double q) { return rows.finiteRow(q); }, scaleKey(rows));
+        painter, [rows](double q) { return rows.finiteRow(q); }, scaleKey(rows));
 }
 
 }  // namespace wavelore

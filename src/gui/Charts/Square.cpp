@@ -1,6 +1,7 @@
 #include "gui/Charts/Square.h"
 
 #include "core/Charts/ChartText.h"
+#include "core/VectorState.h"
 #include "gui/Marker/Widget.h"
 
 #include <QMouseEvent>
@@ -28,28 +29,23 @@ void SquareChart::setUpPlane()
     setAutoFillBackground(true);
 }
 
-int SquareChart::getXPosition(const Datapoint &d) const
-{
-    return charts::truncate(width() / 2.0 + d.re * chartWidth / 2.0);
-}
-
-std::optional<int> SquareChart::getYPosition(const Datapoint &d) const
-{
-    if (!std::isfinite(d.re) || !std::isfinite(d.im))
-        return std::nullopt;
-    return charts::truncate(height() / 2.0 - d.im * chartHeight / 2.0);
-}
-
 void SquareChart::placeTrace(TraceBatch &batch, const TraceBatch::Drawing &drawing, const DataList &list,
                              std::int64_t low, std::int64_t high) const
 {
     batch.start(drawing, list.size());
+    clearUpperVectorHalves();  // after the painting so far
+    const Placement at = placement();
+    const bool lines = drawLines;
+    const bool skipRepeats = batch.ignoresRepeats();
     std::optional<QPoint> previous;
     for (const Datapoint &d : list) {
-        const auto point = getPosition(d);
+        const bool finite = std::isfinite(d.re) && std::isfinite(d.im);
+        const auto point = finite ? std::optional<QPoint>(QPoint(at.column(d), at.row(d))) : std::nullopt;
         if (point && d.freq >= low && d.freq <= high) {
+            if (skipRepeats && previous == point)
+                continue;
             batch.addPoint(*point);
-            if (drawLines && previous)
+            if (lines && previous)
                 batch.addLine(*previous, *point);
         }
         previous = point;

@@ -1,8 +1,10 @@
 #pragma once
 // The base of the charts on the reflection plane: keeps the plot square.
 
+#include "core/Charts/ChartText.h"
 #include "gui/Charts/Chart.h"
 
+#include <cmath>
 #include <optional>
 
 namespace wavelore {
@@ -15,9 +17,14 @@ class SquareChart : public Chart {
 public:
     explicit SquareChart(const QString &name = {}, QWidget *parent = nullptr);
 
-    int getXPosition(const Datapoint &d) const override;
+    int getXPosition(const Datapoint &d) const final { return column(d); }
     // None for a sample whose value is not finite.
-    std::optional<int> getYPosition(const Datapoint &d) const override;
+    std::optional<int> getYPosition(const Datapoint &d) const final
+    {
+        if (!std::isfinite(d.re) || !std::isfinite(d.im))
+            return std::nullopt;
+        return row(d);
+    }
 
 protected:
     // What the Smith and polar charts set up: a 250 x 250 plot and the background fill.
@@ -37,6 +44,20 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Where samples are drawn on the plot as it is now. Inline and held by value: a trace
+    // places every sample, and the numbers stay in registers through the loop.
+    struct Placement {
+        double centreX, centreY, width, height;
+        int column(const Datapoint &d) const { return charts::truncate(centreX + d.re * width / 2.0); }
+        int row(const Datapoint &d) const { return charts::truncate(centreY - d.im * height / 2.0); }
+    };
+    Placement placement() const
+    {
+        return {this->width() / 2.0, this->height() / 2.0, double(chartWidth), double(chartHeight)};
+    }
+    int column(const Datapoint &d) const { return placement().column(d); }
+    int row(const Datapoint &d) const { return placement().row(d); }
+
     // What the kept traces were placed with.
     struct TracesKey {
         SharedData data, reference;

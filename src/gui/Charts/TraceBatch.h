@@ -55,6 +55,10 @@ public:
             passes_[count++].append(p);
     }
     void addLine(QPoint a, QPoint b);
+    // Whether a point added again right after itself, with the zero-length line joining
+    // them, leaves the picture as it is (an opaque colour): placing may skip it, which is
+    // most samples when there are many more of them than pixels.
+    bool ignoresRepeats() const { return drawing_.pointRepeats == 1 && drawing_.mergeLines; }
     // Ends the trace (the last merged line is written); what is added after is kept as given.
     void finish();
     bool isEmpty() const { return passes_.front().isEmpty() && lines_.isEmpty() && linePixels_.isEmpty(); }

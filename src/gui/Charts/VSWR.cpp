@@ -118,12 +118,12 @@ void VSWRChart::drawValues(QPainter &painter)
     if (logarithmicY) {
         const charts::LogRows rows = logScale().rows();
         drawCachedTraces(
-            painter, [&rows, top = range_.max.value](double v) { return rows.row(clipped(v, top)); },
+            painter, [rows, top = range_.max.value](double v) { return rows.row(clipped(v, top)); },
             scaleKey(rows));
     } else {
         const charts::ValueScale rows = linearScale();
         drawCachedTraces(
-            painter, [&rows, top = range_.max.value](double v) { return rows.finiteRow(clipped(v, top)); },
+            painter, [rows, top = range_.max.value](double v) { return rows.finiteRow(clipped(v, top)); },
             scaleKey(rows));
     }
 }

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 using namespace wavelore;
 using namespace wavelore::charts;
@@ -171,6 +172,53 @@ TEST(FrequencyAxisTest, NoSpanAndZeroStart)
 
     // Fewer than 100 pixels: no ticks, only the start label.
     EXPECT_TRUE((FrequencyAxis{1, 2, 0, 99, false}.ticks().empty()));
+}
+
+// Columns worked out only where they change must be those of column() for every sample:
+// many samples per column with repeats and exact column edges, a run reaching the end,
+// unsorted lists, a logarithmic axis and lists with fewer samples than columns (the last
+// three take the column of each sample).
+TEST(FrequencyAxisTest, SampleColumnsAreTheColumnsOfEverySample)
+{
+    const auto spread = [](std::int64_t fstart, std::int64_t fstop, std::size_t n) {
+        std::vector<std::int64_t> list(n);
+        for (std::size_t i = 0; i < n; ++i)
+            list[i] = fstart + static_cast<std::int64_t>((fstop - fstart) * static_cast<double>(i) / double(n - 1));
+        return list;
+    };
+    std::vector<std::int64_t> repeats;  // runs of one frequency, edges of columns included
+    for (std::int64_t f = 1000000; f <= 2000000; f += 4000)
+        repeats.insert(repeats.end(), 3, f);
+    std::vector<std::int64_t> unsorted = spread(1000000, 30000000, 5000);
+    std::swap(unsorted[10], unsorted[4000]);
+    std::vector<std::int64_t> beyond = spread(0, 40000000, 20000);  // wider than the axis
+    const struct {
+        const char *name;
+        FrequencyAxis axis;
+        std::vector<std::int64_t> frequencies;
+    } cases[] = {
+        {"dense", {1000000, 30000000, LEFT, 250, false}, spread(1000000, 30000000, 100000)},
+        {"repeats", {1000000, 2000000, LEFT, 250, false}, repeats},
+        {"beyond the span", {1000000, 30000000, LEFT, 250, false}, beyond},
+        {"unsorted", {1000000, 30000000, LEFT, 250, false}, unsorted},
+        {"logarithmic", {1000000, 30000000, LEFT, 250, true}, spread(1000000, 30000000, 5000)},
+        {"sparse", {1000000, 30000000, LEFT, 250, false}, spread(1000000, 30000000, 101)},
+        {"one column", {1000000, 30000000, LEFT, 1, false}, spread(1000000, 30000000, 50)},
+    };
+    for (const auto &c : cases) {
+        SampleColumns columns(c.axis, c.frequencies.size(), [&c](std::size_t i) { return c.frequencies[i]; });
+        std::size_t wrong = 0;
+        for (std::size_t i = 0; i < c.frequencies.size(); ++i)
+            if (columns(i) != c.axis.column(static_cast<double>(c.frequencies[i])))
+                ++wrong;
+        EXPECT_EQ(wrong, 0u) << c.name;
+    }
+    // Samples may be skipped (those without a value): the columns of the rest stay right.
+    const FrequencyAxis axis{1000000, 30000000, LEFT, 250, false};
+    const std::vector<std::int64_t> dense = spread(1000000, 30000000, 100000);
+    SampleColumns columns(axis, dense.size(), [&dense](std::size_t i) { return dense[i]; });
+    for (std::size_t i = 0; i < dense.size(); i += 1 + i % 997)
+        ASSERT_EQ(columns(i), axis.column(static_cast<double>(dense[i]))) << i;
 }
 
 TEST(ValueAxisTest, ReturnLossGridMinus23_4ToMinus0_2)

@@ -10,13 +10,11 @@
 #include "gui/ChartGrid.h"
 #include "gui/Charts/Chart.h"
 #include "gui/Charts/ChartSet.h"
-#include "sim/Device.h"
+#include "support/MillionPoints.h"
 
 #include <QApplication>
 #include <QGridLayout>
 #include <QImage>
-#include <QPainter>
-#include <QSet>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -29,24 +27,6 @@ using namespace wavelore;
 namespace {
 
 constexpr int POINTS = 1000000;
-
-// S11 of a resonator, S21 of a band-pass filter.
-SweepLists sweep(int points)
-{
-    const auto resonator = sim::parseDevice(QStringLiteral("series-rlc:r=10,l=1u,c=100p"));
-    const auto filter = sim::parseDevice(QStringLiteral("bandpass:f0=15M,bw=4M,order=3,q=100"));
-    DataList s11, s21;
-    s11.reserve(static_cast<std::size_t>(points));
-    s21.reserve(static_cast<std::size_t>(points));
-    for (int i = 0; i < points; ++i) {
-        const std::int64_t f = 1000000 + 29000000LL * i / (points - 1);
-        const sim::SParameters r = resonator->at(static_cast<double>(f));
-        const sim::SParameters s = filter->at(static_cast<double>(f));
-        s11.push_back({f, r.s11.real(), r.s11.imag()});
-        s21.push_back({f, s.s21.real(), s.s21.imag()});
-    }
-    return {shareData(std::move(s11)), shareData(std::move(s21))};
-}
 
 // A window holding the chart grid as the main window fills it from empty settings.
 struct GridWindow {
@@ -74,49 +54,21 @@ struct GridWindow {
     }
 };
 
-// The points each chart shows, each pixel once, in window coordinates, with its colour.
-struct Shown {
-    QPolygon points;
-    QPen pen;
-};
-std::vector<Shown> shownPoints(const GridWindow &grid)
-{
-    std::vector<Shown> all;
-    for (Chart *chart : grid.shown()) {
-        QSet<std::pair<int, int>> seen;
-        Shown trace;
-        const QPoint offset = chart->mapTo(&grid.window, QPoint(0, 0));
-        const QRect area = chart->rect();
-        for (const Datapoint &d : chart->data())
-            if (const auto p = chart->getPosition(d); p && area.contains(*p)) {
-                if (!seen.contains({p->x(), p->y()})) {
-                    seen.insert({p->x(), p->y()});
-                    trace.points.append(*p + offset);
-                }
-            }
-        trace.pen = QPen(chart->chartStyle().sweepColor);
-        trace.pen.setWidth(chart->chartStyle().pointSize);
-        trace.pen.setCosmetic(true);
-        all.push_back(std::move(trace));
-    }
-    return all;
-}
-
 void renderGrid(benchmark::State &state, bool newLists, bool reduce)
 {
     GridWindow full;
     GridWindow blank;
     for (Chart *chart : full.shown())
         chart->reduceTraces = reduce;
-    const SweepLists first = sweep(POINTS);
+    const SweepLists first = bench::resonatorAndFilter(POINTS);
     // The same values in other lists: a chart takes them for a new sweep.
     const SweepLists second{shareData(DataList(*first.s11)), shareData(DataList(*first.s21))};
     full.charts.setSweep(first);
     QImage image(full.window.size(), QImage::Format_ARGB32_Premultiplied);
     full.window.render(&image);  // the ranges the points below are placed with
-    const std::vector<Shown> shown = shownPoints(full);
+    const std::vector<bench::ShownTrace> shown = bench::shownPoints(full.shown(), full.window);
     int distinct = 0;
-    for (const Shown &trace : shown)
+    for (const bench::ShownTrace &trace : shown)
         distinct += static_cast<int>(trace.points.size());
 
     using Clock = std::chrono::steady_clock;
@@ -132,13 +84,7 @@ void renderGrid(benchmark::State &state, bool newLists, bool reduce)
         const auto t1 = Clock::now();
         blank.window.render(&image);
         const auto t2 = Clock::now();
-        {
-            QPainter painter(&image);
-            for (const Shown &trace : shown) {
-                painter.setPen(trace.pen);
-                painter.drawPoints(trace.points);
-            }
-        }
+        bench::drawBare(image, shown);
         const auto t3 = Clock::now();
         const double g = std::chrono::duration<double>(t1 - t0).count();
         gridSeconds += g;

@@ -1,6 +1,8 @@
 #include "sweep/SweepStore.h"
 
 #include <algorithm>
+#include <atomic>
+#include <utility>
 
 namespace wavelore {
 
@@ -39,11 +41,11 @@ void SweepStore::replace(DataList s11, DataList s21, QString source)
 {
     // Segments posted before belong under the new lists, not on top of them.
     absorb();
-    live11_ = std::move(s11);
-    live21_ = std::move(s21);
+    spare11_ = std::exchange(live11_, std::make_shared<DataList>(std::move(s11)));
+    spare21_ = std::exchange(live21_, std::make_shared<DataList>(std::move(s21)));
     source_ = std::move(source);
     stretches_.clear();
-    pickStretch(0, std::max(live11_.size(), live21_.size()));
+    pickStretch(0, std::max(live11_->size(), live21_->size()));
     revision_.fetch_add(1);
     ++applied_;
 }
@@ -52,12 +54,12 @@ SweepStore::Snapshot SweepStore::snapshot()
 {
     absorb();
     if (shown_.revision != applied_) {
-        shown_.s11 = shareData(live11_);
-        shown_.s21 = shareData(live21_);
+        shown_.s11 = live11_;
+        shown_.s21 = live21_;
         shown_.source = source_;
         shown_.picks = {};
         for (const auto &[from, stretch] : stretches_)
-            shown_.picks = shown_.picks.then(stretch.picks, live11_, live21_);
+            shown_.picks = shown_.picks.then(stretch.picks, *live11_, *live21_);
         shown_.revision = applied_;
     }
     return shown_;
@@ -83,16 +85,39 @@ void SweepStore::absorb()
     applied_ += count;
 }
 
+void SweepStore::ownLiveLists()
+{
+    // The shown lists are stale once these change; the store lets go of them first.
+    shown_.s11 = shown_.s21 = nullptr;
+    for (auto [live, spare] : {std::pair{&live11_, &spare11_}, {&live21_, &spare21_}}) {
+        if (live->use_count() == 1) {
+            // The last reader's release comes before our writes.
+            std::atomic_thread_fence(std::memory_order_acquire);
+            continue;
+        }
+        if (*spare && spare->use_count() == 1) {
+            std::atomic_thread_fence(std::memory_order_acquire);
+            **spare = **live;  // into the memory it has
+        } else {
+            *spare = std::make_shared<DataList>(**live);
+        }
+        std::swap(*live, *spare);  // the readers' list waits as the spare until they let go
+    }
+}
+
 void SweepStore::apply(Posted &segment)
 {
+    ownLiveLists();
+    DataList &live11 = *live11_;
+    DataList &live21 = *live21_;
     const std::size_t from = segment.offset;
     const std::size_t to = from + std::max(segment.s11.size(), segment.s21.size());
     const std::size_t end = std::max(segment.measured, to);
-    const std::size_t grownFrom = std::min(live11_.size(), live21_.size());  // placeholders from here
-    for (DataList *live : {&live11_, &live21_})
+    const std::size_t grownFrom = std::min(live11.size(), live21.size());  // placeholders from here
+    for (DataList *live : {&live11, &live21})
         live->resize(end, Datapoint{0, 0.0, 0.0});
-    std::copy(segment.s11.begin(), segment.s11.end(), live11_.begin() + static_cast<std::ptrdiff_t>(from));
-    std::copy(segment.s21.begin(), segment.s21.end(), live21_.begin() + static_cast<std::ptrdiff_t>(from));
+    std::copy(segment.s11.begin(), segment.s11.end(), live11.begin() + static_cast<std::ptrdiff_t>(from));
+    std::copy(segment.s21.begin(), segment.s21.end(), live21.begin() + static_cast<std::ptrdiff_t>(from));
     source_ = std::move(segment.source);
 
     // Everything from the end on is gone; a stretch across the end keeps its first part.
@@ -132,7 +157,7 @@ void SweepStore::pickStretch(std::size_t from, std::size_t to)
 {
     if (from >= to)
         return;
-    stretches_[from] = {to, SummaryPicks::over(live11_, live21_, from, to)};
+    stretches_[from] = {to, SummaryPicks::over(*live11_, *live21_, from, to)};
 }
 
 }  // namespace wavelore

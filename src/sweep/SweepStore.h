@@ -57,8 +57,14 @@ private:
     std::atomic<Posted *> posted_{nullptr};  // newest first
     std::atomic<std::uint64_t> revision_{0};
 
-    DataList live11_;
-    DataList live21_;
+    // The lists being filled, handed to readers as they are. Before a list that a reader
+    // still holds changes, it is copied: into the memory of an older list no reader holds
+    // any more when there is one (no fresh pages for a million points every frame).
+    std::shared_ptr<DataList> live11_ = std::make_shared<DataList>();
+    std::shared_ptr<DataList> live21_ = std::make_shared<DataList>();
+    std::shared_ptr<DataList> spare11_, spare21_;
+    // Makes the live lists the store's alone before they change.
+    void ownLiveLists();
     QString source_;
     std::map<std::size_t, Stretch> stretches_;  // by first entry; together they cover the lists
     Snapshot shown_;

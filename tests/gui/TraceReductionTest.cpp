@@ -190,6 +190,55 @@ TEST(TraceBatch, PointsOnOnePixelDrawnOnceWithTheSamePicture)
             }
 }
 
+// A translucent point is filled as its square rather than stroked: the same picture as
+// the painter's own points for every size, overlapping neighbours and points partly off
+// the picture included, also through a painter moved by whole pixels. A painter that
+// scales or moves by part of a pixel strokes the points.
+TEST(TraceBatch, TranslucentPointsFilledAsThePainterDrawsThem)
+{
+    const QSize area(120, 90);
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> x(-6, area.width() + 6), y(-6, area.height() + 6);
+    QPolygon points;
+    for (int i = 0; i < 1500; ++i)
+        points.append({x(random), y(random)});
+    points.append({points.back().x() + 1, points.back().y()});  // a neighbour that overlaps
+    const struct {
+        const char *name;
+        QTransform transform;
+        bool squares;
+    } painters[] = {{"plain", {}, true},
+                    {"moved", QTransform::fromTranslate(7, -3), true},
+                    {"moved by half a pixel", QTransform::fromTranslate(0.5, 0), false},
+                    {"scaled", QTransform::fromScale(2, 2), false}};
+    for (const auto &how : painters)
+        for (const QColor &colour : {QColor(0, 0, 255, 64), QColor(200, 30, 30, 200), QColor(Qt::darkYellow)})
+            for (int size = 0; size <= 9; ++size) {
+                const std::string what = std::string(how.name) + ", alpha " + std::to_string(colour.alpha()) +
+                                         ", size " + std::to_string(size);
+                QImage expected = canvas(area, QImage::Format_ARGB32_Premultiplied);
+                {
+                    QPainter painter(&expected);
+                    painter.setTransform(how.transform);
+                    painter.setPen(cosmetic(colour, size));
+                    painter.drawPoints(points);
+                }
+                QImage drawn = canvas(area, QImage::Format_ARGB32_Premultiplied);
+                QPainter painter(&drawn);
+                painter.setTransform(how.transform);
+                EXPECT_EQ(TraceBatch::fillsPointsAsSquares(painter, colour), how.squares && colour.alpha() < 255)
+                    << what;
+                TraceBatch batch;
+                batch.start({}, std::size_t(points.size()));  // every point kept
+                for (const QPoint &p : points)
+                    batch.addPoint(p);
+                batch.finish();
+                batch.draw(painter, colour, 1, size);
+                painter.end();
+                EXPECT_EQ(expected, drawn) << what;
+            }
+}
+
 // A translucent colour darkens a pixel with each point until it no longer changes: the
 // count found is the first after which one more point changes nothing, on any background.
 TEST(TraceBatch, RepeatsUntilATranslucentColourNoLongerChanges)

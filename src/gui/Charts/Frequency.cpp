@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QKeyEvent>
 #include <QMenu>
+
+#include <limits>
 #include <QPainter>
 #include <QWheelEvent>
 
@@ -371,15 +373,36 @@ void FrequencyChart::drawTraces(QPainter &painter, const RowFunction &dataRow,
 
 charts::Extent FrequencyChart::cachedExtent(double startMin, double startMax, bool withReference) const
 {
+    // The smallest and largest values are kept with the values: a repaint with the same
+    // lists (a marker moved) does not walk a million of them again. Taken together with
+    // the start they give what adding every value to it would.
+    constexpr double INF = std::numeric_limits<double>::infinity();
+    if (keptExtents_.values != valuesGeneration_) {
+        keptExtents_ = {valuesGeneration_, {INF, -INF}, {INF, -INF}, 0, 0, false};
+        for (double v : dataValues)
+            keptExtents_.data.add(v);
+    }
     charts::Extent extent{startMin, startMax};
-    for (double v : dataValues)
-        extent.add(v);
+    const auto take = [&extent](const charts::Extent &part) {
+        if (part.found) {
+            extent.add(part.min);
+            extent.add(part.max);
+        }
+    };
+    take(keptExtents_.data);
     if (!withReference)
         return extent;
-    const DataList &ref = reference();
-    for (std::size_t i = 0; i < ref.size() && i < referenceValues.size(); ++i)
-        if (ref[i].freq >= fstart && ref[i].freq <= fstop)
-            extent.add(referenceValues[i]);
+    if (!keptExtents_.referenceKept || keptExtents_.fstart != fstart || keptExtents_.fstop != fstop) {
+        keptExtents_.reference = {INF, -INF};
+        const DataList &ref = reference();
+        for (std::size_t i = 0; i < ref.size() && i < referenceValues.size(); ++i)
+            if (ref[i].freq >= fstart && ref[i].freq <= fstop)
+                keptExtents_.reference.add(referenceValues[i]);
+        keptExtents_.fstart = fstart;
+        keptExtents_.fstop = fstop;
+        keptExtents_.referenceKept = true;
+    }
+    take(keptExtents_.reference);
     return extent;
 }
 

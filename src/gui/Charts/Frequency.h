@@ -252,6 +252,15 @@ private:
         TraceBatch::Drawing dataDrawing, referenceDrawing;
         bool operator==(const TracesKey &) const = default;
     };
+    // The extents of cachedExtent: of the data's values, and of the reference's inside
+    // the span it was taken for.
+    struct KeptExtents {
+        std::uint64_t values = ~std::uint64_t(0);
+        charts::Extent data, reference;
+        std::int64_t fstart = 0, fstop = 0;
+        bool referenceKept = false;
+    };
+    mutable KeptExtents keptExtents_;
     std::optional<TracesKey> keptTracesKey_;
     TraceBatch keptData_, keptReference_;
 };

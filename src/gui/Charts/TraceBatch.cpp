@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <mutex>
@@ -175,6 +176,16 @@ void TraceBatch::finish()
     std::vector<bool>().swap(linePixelSeen_);
 }
 
+bool TraceBatch::fillsPointsAsSquares(const QPainter &painter, const QColor &color)
+{
+    // Whole pixels to whole pixels, each square blended as the point would be.
+    const QTransform transform = painter.deviceTransform();
+    return color.alpha() < 255 && !painter.testRenderHint(QPainter::Antialiasing) && painter.opacity() == 1.0 &&
+           painter.compositionMode() == QPainter::CompositionMode_SourceOver &&
+           transform.type() <= QTransform::TxTranslate && transform.dx() == std::round(transform.dx()) &&
+           transform.dy() == std::round(transform.dy());
+}
+
 void TraceBatch::draw(QPainter &painter, const QColor &color, int lineThickness, int pointSize) const
 {
     if (!lines_.isEmpty() || !linePixels_.isEmpty()) {
@@ -184,6 +195,26 @@ void TraceBatch::draw(QPainter &painter, const QColor &color, int lineThickness,
     }
     if (passes_.front().isEmpty())
         return;
+    if (fillsPointsAsSquares(painter, color)) {
+        // A translucent point is its own square, blended on its own: the painter strokes
+        // each one as a path, which costs many times more than filling the square.
+        const int side = std::max(pointSize, 1);
+        const int half = side / 2;
+        painter.save();
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        QVector<QRect> squares;
+        for (const QPolygon &pass : passes_) {
+            if (pass.isEmpty())
+                break;
+            squares.resize(pass.size());
+            std::transform(pass.begin(), pass.end(), squares.begin(),
+                           [&](QPoint p) { return QRect(p.x() - half, p.y() - half, side, side); });
+            painter.drawRects(squares);
+        }
+        painter.restore();
+        return;
+    }
     painter.setPen(cosmeticPen(color, pointSize));
     for (const QPolygon &pass : passes_) {
         if (pass.isEmpty())

@@ -72,6 +72,10 @@ public:
     const QVector<QLine> &lines() const { return lines_; }
     const QPolygon &linePixels() const { return linePixels_; }
 
+    // Whether a painter draws a point of a colour exactly as the square of the point's
+    // size around it (a translucent colour on whole pixels), which draw() then fills.
+    static bool fillsPointsAsSquares(const QPainter &painter, const QColor &color);
+
 private:
     bool inArea(QPoint p) const
     {

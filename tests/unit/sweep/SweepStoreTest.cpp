@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <random>
@@ -148,4 +149,44 @@ TEST(SweepStore, ASegmentPostedWhileReadersTakeSnapshotsIsNeverLost)
     const SweepSummary summary = summarizeSweep(*last.s11, *last.s21);
     EXPECT_EQ(last.picks.summary(*last.s11, *last.s21).minVswr, summary.minVswr);
     EXPECT_EQ(last.picks.summary(*last.s11, *last.s21).maxGain, summary.maxGain);
+}
+
+// The lists handed out are the store's own until a reader holds them: then a change goes
+// to a copy. A held list never changes, whether it is kept to the end or read and let go
+// on another thread while the store goes on (and may reuse its memory).
+TEST(SweepStore, ListsAReaderHoldsNeverChange)
+{
+    constexpr std::size_t SEGMENTS = 40;
+    std::mt19937_64 random(5);
+    SweepStore lists;
+    std::vector<std::pair<SharedData, DataList>> kept;  // a handle and what it held when taken
+    std::vector<std::thread> readers;
+    std::atomic<int> changedWhileRead{0};
+    for (std::size_t pass = 0; pass < 3; ++pass)
+        for (std::size_t i = 0; i < SEGMENTS; ++i) {
+            const DataList segment = segmentOf(i, pass, random);
+            lists.post(i * POINTS, SEGMENTS * POINTS, segment, segment, QStringLiteral("run"));
+            if (i % 3 != 0)
+                continue;
+            const SweepStore::Snapshot now = lists.snapshot();
+            if (i % 9 == 0) {
+                kept.emplace_back(now.s11, *now.s11);
+                continue;
+            }
+            readers.emplace_back([copy = *now.s11, list = now.s21, &changedWhileRead]() mutable {
+                if (!sameBits(copy, *list))
+                    ++changedWhileRead;
+                list.reset();
+            });
+        }
+    lists.replace(segmentOf(0, 9, random), {}, QStringLiteral("file"));
+    lists.post(0, POINTS, segmentOf(0, 10, random), {}, QStringLiteral("run"));
+    const SweepStore::Snapshot last = lists.snapshot();
+    for (std::thread &reader : readers)
+        reader.join();
+    EXPECT_EQ(changedWhileRead.load(), 0);
+    ASSERT_FALSE(kept.empty());
+    for (std::size_t k = 0; k < kept.size(); ++k)
+        EXPECT_TRUE(sameBits(*kept[k].first, kept[k].second)) << "kept list " << k;
+    EXPECT_EQ(last.s11->size(), POINTS);
 }

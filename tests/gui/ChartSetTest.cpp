@@ -119,8 +119,9 @@ TEST_F(ChartSetTest, EachChartTakesItsListOfThePair)
     charts.resetReference();
     for (const Chart *chart : charts.subscribing_charts()) {
         EXPECT_TRUE(chart->reference().empty()) << chart->name.toStdString();
-        if (!charts.combinedCharts().contains(chart))
+        if (!charts.combinedCharts().contains(chart)) {
             EXPECT_FALSE(chart->data().empty()) << chart->name.toStdString();
+        }
     }
     for (const CombinedLogMagChart *chart : {combined, combinedCopy}) {
         EXPECT_TRUE(chart->reference11().empty() && chart->reference21().empty());

@@ -536,8 +536,9 @@ TEST_F(Charts, NonFiniteSamplesAreNeverDrawn)
             << kind.name << " drew at " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x"
             << drawn.height();
         // (A group delay comes from the neighbours' phases, not from the sample itself.)
-        if (!dynamic_cast<GroupDelayChart *>(chart.get()))
+        if (!dynamic_cast<GroupDelayChart *>(chart.get())) {
             EXPECT_FALSE(chart->getYPosition(bad[3]).has_value()) << kind.name;
+        }
     }
     // Which samples each quantity cannot show.
     LogMagChart logMag;

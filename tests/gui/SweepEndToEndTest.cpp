@@ -113,7 +113,7 @@ TEST_F(SweepEndToEnd, StopEndsAContinuousSweep)
     Wavelore w(nullptr, {portOf(*server)});
     w.exitProcess = [](int) {};
     int finished = 0;
-    QObject::connect(&w.worker().workerSignals, &WorkerSignals::finished, [&] { ++finished; });
+    QObject::connect(&w.worker().workerSignals, &WorkerSignals::finished, &w, [&] { ++finished; });
     w.connect_device();
     int updates = 0;
     QObject::connect(&w, &Wavelore::dataAvailable, [&] { ++updates; });

@@ -50,7 +50,8 @@ TEST(SweepRefresh, EverySegmentReachesTheListsAndTheSummaryIsTheWholeLists)
         consistent = consistent && onDisplay % 101 == 0 && w.currentData().first->size() >= onDisplay;
     });
     int finished = 0;
-    QObject::connect(&w.worker().workerSignals, &WorkerSignals::finished, [&] { ++finished; });
+    // Queued to this thread behind the window's own slot, so the window has seen the end too.
+    QObject::connect(&w.worker().workerSignals, &WorkerSignals::finished, &w, [&] { ++finished; });
     w.sweepControl()->btn_start->click();
     ASSERT_TRUE(waitFor([&] { return finished == 1; }, 120000));
 

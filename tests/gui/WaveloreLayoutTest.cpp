@@ -320,9 +320,10 @@ TEST_F(WaveloreLayout, EveryReadoutFitsAndTheChartsStayInsideAtEachSize)
             }
             EXPECT_GT(checked, 3 * 24);  // captions and values of three boxes at least
             for (const auto &cell : ChartGrid::CELLS)
-                if (const Chart *chart = w.chartGrid()->chartAt(cell.row, cell.column))
+                if (const Chart *chart = w.chartGrid()->chartAt(cell.row, cell.column)) {
                     EXPECT_LE(chart->mapTo(&w, QPoint(chart->width(), 0)).x(), w.width())
                         << chart->name.toStdString();
+                }
         }
         w.close();
     }

@@ -72,30 +72,24 @@ void renderGrid(benchmark::State &state, bool newLists, bool reduce)
         distinct += static_cast<int>(trace.points.size());
 
     using Clock = std::chrono::steady_clock;
-    double gridSeconds = 0, bareSeconds = 0, blankSeconds = 0;
+    double blankSeconds = 0;
     bool useSecond = true;
-    for (auto _ : state) {
-        if (newLists) {
-            full.charts.setSweep(useSecond ? second : first);
-            useSecond = !useSecond;
-        }
-        const auto t0 = Clock::now();
-        full.window.render(&image);
-        const auto t1 = Clock::now();
-        blank.window.render(&image);
-        const auto t2 = Clock::now();
-        bench::drawBare(image, shown);
-        const auto t3 = Clock::now();
-        const double g = std::chrono::duration<double>(t1 - t0).count();
-        gridSeconds += g;
-        blankSeconds += std::chrono::duration<double>(t2 - t1).count();
-        bareSeconds += std::chrono::duration<double>(t3 - t1).count();
-        state.SetIterationTime(g);
-    }
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["bare_ms"] = bareSeconds / iterations * 1e3;
-    state.counters["blank_ms"] = blankSeconds / iterations * 1e3;
-    state.counters["ratio"] = gridSeconds / bareSeconds;
+    bench::timeBesideBare(
+        state,
+        [&] {
+            if (newLists) {
+                full.charts.setSweep(useSecond ? second : first);
+                useSecond = !useSecond;
+            }
+        },
+        [&] { full.window.render(&image); },
+        [&] {
+            const auto t0 = Clock::now();
+            blank.window.render(&image);
+            blankSeconds += std::chrono::duration<double>(Clock::now() - t0).count();
+            bench::drawBare(image, shown);
+        });
+    state.counters["blank_ms"] = blankSeconds / static_cast<double>(state.iterations()) * 1e3;
     state.counters["pixels"] = distinct;
     state.counters["charts"] = static_cast<double>(full.shown().size());
 }

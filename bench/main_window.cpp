@@ -17,7 +17,6 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <chrono>
 #include <memory>
 
 using namespace wavelore;
@@ -58,27 +57,21 @@ void renderWindow(benchmark::State &state, bool newSweep)
     for (const bench::ShownTrace &trace : shown)
         distinct += static_cast<int>(trace.points.size());
 
-    using Clock = std::chrono::steady_clock;
-    double windowSeconds = 0, bareSeconds = 0;
-    for (auto _ : state) {
-        if (newSweep)
-            full.window.saveData(*first.s11, *first.s21);  // new lists of the same values
-        const auto t0 = Clock::now();
-        if (newSweep)
-            full.window.dataUpdated();
-        full.window.render(&image);
-        const auto t1 = Clock::now();
-        blank.window.render(&image);
-        bench::drawBare(image, shown);
-        const auto t2 = Clock::now();
-        const double w = std::chrono::duration<double>(t1 - t0).count();
-        windowSeconds += w;
-        bareSeconds += std::chrono::duration<double>(t2 - t1).count();
-        state.SetIterationTime(w);
-    }
-    const double iterations = static_cast<double>(state.iterations());
-    state.counters["bare_ms"] = bareSeconds / iterations * 1e3;
-    state.counters["ratio"] = windowSeconds / bareSeconds;
+    bench::timeBesideBare(
+        state,
+        [&] {
+            if (newSweep)
+                full.window.saveData(*first.s11, *first.s21);  // new lists of the same values
+        },
+        [&] {
+            if (newSweep)
+                full.window.dataUpdated();
+            full.window.render(&image);
+        },
+        [&] {
+            blank.window.render(&image);
+            bench::drawBare(image, shown);
+        });
     state.counters["pixels"] = distinct;
     state.counters["charts"] = static_cast<double>(full.shown().size());
 }

@@ -8,7 +8,9 @@
 #include <QPen>
 #include <QPolygon>
 #include <QWidget>
+#include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <vector>
 
 namespace wavelore::bench {
@@ -22,5 +24,28 @@ struct ShownTrace {
 std::vector<ShownTrace> shownPoints(const std::vector<Chart *> &charts, const QWidget &window);
 // Draws the traces onto a device as a bare painter: one call per trace.
 void drawBare(QPaintDevice &device, const std::vector<ShownTrace> &traces);
+
+// Each iteration: prepare (not timed), the work (the iteration's time), then its bare
+// bound of the same work; sets the counters bare_ms and ratio (work / bare).
+template <class Prepare, class Work, class Bare>
+void timeBesideBare(benchmark::State &state, Prepare prepare, Work work, Bare bare)
+{
+    using Clock = std::chrono::steady_clock;
+    double workSeconds = 0, bareSeconds = 0;
+    for (auto _ : state) {
+        prepare();
+        const auto t0 = Clock::now();
+        work();
+        const auto t1 = Clock::now();
+        bare();
+        const auto t2 = Clock::now();
+        const double w = std::chrono::duration<double>(t1 - t0).count();
+        workSeconds += w;
+        bareSeconds += std::chrono::duration<double>(t2 - t1).count();
+        state.SetIterationTime(w);
+    }
+    state.counters["bare_ms"] = bareSeconds / static_cast<double>(state.iterations()) * 1e3;
+    state.counters["ratio"] = workSeconds / bareSeconds;
+}
 
 }  // namespace wavelore::bench

@@ -12,7 +12,6 @@
 #include "gui/Charts/ChartSet.h"
 #include "support/MillionPoints.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QImage>
 #include <QSettings>
@@ -44,14 +43,7 @@ struct GridWindow {
         window.show();
         layout->activate();
     }
-    std::vector<Chart *> shown() const
-    {
-        std::vector<Chart *> list;
-        for (const ChartGrid::Cell &cell : ChartGrid::CELLS)
-            if (Chart *chart = grid.chartAt(cell.row, cell.column))
-                list.push_back(chart);
-        return list;
-    }
+    std::vector<Chart *> shown() const { return bench::shownCharts(grid); }
 };
 
 void renderGrid(benchmark::State &state, bool newLists, bool reduce)
@@ -67,9 +59,6 @@ void renderGrid(benchmark::State &state, bool newLists, bool reduce)
     QImage image(full.window.size(), QImage::Format_ARGB32_Premultiplied);
     full.window.render(&image);  // the ranges the points below are placed with
     const std::vector<bench::ShownTrace> shown = bench::shownPoints(full.shown(), full.window);
-    int distinct = 0;
-    for (const bench::ShownTrace &trace : shown)
-        distinct += static_cast<int>(trace.points.size());
 
     using Clock = std::chrono::steady_clock;
     double blankSeconds = 0;
@@ -90,7 +79,7 @@ void renderGrid(benchmark::State &state, bool newLists, bool reduce)
             bench::drawBare(image, shown);
         });
     state.counters["blank_ms"] = blankSeconds / static_cast<double>(state.iterations()) * 1e3;
-    state.counters["pixels"] = distinct;
+    state.counters["pixels"] = bench::pixelCount(shown);
     state.counters["charts"] = static_cast<double>(full.shown().size());
 }
 
@@ -98,20 +87,15 @@ void renderGrid(benchmark::State &state, bool newLists, bool reduce)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    const auto add = [](const char *name, bool newLists, bool reduce) {
-        benchmark::RegisterBenchmark(name, renderGrid, newLists, reduce)
-            ->UseManualTime()
-            ->Unit(benchmark::kMillisecond);
-    };
-    add("GridMillion/Repaint", false, true);
-    add("GridMillion/NewSweep", true, true);
-    // For comparison: the charts drawing every sample.
-    add("GridMillion/RepaintEverySample", false, false);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runPaintingBenchmarks(argc, argv, [] {
+        const auto add = [](const char *name, bool newLists, bool reduce) {
+            benchmark::RegisterBenchmark(name, renderGrid, newLists, reduce)
+                ->UseManualTime()
+                ->Unit(benchmark::kMillisecond);
+        };
+        add("GridMillion/Repaint", false, true);
+        add("GridMillion/NewSweep", true, true);
+        // For comparison: the charts drawing every sample.
+        add("GridMillion/RepaintEverySample", false, false);
+    });
 }

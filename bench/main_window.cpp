@@ -33,14 +33,7 @@ struct Window {
         window.show();
         QApplication::processEvents();
     }
-    std::vector<Chart *> shown() const
-    {
-        std::vector<Chart *> list;
-        for (const ChartGrid::Cell &cell : ChartGrid::CELLS)
-            if (Chart *chart = window.chartGrid()->chartAt(cell.row, cell.column))
-                list.push_back(chart);
-        return list;
-    }
+    std::vector<Chart *> shown() const { return bench::shownCharts(*window.chartGrid()); }
 };
 
 void renderWindow(benchmark::State &state, bool newSweep)
@@ -53,9 +46,6 @@ void renderWindow(benchmark::State &state, bool newSweep)
     QImage image(full.window.size(), QImage::Format_ARGB32_Premultiplied);
     full.window.render(&image);  // the ranges the points below are placed with
     const std::vector<bench::ShownTrace> shown = bench::shownPoints(full.shown(), full.window);
-    int distinct = 0;
-    for (const bench::ShownTrace &trace : shown)
-        distinct += static_cast<int>(trace.points.size());
 
     bench::timeBesideBare(
         state,
@@ -72,7 +62,7 @@ void renderWindow(benchmark::State &state, bool newSweep)
             blank.window.render(&image);
             bench::drawBare(image, shown);
         });
-    state.counters["pixels"] = distinct;
+    state.counters["pixels"] = bench::pixelCount(shown);
     state.counters["charts"] = static_cast<double>(full.shown().size());
 }
 
@@ -80,20 +70,15 @@ void renderWindow(benchmark::State &state, bool newSweep)
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
     // A settings store of its own: the default window, and nothing of the user's touched.
     QTemporaryDir settings;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    const auto add = [](const char *name, bool newSweep) {
-        benchmark::RegisterBenchmark(name, renderWindow, newSweep)->UseManualTime()->Unit(benchmark::kMillisecond);
-    };
-    add("MainWindowMillion/Repaint", false);
-    add("MainWindowMillion/NewSweep", true);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runPaintingBenchmarks(argc, argv, [] {
+        const auto add = [](const char *name, bool newSweep) {
+            benchmark::RegisterBenchmark(name, renderWindow, newSweep)->UseManualTime()->Unit(benchmark::kMillisecond);
+        };
+        add("MainWindowMillion/Repaint", false);
+        add("MainWindowMillion/NewSweep", true);
+    });
 }

@@ -2,6 +2,7 @@
 
 #include "sim/Device.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QSet>
 
@@ -22,6 +23,23 @@ SweepLists resonatorAndFilter(int points)
         s21.push_back({f, s.s21.real(), s.s21.imag()});
     }
     return {shareData(std::move(s11)), shareData(std::move(s21))};
+}
+
+std::vector<Chart *> shownCharts(const ChartGrid &grid)
+{
+    std::vector<Chart *> list;
+    for (const ChartGrid::Cell &cell : ChartGrid::CELLS)
+        if (Chart *chart = grid.chartAt(cell.row, cell.column))
+            list.push_back(chart);
+    return list;
+}
+
+int pixelCount(const std::vector<ShownTrace> &traces)
+{
+    int count = 0;
+    for (const ShownTrace &trace : traces)
+        count += static_cast<int>(trace.points.size());
+    return count;
 }
 
 std::vector<ShownTrace> shownPoints(const std::vector<Chart *> &charts, const QWidget &window)
@@ -54,6 +72,18 @@ void drawBare(QPaintDevice &device, const std::vector<ShownTrace> &traces)
         painter.setPen(trace.pen);
         painter.drawPoints(trace.points);
     }
+}
+
+int runPaintingBenchmarks(int argc, char **argv, const std::function<void()> &add)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    add();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
 }
 
 }  // namespace wavelore::bench

@@ -3,6 +3,7 @@
 // S21, and the points a set of charts shows, each pixel once, as a bare QPainter would
 // draw them (the bare bound of a repaint).
 #include "core/RFTools.h"
+#include "gui/ChartGrid.h"
 #include "gui/Charts/Chart.h"
 
 #include <QPen>
@@ -11,19 +12,28 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <functional>
 #include <vector>
 
 namespace wavelore::bench {
 
 SweepLists resonatorAndFilter(int points);
 
+// The charts a grid shows, cell by cell.
+std::vector<Chart *> shownCharts(const ChartGrid &grid);
+
 struct ShownTrace {
     QPolygon points;  // in the coordinates of the window the charts are in
     QPen pen;
 };
 std::vector<ShownTrace> shownPoints(const std::vector<Chart *> &charts, const QWidget &window);
+int pixelCount(const std::vector<ShownTrace> &traces);
 // Draws the traces onto a device as a bare painter: one call per trace.
 void drawBare(QPaintDevice &device, const std::vector<ShownTrace> &traces);
+
+// The main of a benchmark program that paints: an offscreen application unless a platform
+// is chosen, the benchmarks registered by `add`, then the run.
+int runPaintingBenchmarks(int argc, char **argv, const std::function<void()> &add);
 
 // Each iteration: prepare (not timed), the work (the iteration's time), then its bare
 // bound of the same work; sets the counters bare_ms and ratio (work / bare).

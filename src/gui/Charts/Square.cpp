@@ -39,8 +39,7 @@ void SquareChart::placeTrace(TraceBatch &batch, const TraceBatch::Drawing &drawi
     const bool skipRepeats = batch.ignoresRepeats();
     std::optional<QPoint> previous;
     for (const Datapoint &d : list) {
-        const bool finite = std::isfinite(d.re) && std::isfinite(d.im);
-        const auto point = finite ? std::optional<QPoint>(QPoint(at.column(d), at.row(d))) : std::nullopt;
+        const std::optional<QPoint> point = at.point(d);
         if (point && d.freq >= low && d.freq <= high) {
             if (skipRepeats && previous == point)
                 continue;

@@ -17,13 +17,12 @@ class SquareChart : public Chart {
 public:
     explicit SquareChart(const QString &name = {}, QWidget *parent = nullptr);
 
-    int getXPosition(const Datapoint &d) const final { return column(d); }
+    int getXPosition(const Datapoint &d) const final { return placement().column(d); }
     // None for a sample whose value is not finite.
     std::optional<int> getYPosition(const Datapoint &d) const final
     {
-        if (!std::isfinite(d.re) || !std::isfinite(d.im))
-            return std::nullopt;
-        return row(d);
+        const std::optional<QPoint> point = placement().point(d);
+        return point ? std::optional<int>(point->y()) : std::nullopt;
     }
 
 protected:
@@ -50,13 +49,18 @@ private:
         double centreX, centreY, width, height;
         int column(const Datapoint &d) const { return charts::truncate(centreX + d.re * width / 2.0); }
         int row(const Datapoint &d) const { return charts::truncate(centreY - d.im * height / 2.0); }
+        // None for a sample whose value is not finite.
+        std::optional<QPoint> point(const Datapoint &d) const
+        {
+            if (!std::isfinite(d.re) || !std::isfinite(d.im))
+                return std::nullopt;
+            return QPoint(column(d), row(d));
+        }
     };
     Placement placement() const
     {
         return {this->width() / 2.0, this->height() / 2.0, double(chartWidth), double(chartHeight)};
     }
-    int column(const Datapoint &d) const { return placement().column(d); }
-    int row(const Datapoint &d) const { return placement().row(d); }
 
     // What the kept traces were placed with.
     struct TracesKey {

@@ -42,7 +42,7 @@ void renderWindow(benchmark::State &state, bool newSweep)
     Window blank;
     const SweepLists first = bench::resonatorAndFilter(POINTS);
     full.window.saveData(*first.s11, *first.s21);
-    full.window.dataUpdated();
+    full.window.session().announceLists();
     QImage image(full.window.size(), QImage::Format_ARGB32_Premultiplied);
     full.window.render(&image);  // the ranges the points below are placed with
     const std::vector<bench::ShownTrace> shown = bench::shownPoints(full.shown(), full.window);
@@ -55,7 +55,7 @@ void renderWindow(benchmark::State &state, bool newSweep)
         },
         [&] {
             if (newSweep)
-                full.window.dataUpdated();
+                full.window.session().announceLists();
             full.window.render(&image);
         },
         [&] {

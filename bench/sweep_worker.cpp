@@ -58,7 +58,7 @@ void BM_WorkerPass(benchmark::State &state)
     iface->setSleeper(test::simulatedSleeper(link));
     iface->open();
     SweepSession session;
-    session.sweep = sweepOf(segments);
+    session.setSweep(sweepOf(segments));
     session.setVNA(Hardware::get_VNA(iface));
     SweepWorker worker(session);
     double uiSeconds = 0;

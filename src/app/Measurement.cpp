@@ -132,9 +132,7 @@ int Run::operator()()
             QString(), options_.average > 1 ? SweepMode::AVERAGE : SweepMode::SINGLE,
             Averages{options_.average, 0}, options_.logarithmic);
         try {
-            Sweep checked(options_.start, options_.stop, points, options_.segments, properties);
-            std::scoped_lock lock(session.sweep.lock);
-            session.sweep = checked;
+            session.setSweep(Sweep(options_.start, options_.stop, points, options_.segments, properties));
         } catch (const std::exception &error) {
             session.disconnect();
             return fail(MEASURE_USAGE, QString::fromUtf8(error.what()));
@@ -181,21 +179,18 @@ int Run::operator()()
 // One run of the session's sweep task, waited for on an event loop that receives its signals.
 bool Run::sweep(SweepSession &session, QString &error)
 {
-    SweepWorker &worker = session.worker();
     QEventLoop loop;
     bool failed = false;
     int shown = -1;
-    QObject::connect(&worker.workerSignals, &WorkerSignals::updated, &loop, [&] {
-        const int percent = static_cast<int>(worker.percentage.load());
+    QObject::connect(&session, &SweepSession::progressChanged, &loop, [&](double percentage) {
+        const int percent = static_cast<int>(percentage);
         if (percent != shown)
             progress(QStringLiteral("Measured %1%").arg(percent));
         shown = percent;
     });
-    QObject::connect(&worker.workerSignals, &WorkerSignals::finished, &loop, &QEventLoop::quit);
-    // A failed run may announce its error before its regular end; the error decides.
-    QObject::connect(&worker.workerSignals, &WorkerSignals::sweepError, &loop, [&] {
-        failed = true;
-        error = worker.error_message();
+    QObject::connect(&session, &SweepSession::runEnded, &loop, [&](const QString &text) {
+        failed = !text.isEmpty();
+        error = text;
         loop.quit();
     });
     if (!session.start()) {

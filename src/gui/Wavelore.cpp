@@ -3,8 +3,7 @@
 #include "gui/ChartGrid.h"
 #include "gui/Charts/Chart.h"
 #include "gui/Charts/ChartSet.h"
-#include "gui/Controls/SweepControl.h"
-#include "gui/Windows/TDR.h"
+#include "gui/Controls/SummaryPanel.h"
 
 #include "core/About.h"
 #include "core/Logging.h"
@@ -14,10 +13,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QThread>
 #include <QTimer>
-#include <QVBoxLayout>
 
 #include <cstdio>
 #include <cstdlib>
@@ -56,8 +53,10 @@ Wavelore::Wavelore(QWidget *parent, std::vector<std::shared_ptr<Interface>> extr
     logger().debug("Building user interface");
     updateTitle();
 
-    connectWorker();
     buildLayout();
+    // After the panels, which subscribed as they were built: a failed run's buttons are
+    // enabled again before its box shows.
+    followSession();
     logger().debug("Finished building interface");
     // Once the loop runs, so the window is up behind the box (and tests can swap the dialogs).
     QTimer::singleShot(0, this, &Wavelore::showSettingsNotices);
@@ -110,27 +109,17 @@ QSize Wavelore::storedWindowSize()
     return {positive(KEY_WINDOW_WIDTH, DEFAULT_WIDTH), positive(KEY_WINDOW_HEIGHT, DEFAULT_HEIGHT)};
 }
 
-void Wavelore::dataUpdated()
+void Wavelore::followSession()
 {
-    refreshTimer_.stop();  // whatever waited for it is shown now
-    const SweepSession::Current now = session_.current();
-    shownRevision_ = now.revision;
-    refreshMarkers(*now.s11, *now.s21);
-    charts().setSweep({now.s11, now.s21});
-    sweep_control->progress_bar->setValue(static_cast<int>(session_.worker().percentage.load()));
-    if (tdrWindow_)
-        tdrWindow_->updateTDR();
-    showSummary(now.picks.summary(*now.s11, *now.s21));
-    updateTitle();
-    emit dataAvailable();
-}
-
-void Wavelore::workerUpdated()
-{
-    sweep_control->progress_bar->setValue(static_cast<int>(session_.worker().percentage.load()));
-    // A read of an averaged segment changes no list: nothing to show for it.
-    if (session_.dataRevision() != shownRevision_ && !refreshTimer_.isActive())
-        refreshTimer_.start();
+    connect(&session_, &SweepSession::listsChanged, this, &Wavelore::updateTitle);
+    connect(&session_, &SweepSession::runEnded, this, [this](const QString &error) {
+        if (!error.isEmpty())
+            showError(error);
+    });
+    connect(&session_, &SweepSession::connectionChanged, this, [this](bool connected) {
+        btnSerialToggle->setText(connected ? QStringLiteral("Disconnect") : QStringLiteral("Connect to device"));
+        btnSerialToggle->repaint();
+    });
 }
 
 void Wavelore::setReference()
@@ -167,7 +156,7 @@ void Wavelore::updateTitle()
     QString source;
     std::size_t points = 0;
     {
-        const SweepSession::Current current = session_.current();
+        const SweepSnapshot current = session_.current();
         source = current.source;
         points = current.s11->size();
     }

@@ -1,8 +1,10 @@
 #pragma once
-// The main window: owner of all state that more than one window needs.
+// The main window: puts the parts together. The sweep session owns the instrument's
+// state and announces it; the chart set, the marker set, the panels and the windows
+// subscribe themselves. What the window keeps of its own is the reference sweep, the
+// layout, the title and the boxes that tell the user of failures.
 
 #include "core/RFTools.h"
-#include "core/SweepSummary.h"
 #include "core/TdrSource.h"
 #include "gui/FileDialogs.h"
 #include "gui/Marker/MarkerSet.h"
@@ -12,25 +14,17 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGridLayout>
-#include <QGroupBox>
 #include <QIcon>
-#include <QList>
+#include <QLabel>
+#include <QMap>
 #include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include <QLabel>
-#include <QMap>
-
-#include <atomic>
-#include <cstdint>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -43,6 +37,7 @@ class Logger;
 class Chart;
 class ChartGrid;
 class ChartSet;
+class SummaryPanel;
 class SweepControl;
 class TDRWindow;
 class Marker;
@@ -71,8 +66,8 @@ public:
     // The instrument, the sweep task, the calibration and the current sweep lists.
     SweepSession &session() { return session_; }
     const SweepSession &session() const { return session_; }
-    // The Parts' names for what the session holds.
-    Sweep &sweep() { return session_.sweep; }
+    // The names of the program's parts for what the session holds.
+    Sweep sweep() const { return session_.sweep(); }
     SweepWorker &worker() { return session_.worker(); }
     std::shared_ptr<VNA> vna() const { return session_.currentVNA(); }
     std::shared_ptr<const Calibration> calibration() const { return session_.currentCalibration(); }
@@ -125,10 +120,11 @@ public:
     QLabel *tdr_result_label() const { return tdr_result_label_; }
 
     // Summary read-outs under the marker column.
-    QLabel *s11_min_swr_label() const { return s11_min_swr_label_; }
-    QLabel *s11_min_rl_label() const { return s11_min_rl_label_; }
-    QLabel *s21_min_gain_label() const { return s21_min_gain_label_; }
-    QLabel *s21_max_gain_label() const { return s21_max_gain_label_; }
+    SummaryPanel *summary() const { return summary_; }
+    QLabel *s11_min_swr_label() const;
+    QLabel *s11_min_rl_label() const;
+    QLabel *s21_min_gain_label() const;
+    QLabel *s21_max_gain_label() const;
 
     // The secondary windows by key; a key is present once its window exists.
     QMap<QString, QWidget *> windows;
@@ -169,13 +165,7 @@ public slots:
     void disconnect_device();
     void sweep_start();
     void sweep_stop();
-    void sweepFinished();
-    void showSweepError();
-    void dataUpdated();
     void popoutChart(wavelore::Chart *chart);
-
-signals:
-    void dataAvailable();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -193,23 +183,17 @@ private:
     MarkerControl *marker_control_ = nullptr;
     std::unique_ptr<ChartGrid> chartGrid_;
     QLabel *tdr_result_label_ = nullptr;
-    QLabel *s11_min_swr_label_ = nullptr;
-    QLabel *s11_min_rl_label_ = nullptr;
-    QLabel *s21_min_gain_label_ = nullptr;
-    QLabel *s21_max_gain_label_ = nullptr;
+    SummaryPanel *summary_ = nullptr;
 
     // The logger of every part of the main window.
     static const log::Logger &logger();
     void loadIcon();
     void buildLayout();
     void buildSerialControl(QBoxLayout *column);
-    void connectWorker();
-    // A stored segment (or a read): the progress at once, the lists at the display's pace.
-    void workerUpdated();
+    // What the window itself does with the session's news: title, boxes, the port's button.
+    void followSession();
     void buildCharts(QWidget *parent);
     void buildSummary();
-    void showSummary(const SweepSummary &summary);
-    void clearSummary();
     void buildWindows();
     void buildTdrWindow();
     void buildTdrGroup(QBoxLayout *column);
@@ -217,17 +201,11 @@ private:
     void buildButtonGrid(QBoxLayout *column);
     QSize storedWindowSize();
     void buildMarkers();
-    void refreshMarkers(const DataList &s11, const DataList &s21);
     void saveMarkers();
     void destroyMarkers();
     std::unique_ptr<MarkerSet> markerSet_;
 
     SweepSession session_;
-    // The sweep task's updates are shown at most once per frame: the first one starts the
-    // timer, the ones until it fires are shown with it.
-    static constexpr int REFRESH_INTERVAL_MS = 16;
-    QTimer refreshTimer_;
-    std::uint64_t shownRevision_ = 0;  // of the lists on display
     std::vector<std::shared_ptr<Interface>> extraInterfaces;
     SweepControl *sweep_control = nullptr;
     QComboBox *serialPortInput_ = nullptr;

@@ -63,8 +63,8 @@ void Wavelore::loadSweepFileFrom(const QString &path)
         fileDialogs.warning(this, QStringLiteral("Cannot load sweep"), *refused);
         return;
     }
+    // Announced at once to every chart, marker and read-out.
     saveData(file.s11data(), file.s21data(), path);
-    dataUpdated();
 }
 
 void Wavelore::loadReferenceFileFrom(const QString &path)

@@ -1,6 +1,5 @@
 // The main window's commands that touch the instrument and the sweep task.
 #include "gui/Controls/SweepControl.h"
-#include "gui/Marker/Widget.h"
 #include "gui/Wavelore.h"
 
 #include "core/Errors.h"
@@ -147,8 +146,6 @@ void Wavelore::connect_device()
         return;
     }
     showConnectedPort(*serialPortInput_, session_);
-    btnSerialToggle->setText(QStringLiteral("Disconnect"));
-    btnSerialToggle->repaint();
 
     std::vector<std::int64_t> frequencies;
     try {
@@ -187,19 +184,6 @@ void Wavelore::disconnect_device()
     if (!session_.interface())
         return;
     session_.disconnect();
-    btnSerialToggle->setText(QStringLiteral("Connect to device"));
-    btnSerialToggle->repaint();
-}
-
-void Wavelore::connectWorker()
-{
-    const WorkerSignals &signals_ = session_.worker().workerSignals;
-    refreshTimer_.setSingleShot(true);
-    refreshTimer_.setInterval(REFRESH_INTERVAL_MS);
-    connect(&refreshTimer_, &QTimer::timeout, this, &Wavelore::dataUpdated);
-    connect(&signals_, &WorkerSignals::updated, this, &Wavelore::workerUpdated);
-    connect(&signals_, &WorkerSignals::finished, this, &Wavelore::sweepFinished);
-    connect(&signals_, &WorkerSignals::sweepError, this, &Wavelore::showSweepError);
 }
 
 void Wavelore::sweep_start()
@@ -207,61 +191,14 @@ void Wavelore::sweep_start()
     // One sweep at a time: a second start (a click, a reconnect) is refused by the session.
     if (session_.running() || !session_.vnaConnected())
         return;
-    sweep_control->progress_bar->setValue(0);
-    markerSet().resetLabels();
-    clearSummary();
-    tdr_result_label_->clear();
     settings.setValue(SweepControl::KEY_SEGMENTS, sweep_control->get_segments());
     logger().debug("Starting worker thread");
-    if (!session_.start())
-        return;
-    // Disabling the focused button would hand the keyboard focus to the next widget in the
-    // chain (a marker's frequency box); give it to the button that now does something.
-    sweep_control->btn_stop->setDisabled(false);
-    if (sweep_control->btn_start->hasFocus())
-        sweep_control->btn_stop->setFocus();
-    sweep_control->btn_start->setDisabled(true);
-    sweep_control->toggle_settings(true);
+    session_.start();
 }
 
 void Wavelore::sweep_stop()
 {
     session_.stop();
-}
-
-void Wavelore::sweepFinished()
-{
-    // The last segments are on display at once, not a frame later.
-    if (session_.dataRevision() != shownRevision_)
-        dataUpdated();
-    sweep_control->progress_bar->setValue(100);
-    sweep_control->btn_start->setDisabled(false);
-    if (sweep_control->btn_stop->hasFocus())
-        sweep_control->btn_start->setFocus();
-    sweep_control->btn_stop->setDisabled(true);
-    sweep_control->toggle_settings(false);
-}
-
-void Wavelore::showSweepError()
-{
-    if (session_.dataRevision() != shownRevision_)
-        dataUpdated();
-    // Recover first, so that the one box tells the whole story, also when the port is gone.
-    QString text = session_.worker().error_message();
-    if (const std::shared_ptr<VNA> vna = session_.currentVNA()) {
-        try {
-            vna->flushSerialBuffers();
-            vna->reconnect();
-        } catch (const std::exception &error) {
-            logger().warning("Recovering the link after a sweep error failed: %s",
-                             QString::fromUtf8(error.what()));
-            text += QStringLiteral("\n\nThe instrument could not be reached again: %1\nCheck the cable, then "
-                                   "disconnect and connect again.")
-                        .arg(QString::fromUtf8(error.what()));
-        }
-    }
-    sweepFinished();
-    showError(text);
 }
 
 }  // namespace wavelore

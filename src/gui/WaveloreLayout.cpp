@@ -92,7 +92,7 @@ void Wavelore::buildLayout()
     charts().setBands(&bands);
     buildSummary();
     auto *analysis = new AnalysisWindow(analysisContext(session_, markerSet(), *sweep_control), icon, this);
-    analysis->setDataAvailableSignal(this, &Wavelore::dataAvailable);
+    analysis->setDataAvailableSignal(&session_, &SweepSession::listsChanged);
     windows.insert(QStringLiteral("analysis"), analysis);
     auto *btnAnalysis = new QPushButton(QStringLiteral("Analysis ..."), marker_frame_);
     connect(btnAnalysis, &QPushButton::clicked, this, [this] { display_window(QStringLiteral("analysis")); });

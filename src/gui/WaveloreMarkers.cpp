@@ -42,6 +42,7 @@ public:
 void Wavelore::buildMarkers()
 {
     markerSet_ = std::make_unique<MarkerSet>(settings, [this] { return currentData(); });
+    markerSet_->follow(session_);
     connect(markerSet_.get(), &MarkerSet::markerMoved, this, [this] { charts().updateAll(); });
 
     // Before the panel is built: its show/hide button names what a click will do.
@@ -68,12 +69,6 @@ void Wavelore::buildMarkers()
     connect(markerSet_.get(), &MarkerSet::markerAdded, this, [this](Marker *marker) {
         marker_data_layout_->addWidget(markerSet_->view(marker)->get_data_layout());
     });
-}
-
-void Wavelore::refreshMarkers(const DataList &s11, const DataList &s21)
-{
-    // While the task runs the lists grow segment by segment; markers ahead of them wait.
-    markerSet_->refresh(s11, s21, !session_.running());
 }
 
 void Wavelore::changeFont(const QFont &font)

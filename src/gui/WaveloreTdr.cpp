@@ -7,14 +7,14 @@
 #include "gui/Windows/TDR.h"
 
 #include <QFormLayout>
+#include <QGroupBox>
 
 namespace wavelore {
 
 void Wavelore::buildTdrWindow()
 {
-    tdrWindow_ = new TDRWindow(
-        tdr_, [this] { return currentData().first; }, [this] { dataUpdated(); }, charts().tdr_chart(), icon,
-        this);
+    tdrWindow_ = new TDRWindow(tdr_, {}, charts().tdr_chart(), icon, this);
+    tdrWindow_->follow(session_);
     windows.insert(QStringLiteral("tdr"), tdrWindow_);
 }
 
@@ -29,6 +29,7 @@ void Wavelore::buildTdrGroup(QBoxLayout *column)
     form->addRow(open);
     column->addWidget(box);
     connect(open, &QPushButton::clicked, this, [this] { display_window(QStringLiteral("tdr")); });
+    connect(&session_, &SweepSession::runStarted, tdr_result_label_, &QLabel::clear);
     connect(&tdr_, &TdrSource::updated, this, [this] {
         tdr_result_label_->setText(QString::fromStdString(cableLengthShortText(tdr_.result().length)));
     });

@@ -22,6 +22,12 @@ Interface::Interface(const QString &type, const QString &comment) : type(type), 
         throw std::invalid_argument("unknown interface type: " + type.toStdString());
 }
 
+void Interface::closeExclusively()
+{
+    std::scoped_lock guard(lock);
+    close();
+}
+
 QString Interface::toString() const
 {
     return QStringLiteral("%1 (%2)").arg(port ? *port : QStringLiteral("None"), comment);

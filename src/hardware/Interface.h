@@ -29,6 +29,9 @@ public:
     // still owes (part of) its reply. Used by whoever runs an exchange.
     bool replyOwed = false;
 
+    // Closes the port between exchanges: waits for one in progress to end.
+    void closeExclusively();
+
     // "/dev/ttyACM0 (Tavrin)"; "None" stands for a port not yet set.
     QString toString() const;
 

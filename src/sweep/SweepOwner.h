@@ -1,6 +1,6 @@
 #pragma once
-// What the sweep task needs from its owner (the main window): the driver, the sweep
-// definition, the calibration and a place to hand the measured lists to.
+// What the sweep task needs from its owner (the sweep session): the driver, the sweep
+// definition, the offset delay, the calibration and a place to hand the measured lists to.
 
 #include "core/RFTools.h"
 
@@ -22,8 +22,10 @@ public:
 
     // The current instrument driver; null before the first connection.
     virtual std::shared_ptr<VNA> currentVNA() const = 0;
-    // The owner's sweep definition; hold its `lock` while reading it.
-    virtual Sweep &mainSweep() = 0;
+    // A copy of the owner's sweep definition, taken under the owner's own lock.
+    virtual Sweep sweepDefinition() const = 0;
+    // Seconds of line delay taken out of every segment; read once per segment.
+    virtual double offsetDelay() const = 0;
     // The calibration in force, as an immutable snapshot; the owner replaces it whole.
     virtual std::shared_ptr<const Calibration> currentCalibration() const = 0;
     // Stores the lists (thread-safe); without a source the sweep's name and the time name them.

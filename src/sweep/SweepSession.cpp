@@ -7,6 +7,7 @@
 #include "hardware/VNA.h"
 
 #include <QDateTime>
+#include <QMetaObject>
 #include <QThread>
 
 #include <stdexcept>
@@ -20,17 +21,45 @@ const log::Logger &logger()
 }
 }  // namespace
 
-SweepSession::SweepSession() : calibration_(std::make_shared<const Calibration>())
+SweepSession::SweepSession(QObject *parent)
+    : QObject(parent), calibration_(std::make_shared<const Calibration>())
 {
+    qRegisterMetaType<wavelore::SweepSnapshot>();
     // One task at a time: a second start is refused, and a run queued behind a finishing
-    // one can never overlap it.
+    // one (or the recovery after a failed one) can never overlap it.
     threadpool_.setMaxThreadCount(1);
     worker_ = std::make_unique<SweepWorker>(*this);
+    refreshTimer_.setSingleShot(true);
+    refreshTimer_.setInterval(REFRESH_INTERVAL_MS);
+    connect(&refreshTimer_, &QTimer::timeout, this, &SweepSession::announceLists);
+    const WorkerSignals &task = worker_->workerSignals;
+    connect(&task, &WorkerSignals::updated, this, &SweepSession::taskUpdated);
+    connect(&task, &WorkerSignals::finished, this, &SweepSession::taskFinished);
+    connect(&task, &WorkerSignals::sweepError, this, &SweepSession::taskFailed);
+}
+
+Sweep SweepSession::sweep() const
+{
+    std::scoped_lock lock(sweepLock_);
+    return sweep_;
+}
+
+void SweepSession::setSweep(const Sweep &definition)
+{
+    std::scoped_lock lock(sweepLock_);
+    sweep_ = definition;
+}
+
+void SweepSession::changeSweep(const std::function<void(Sweep &)> &change)
+{
+    std::scoped_lock lock(sweepLock_);
+    change(sweep_);
 }
 
 SweepSession::~SweepSession()
 {
-    // The task refers to this session: it must have ended before the session goes.
+    // The task (and a recovery) refers to this session: it must have ended before the
+    // session goes.
     worker_->stopped = true;
     threadpool_.waitForDone();
 }
@@ -80,11 +109,9 @@ void SweepSession::openPort(std::shared_ptr<Interface> port)
     worker_->stopped = true;
     if (!threadpool_.waitForDone(RECONNECT_WAIT_MS))
         throw std::runtime_error("The previous sweep has not ended yet; try again in a moment");
-    // The previous port may still be in an exchange.
-    std::shared_ptr<Interface> previous = interface_;
-    std::unique_lock<std::mutex> lock;
-    if (previous)
-        lock = std::unique_lock<std::mutex>(previous->lock);
+    // The previous port may still be in an exchange: it is closed between exchanges.
+    if (interface_ && interface_ != port)
+        interface_->closeExclusively();
     interface_ = std::move(port);
     logger().info("Connection %s", interface_->toString());
     interface_->open();
@@ -105,10 +132,11 @@ void SweepSession::identify(bool validateInput)
     } catch (...) {
         // Leave no half-connected driver behind: close the port opened for the attempt.
         setVNA(nullptr);
-        std::scoped_lock lock(interface_->lock);
-        interface_->close();
+        interface_->closeExclusively();
+        emit connectionChanged(false);
         throw;
     }
+    emit connectionChanged(true);
 }
 
 void SweepSession::disconnect()
@@ -116,9 +144,9 @@ void SweepSession::disconnect()
     worker_->stopped = true;
     if (!interface_)
         return;
-    std::scoped_lock lock(interface_->lock);
     logger().info("Closing connection to %s", interface_->toString());
-    interface_->close();
+    interface_->closeExclusively();
+    emit connectionChanged(false);
 }
 
 std::shared_ptr<const Calibration> SweepSession::currentCalibration() const
@@ -130,8 +158,11 @@ std::shared_ptr<const Calibration> SweepSession::currentCalibration() const
 void SweepSession::setCalibration(Calibration calibration)
 {
     auto next = std::make_shared<const Calibration>(std::move(calibration));
-    const std::scoped_lock lock(calibrationLock_);
-    calibration_.swap(next);  // the old one is released outside the lock
+    {
+        const std::scoped_lock lock(calibrationLock_);
+        calibration_.swap(next);  // the old one is released outside the lock
+    }
+    emit calibrationChanged();
 }
 
 void SweepSession::resetCalibration()
@@ -141,7 +172,8 @@ void SweepSession::resetCalibration()
 
 bool SweepSession::start()
 {
-    if (!vnaConnected())
+    // The link of a failed run is tried again first; its end is announced before the next.
+    if (recovering_ || !vnaConnected())
         return false;
     // Claimed here, not when the pool gets round to the task: a second start in between
     // must already see it running.
@@ -151,6 +183,8 @@ bool SweepSession::start()
         return false;
     }
     worker_->stopped = false;
+    runOpen_ = true;
+    emit runStarted();
     threadpool_.start(worker_.get());
     return true;
 }
@@ -170,10 +204,105 @@ bool SweepSession::waitForDone(int timeoutMs)
     return threadpool_.waitForDone(timeoutMs);
 }
 
+double SweepSession::progress() const
+{
+    return worker_->percentage.load();
+}
+
+void SweepSession::taskUpdated()
+{
+    emit progressChanged(worker_->percentage.load());
+    // A read of an averaged segment changes no list: nothing to announce for it.
+    if (dataRevision() != announcedRevision_ && !refreshTimer_.isActive())
+        refreshTimer_.start();
+}
+
+bool SweepSession::announcePending()
+{
+    if (dataRevision() == announcedRevision_)
+        return false;
+    announceLists();
+    return true;
+}
+
+void SweepSession::announceLists()
+{
+    refreshTimer_.stop();  // whatever waited for it is announced now
+    const SweepSnapshot now = current();
+    announcedRevision_ = now.revision;
+    emit listsChanged(now);
+}
+
+void SweepSession::taskFinished()
+{
+    // A failed run announces its end with its error; a run started meanwhile is not this one.
+    if (!runOpen_ || recovering_ || worker_->running.load())
+        return;
+    endRun(QString());
+}
+
+void SweepSession::taskFailed()
+{
+    if (!runOpen_ || recovering_ || worker_->running.load())
+        return;
+    recoverAndEnd(worker_->error_message());
+}
+
+void SweepSession::recoverAndEnd(QString error)
+{
+    const std::shared_ptr<VNA> vna = driver();
+    if (!vna) {
+        endRun(error);
+        return;
+    }
+    // On the task's own thread, after the task: the exchanges of the recovery can never mix
+    // with a run's, and the window stays responsive while the link is tried again.
+    recovering_ = true;  // a late "finished" of the failed run is not a second end
+    threadpool_.start([this, vna, error]() mutable {
+        try {
+            vna->flushSerialBuffers();
+            vna->reconnect();
+        } catch (const std::exception &failure) {
+            logger().warning("Recovering the link after a sweep error failed: %s",
+                             QString::fromUtf8(failure.what()));
+            error += QStringLiteral("\n\nThe instrument could not be reached again: %1\nCheck the cable, then "
+                                    "disconnect and connect again.")
+                         .arg(QString::fromUtf8(failure.what()));
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this, error] {
+                recovering_ = false;
+                endRun(error);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void SweepSession::endRun(const QString &error)
+{
+    if (!runOpen_)
+        return;
+    runOpen_ = false;
+    // The last segments are announced at once, before the end.
+    announcePending();
+    emit runEnded(error);
+}
+
+bool SweepSession::showMeasured(bool corrected)
+{
+    if (running() || worker_->measured() == 0)
+        return false;
+    auto raw = worker_->measuredRaw();
+    auto [s11, s21] = corrected ? worker_->applyCalibration(raw.first, raw.second) : std::move(raw);
+    saveData(std::move(s11), std::move(s21), sweepSource());
+    return true;
+}
+
 QString SweepSession::defaultSource() const
 {
     const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    QString text = sweep.properties->name() + " " + stamp;
+    QString text = sweep().properties->name() + " " + stamp;
     qsizetype first = 0;
     while (first < text.size() && text.at(first).isSpace())
         ++first;
@@ -186,8 +315,12 @@ void SweepSession::saveData(DataList s11, DataList s21, std::optional<QString> s
     if (att > 0)
         s21 = corr_att_data(s21, att);
     QString name = source ? *source : defaultSource();
-    std::scoped_lock lock(dataLock);
-    lists_.replace(std::move(s11), std::move(s21), std::move(name));
+    {
+        std::scoped_lock lock(dataLock);
+        lists_.replace(std::move(s11), std::move(s21), std::move(name));
+    }
+    if (QThread::currentThread() == thread())
+        announceLists();
 }
 
 void SweepSession::saveSegment(std::size_t offset, std::size_t measured, DataList s11, DataList s21)

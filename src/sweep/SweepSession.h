@@ -1,8 +1,10 @@
 #pragma once
 // The instrument side of the program as one service: the sweep definition, the port and
 // its driver, the calibration the sweep task applies, the one sweep task on a pool of
-// one thread, and the current sweep lists. Windows and panels receive this, never the
-// main window; it needs no display.
+// one thread, and the current sweep lists. It owns that state (each part behind its own
+// lock, taken only inside these methods) and announces its changes; windows and panels
+// receive this, never the main window, and subscribe to what they show. It needs no
+// display. Signals are emitted on the thread the session lives on (the user interface's).
 
 #include "core/Calibration.h"
 #include "core/RFTools.h"
@@ -11,11 +13,14 @@
 #include "sweep/SweepStore.h"
 #include "sweep/SweepWorker.h"
 
+#include <QObject>
 #include <QString>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -26,20 +31,41 @@ namespace wavelore {
 class Interface;
 class VNA;
 
-class SweepSession : public SweepOwner {
+// The lists of one moment, as announced to every reader of that moment.
+struct SweepSnapshot {
+    SharedData s11;
+    SharedData s21;
+    QString source;
+    SummaryPicks picks;      // the summary's samples in s11 and s21
+    std::uint64_t revision = 0;  // as dataRevision() was for these lists
+};
+
+class SweepSession : public QObject, public SweepOwner {
+    Q_OBJECT
 public:
     static constexpr int DEFAULT_DATAPOINTS = 101;
     // How long a connection waits for a stopped sweep to let go of the instrument.
     static constexpr int RECONNECT_WAIT_MS = 5000;
 
-    SweepSession();
+    // New lists are announced at most once per this interval while the task runs.
+    static constexpr int REFRESH_INTERVAL_MS = 16;
+
+    explicit SweepSession(QObject *parent = nullptr);
     ~SweepSession() override;
     SweepSession(const SweepSession &) = delete;
     SweepSession &operator=(const SweepSession &) = delete;
 
-    // The current sweep definition; the sweep task copies it at the start of every run.
-    Sweep sweep;
-    Sweep &mainSweep() override { return sweep; }
+    // --- The sweep definition; the sweep task copies it at the start of every run ---
+    // A copy of the current definition (its properties record is shared, not copied).
+    Sweep sweep() const;
+    Sweep sweepDefinition() const override { return sweep(); }
+    void setSweep(const Sweep &definition);
+    // Changes the definition in place, under the session's lock; `change` must not call
+    // back into the session.
+    void changeSweep(const std::function<void(Sweep &)> &change);
+    // Seconds of line delay taken out of every segment from the next one on.
+    double offsetDelay() const override { return offsetDelay_.load(); }
+    void setOffsetDelay(double seconds) { offsetDelay_.store(seconds); }
 
     // --- Port and driver (user-interface thread) ---
     const std::shared_ptr<Interface> &interface() const { return interface_; }
@@ -66,19 +92,29 @@ public:
     std::shared_ptr<const Calibration> currentCalibration() const override;
     void setCalibration(Calibration calibration);
     void resetCalibration();
+    // Shows the measured part of the last run again, from its raw lists: corrected with the
+    // current offset delay and calibration, or not at all. False (nothing changed) while a
+    // run is in progress or before anything was measured.
+    bool showMeasured(bool corrected);
 
     // --- The sweep task ---
+    // The task itself, for its read-only state (progress, measured entries, last error).
     SweepWorker &worker() { return *worker_; }
     const SweepWorker &worker() const { return *worker_; }
-    // Starts a sweep; false (nothing started) while one runs or without a connected driver.
+    // Starts a sweep (announced by runStarted); false (nothing started) while one runs or
+    // without a connected driver.
     bool start();
     void stop();
     bool running() const;
-    // Waits at most timeoutMs (-1: without limit) for the task to end.
+    // Waits at most timeoutMs (-1: without limit) for the task, and a recovery of the link
+    // after it, to end.
     bool waitForDone(int timeoutMs = -1);
+    // 0 to 100 for the run in progress or the last one.
+    double progress() const;
 
     // --- The current sweep lists ---
     // Stores the lists (thread-safe); without a source the sweep's name and the time name them.
+    // On the session's thread the new lists are announced at once.
     void saveData(DataList s11, DataList s21, std::optional<QString> source = std::nullopt) override;
     // One segment from the sweep task; returns at once (the task never waits for a reader).
     void saveSegment(std::size_t offset, std::size_t measured, DataList s11, DataList s21) override;
@@ -86,22 +122,43 @@ public:
     std::pair<SharedData, SharedData> currentData() const;
     QString sweepSource() const;
     // Lists, source and summary of one and the same state.
-    struct Current {
-        SharedData s11;
-        SharedData s21;
-        QString source;
-        SummaryPicks picks;      // the summary's samples in s11 and s21
-        std::uint64_t revision;  // as dataRevision() was for these lists
-    };
+    using Current = SweepSnapshot;
     Current current() const;
+    // Announces the current lists now (listsChanged), whether or not they changed.
+    void announceLists();
     // Counts every change of the lists; any thread. A reader that saw this revision has
     // nothing new to show while it stays the same.
     std::uint64_t dataRevision() const { return lists_.revision(); }
     double s21att() const { return s21att_.load(); }
     void setS21att(double att) { s21att_.store(att < 0 ? 0.0 : att); }
 
+signals:
+    // The instrument was identified (true) or the port closed or lost (false).
+    void connectionChanged(bool connected);
+    // A run began; its lists follow with listsChanged.
+    void runStarted();
+    // After every read of the running task (0 to 100).
+    void progressChanged(double percent);
+    // New lists: during a run at most once per REFRESH_INTERVAL_MS, at once otherwise.
+    // Every reader of one announcement gets the same lists.
+    void listsChanged(const wavelore::SweepSnapshot &lists);
+    // A run ended: regularly (empty error) or with the text for the user. A broken link
+    // has been recovered, or the text says that it could not be, before this is sent.
+    void runEnded(const QString &error);
+    // A new calibration is in force.
+    void calibrationChanged();
+
 private:
     std::shared_ptr<VNA> driver() const;
+    // The task's notifications, on the session's thread.
+    void taskUpdated();
+    void taskFinished();
+    void taskFailed();
+    // Flushes and reconnects the link after a failed run, on the task's pool (after the
+    // task), then ends the run with the error.
+    void recoverAndEnd(QString error);
+    void endRun(const QString &error);
+    bool announcePending();
 
     std::shared_ptr<Interface> interface_;
     mutable std::mutex vnaLock_;  // guards only the replacement and copying of the driver
@@ -114,12 +171,20 @@ private:
 
     QString defaultSource() const;
 
+    mutable std::mutex sweepLock_;  // guards sweep_
+    Sweep sweep_;
+    std::atomic<double> offsetDelay_{0.0};
+
     mutable std::mutex dataLock;
     mutable SweepStore lists_;  // posting is lock-free; the rest under dataLock
     std::atomic<double> s21att_{0.0};
 
     QThreadPool threadpool_;
     std::unique_ptr<SweepWorker> worker_;
+    bool runOpen_ = false;     // between runStarted and runEnded
+    bool recovering_ = false;  // the link of a failed run is being tried again
+    QTimer refreshTimer_;
+    std::uint64_t announcedRevision_ = 0;
 };
 
 }  // namespace wavelore

@@ -65,13 +65,6 @@ QString failedReadingText(const QString &what, int count)
         .arg(count);
 }
 
-// The main sweep copied under its lock; an illegal definition fails here.
-Sweep copyOf(const Sweep &main)
-{
-    std::scoped_lock guard(main.lock);
-    return main.copy();
-}
-
 SweepWorker::Values pointwiseMean(const SweepWorker::Reads &reads)
 {
     SweepWorker::Values mean(reads.empty() ? 0 : reads.front().size());
@@ -130,7 +123,8 @@ void SweepWorker::run()
 
 void SweepWorker::runPasses(VNA &vna)
 {
-    const Sweep current = copyOf(app.mainSweep());
+    // An illegal definition fails here.
+    const Sweep current = app.sweepDefinition().copy();
     int averages = 1;
     if (current.properties->mode() == SweepMode::AVERAGE) {
         averages = current.properties->averages().count;
@@ -344,20 +338,24 @@ void SweepWorker::updateData(const std::vector<std::int64_t> &frequencies, const
     }
     auto [corrected11, corrected21] = applyCalibration(raw11, raw21);
     logger().debug("update Freqs: %d, Offset: %d", count, offset);
-    // Checked before anything is written, so a failing segment leaves the lists whole.
-    if (offset + count > data11.size())
-        throw IndexError("Segment " + std::to_string(index) + " returned " + std::to_string(count) +
-                         " points, more than fit into the sweep's " + std::to_string(data11.size()) +
-                         " points from entry " + std::to_string(offset) + " on");
-    std::copy(corrected11.begin(), corrected11.end(), data11.begin() + static_cast<std::ptrdiff_t>(offset));
-    std::copy(corrected21.begin(), corrected21.end(), data21.begin() + static_cast<std::ptrdiff_t>(offset));
-    std::copy(raw11.begin(), raw11.end(), rawData11.begin() + static_cast<std::ptrdiff_t>(offset));
-    std::copy(raw21.begin(), raw21.end(), rawData21.begin() + static_cast<std::ptrdiff_t>(offset));
+    {
+        std::scoped_lock lock(listsLock_);
+        // Checked before anything is written, so a failing segment leaves the lists whole.
+        if (offset + count > data11_.size())
+            throw IndexError("Segment " + std::to_string(index) + " returned " + std::to_string(count) +
+                             " points, more than fit into the sweep's " + std::to_string(data11_.size()) +
+                             " points from entry " + std::to_string(offset) + " on");
+        const auto at = static_cast<std::ptrdiff_t>(offset);
+        std::copy(corrected11.begin(), corrected11.end(), data11_.begin() + at);
+        std::copy(corrected21.begin(), corrected21.end(), data21_.begin() + at);
+        std::copy(raw11.begin(), raw11.end(), rawData11_.begin() + at);
+        std::copy(raw21.begin(), raw21.end(), rawData21_.begin() + at);
+    }
     measured_ = std::max(measured_.load(), offset + count);
     shown_ = measured_.load();
     // Only the segment goes to the owner: the work per segment stays the segment's,
     // however much of the sweep is done.
-    logger().debug("Saving data to application (%d of %d points)", shown_.load(), data11.size());
+    logger().debug("Saving data to application (%d of %d points)", shown_.load(), sweep.points * sweep.segments);
     app.saveSegment(offset, measured_.load(), std::move(corrected11), std::move(corrected21));
     logger().debug("Sending \"updated\" signal");
     emit workerSignals.updated();
@@ -365,52 +363,81 @@ void SweepWorker::updateData(const std::vector<std::int64_t> &frequencies, const
 
 std::pair<DataList, DataList> SweepWorker::applyCalibration(const DataList &s11, const DataList &s21) const
 {
-    DataList out11 = s11;
-    DataList out21 = s21;
-    if (const double delay = offsetDelay; delay != 0.0) {
-        for (Datapoint &dp : out11)
-            dp = correct_delay(dp, delay, true);
-        for (Datapoint &dp : out21)
-            dp = correct_delay(dp, delay);
-    }
     // One snapshot for the whole segment: a calibration applied meanwhile takes effect
     // with the next one.
     const std::shared_ptr<const Calibration> snapshot = app.currentCalibration();
-    if (!snapshot || !snapshot->isCalculated)
-        return {std::move(out11), std::move(out21)};
-    const Calibration &calibration = *snapshot;
-    if (calibration.isValid1Port())
-        for (Datapoint &dp : out11)
-            dp = calibration.correct11(dp);
-    if (calibration.isValid2Port())
-        for (Datapoint &dp : out21)
-            dp = calibration.correct21(dp);
-    return {std::move(out11), std::move(out21)};
+    return correct(s11, s21, app.offsetDelay(), snapshot.get());
+}
+
+std::pair<DataList, DataList> SweepWorker::correct(DataList s11, DataList s21, double delay,
+                                                   const Calibration *calibration)
+{
+    if (delay != 0.0) {
+        for (Datapoint &dp : s11)
+            dp = correct_delay(dp, delay, true);
+        for (Datapoint &dp : s21)
+            dp = correct_delay(dp, delay);
+    }
+    if (!calibration || !calibration->isCalculated)
+        return {std::move(s11), std::move(s21)};
+    if (calibration->isValid1Port())
+        for (Datapoint &dp : s11)
+            dp = calibration->correct11(dp);
+    if (calibration->isValid2Port())
+        for (Datapoint &dp : s21)
+            dp = calibration->correct21(dp);
+    return {std::move(s11), std::move(s21)};
+}
+
+DataList SweepWorker::data11() const
+{
+    std::scoped_lock lock(listsLock_);
+    return data11_;
+}
+
+DataList SweepWorker::data21() const
+{
+    std::scoped_lock lock(listsLock_);
+    return data21_;
+}
+
+DataList SweepWorker::rawData11() const
+{
+    std::scoped_lock lock(listsLock_);
+    return rawData11_;
+}
+
+DataList SweepWorker::rawData21() const
+{
+    std::scoped_lock lock(listsLock_);
+    return rawData21_;
 }
 
 std::pair<DataList, DataList> SweepWorker::measuredRaw() const
 {
-    const auto end = static_cast<std::ptrdiff_t>(std::min(shown_.load(), rawData11.size()));
-    return {DataList(rawData11.begin(), rawData11.begin() + end),
-            DataList(rawData21.begin(), rawData21.begin() + end)};
+    std::scoped_lock lock(listsLock_);
+    const auto end = static_cast<std::ptrdiff_t>(std::min(shown_.load(), rawData11_.size()));
+    return {DataList(rawData11_.begin(), rawData11_.begin() + end),
+            DataList(rawData21_.begin(), rawData21_.begin() + end)};
 }
 
 void SweepWorker::init_data()
 {
-    data11.clear();
-    data21.clear();
-    rawData11.clear();
-    rawData21.clear();
-    for (const std::int64_t f : sweep.get_frequencies()) {
-        const Datapoint placeholder{f, 0.0, 0.0};
-        data11.push_back(placeholder);
-        data21.push_back(placeholder);
-        rawData11.push_back(placeholder);
-        rawData21.push_back(placeholder);
+    const std::vector<std::int64_t> frequencies = sweep.get_frequencies();
+    DataList placeholders;
+    placeholders.reserve(frequencies.size());
+    for (const std::int64_t f : frequencies)
+        placeholders.push_back({f, 0.0, 0.0});
+    {
+        std::scoped_lock lock(listsLock_);
+        data11_ = placeholders;
+        data21_ = placeholders;
+        rawData11_ = placeholders;
+        rawData21_ = std::move(placeholders);
+        measured_ = 0;
+        shown_ = 0;
     }
-    measured_ = 0;
-    shown_ = 0;
-    logger().debug("Init data length: %d", data11.size());
+    logger().debug("Init data length: %d", frequencies.size());
 }
 
 void SweepWorker::gui_error(const QString &message)

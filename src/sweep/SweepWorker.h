@@ -1,7 +1,7 @@
 #pragma once
 // The background sweep task: reads every segment of a copy of the owner's sweep from
-// the instrument, averages and validates the values, corrects them and hands the
-// full-length lists to the owner after every segment.
+// the instrument, averages and validates the values, corrects them and hands each
+// segment to the owner.
 
 #include "core/RFTools.h"
 #include "core/Settings/Sweep.h"
@@ -14,11 +14,13 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <utility>
 #include <vector>
 
 namespace wavelore {
 
+class Calibration;
 class VNA;
 
 class SweepWorker : public QRunnable {
@@ -53,21 +55,23 @@ public:
     WorkerSignals workerSignals;
     SweepOwner &app;
 
-    // The definition of the current or last run. The four lists below always hold
-    // sweep.points * sweep.segments entries; segment i starts at entry points * i.
-    // The user-interface thread may touch these only while no run is in progress.
+    // The definition of the current or last run; the sweep task's own.
     Sweep sweep;
-    DataList data11;
-    DataList data21;
-    DataList rawData11;
-    DataList rawData21;
+
+    // The task's four lists (corrected and raw S11 and S21) hold sweep.points * sweep.segments
+    // entries; segment i starts at entry points * i. They change only on the task's thread,
+    // under the task's own lock; these copies are taken under it, from any thread.
+    DataList data11() const;
+    DataList data21() const;
+    DataList rawData11() const;
+    DataList rawData21() const;
 
     // Entries handed out with the last saved lists. Segments arrive in order, so these are
     // the lists' leading entries; the rest are placeholders, or older values of a stopped
     // run, and are never handed out. A run stopped before its first segment leaves what the
     // run before handed out.
     std::size_t measured() const { return shown_; }
-    // The leading, handed-out entries of the raw lists.
+    // The leading, handed-out entries of the raw lists; any thread.
     std::pair<DataList, DataList> measuredRaw() const;
 
     // Set by the user interface; checked before every segment and every read.
@@ -76,9 +80,6 @@ public:
     std::atomic<bool> running{false};
     // 0 to 100, fractional.
     std::atomic<double> percentage{0.0};
-    // Seconds; set from the calibration window at any time, used for the next segment.
-    std::atomic<double> offsetDelay{0.0};
-
     // The text of the last error; written before the signal that announces it.
     QString error_message() const;
 
@@ -86,8 +87,11 @@ public:
 
     // Rebuilds the four lists with placeholders (value 0 at the planned frequencies).
     void init_data();
-    // The offset delay, then the owner's calibration when it is calculated.
+    // The owner's offset delay, then the owner's calibration when it is calculated.
     std::pair<DataList, DataList> applyCalibration(const DataList &s11, const DataList &s21) const;
+    // The same with a given delay (seconds) and calibration (none: not applied).
+    static std::pair<DataList, DataList> correct(DataList s11, DataList s21, double delay,
+                                                 const Calibration *calibration);
     // Keeps, at every point separately, the reads' count nearest values to that point's
     // mean; read k of the result holds the k-th nearest. Unchanged when count < 1 or
     // nothing would be left.
@@ -106,6 +110,12 @@ public:
 private:
     void runPasses(VNA &vna);
     void setErrorMessage(const QString &message);
+
+    mutable std::mutex listsLock_;  // guards the four lists below
+    DataList data11_;
+    DataList data21_;
+    DataList rawData11_;
+    DataList rawData21_;
 
     std::atomic<std::shared_ptr<const QString>> errorMessage_{std::make_shared<const QString>()};
     std::atomic<std::size_t> measured_{0};  // by the current run

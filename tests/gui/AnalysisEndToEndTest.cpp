@@ -190,7 +190,7 @@ TEST_F(AnalysisEndToEnd, MagLoopRunningAutomaticallyNarrowsTheRangeAfterEverySwe
     // one the update's own data call for.
     int updates = 0;
     int mismatches = 0;
-    QObject::connect(&w, &Wavelore::dataAvailable, [&] {
+    QObject::connect(&w.session(), &SweepSession::listsChanged, [&] {
         ++updates;
         const auto range =
             analysis::magLoopAnalysis(*w.currentData().first, 2.56, MagLoopAnalysis::bandwith).range;

@@ -110,12 +110,7 @@ struct CalBench {
             session.connectTo(port, true);
             // The instrument delivers what the sweep asks for per segment.
             session.currentVNA()->datapoints = POINTS;
-            std::scoped_lock lock(session.sweep.lock);
-            session.sweep.properties = std::make_shared<Properties>();
-            session.sweep.start = START;
-            session.sweep.end = STOP;
-            session.sweep.points = POINTS;
-            session.sweep.segments = 1;
+            session.setSweep(Sweep(START, STOP, POINTS, 1, std::make_shared<Properties>()));
         }
         window = std::make_unique<CalibrationWindow>(
             session, settings,
@@ -141,7 +136,7 @@ struct CalBench {
     {
         dut->connect(device);
         int finished = 0;
-        auto connection = QObject::connect(&session.worker().workerSignals, &WorkerSignals::finished,
+        auto connection = QObject::connect(&session, &SweepSession::runEnded,
                                            [&finished] { ++finished; });
         ASSERT_TRUE(session.start());
         ASSERT_TRUE(waitFor([&] { return finished > 0; }));
@@ -214,7 +209,7 @@ TEST(CalibrationWindow, AssistantCalibratesAgainstTheSimulatedBench)
     for (const QString device : {"series-rlc:r=10,l=1u,c=100p", "line:length=10,term=open"}) {
         bench.sweep(device);
         const double corrected = worstError(bench.s11(), trueS11(device));
-        const double raw = worstError(bench.session.worker().rawData11, trueS11(device));
+        const double raw = worstError(bench.session.worker().rawData11(), trueS11(device));
         EXPECT_LT(corrected, 1e-6) << device.toStdString();
         EXPECT_GT(raw, 0.2) << device.toStdString();
         std::cout << device.toStdString() << ": raw S11 off by " << raw << ", corrected by " << corrected
@@ -227,8 +222,8 @@ TEST(CalibrationWindow, AssistantCalibratesAgainstTheSimulatedBench)
     bench.sweep(filter);
     const double s11 = worstError(bench.s11(), trueS11(filter));
     const double s21 = worstError(bench.s21(), trueS21(filter));
-    const double rawS11 = worstError(bench.session.worker().rawData11, trueS11(filter));
-    const double rawS21 = worstError(bench.session.worker().rawData21, trueS21(filter));
+    const double rawS11 = worstError(bench.session.worker().rawData11(), trueS11(filter));
+    const double rawS21 = worstError(bench.session.worker().rawData21(), trueS21(filter));
     std::cout << "demo filter: S11 raw " << rawS11 << " corrected " << s11 << "; S21 raw " << rawS21
               << " corrected " << s21 << "\n";
     // Port 2's match reflects what the filter passes back into port 1: a one-port
@@ -371,28 +366,27 @@ TEST(CalibrationWindow, ApplyResetAndOffsetDelay)
     bench.sweep(QStringLiteral("open"));
     const Datapoint before = bench.s11().back();
     int redraws = 0;
-    QObject::connect(&bench.session.worker().workerSignals, &WorkerSignals::updated,
-                     [&redraws] { ++redraws; });
+    QObject::connect(&bench.session, &SweepSession::listsChanged, [&redraws] { ++redraws; });
     bench.window->input_offset_delay->setValue(100);
-    EXPECT_DOUBLE_EQ(bench.session.worker().offsetDelay.load(), 1e-10);
+    EXPECT_DOUBLE_EQ(bench.session.offsetDelay(), 1e-10);
     EXPECT_EQ(redraws, 1);
     const Datapoint after = bench.s11().back();
     EXPECT_GT(std::abs(after.z() - before.z()), 1e-3);
     EXPECT_LT(std::abs(after.z() -
                        bench.window->workingCalibration()
-                           .correct11(correct_delay(bench.session.worker().rawData11.back(), 1e-10, true))
+                           .correct11(correct_delay(bench.session.worker().rawData11().back(), 1e-10, true))
                            .z()),
               1e-12);
 
     // Refused while a sweep runs.
-    bench.session.sweep.properties->setMode(SweepMode::CONTINOUS);
+    bench.session.sweep().properties->setMode(SweepMode::CONTINOUS);
     ASSERT_TRUE(bench.session.start());
     bench.window->calculate();
     EXPECT_EQ(bench.errors.value(0),
               "Unable to apply calibration while a sweep is running. Please stop the sweep and try again.");
     bench.session.stop();
     bench.session.waitForDone();
-    bench.session.sweep.properties->setMode(SweepMode::SINGLE);
+    bench.session.sweep().properties->setMode(SweepMode::SINGLE);
 
     // Reset: labels back, raw data on screen.
     bench.window->reset();
@@ -401,7 +395,7 @@ TEST(CalibrationWindow, ApplyResetAndOffsetDelay)
     EXPECT_EQ(bench.window->calibration_source_label->text(), "Device");
     for (QLabel *label : bench.window->standard_labels)
         EXPECT_EQ(label->text(), "Uncalibrated");
-    EXPECT_EQ(bench.s11().back().z(), bench.session.worker().rawData11.back().z());
+    EXPECT_EQ(bench.s11().back().z(), bench.session.worker().rawData11().back().z());
 }
 
 TEST(CalibrationWindow, SaveAndLoadFiles)
@@ -576,7 +570,7 @@ TEST(CalibrationWindow, DemoModeMainWindowCalibratesFromTheBenchGroup)
     w.serialButtonClick();
     ASSERT_TRUE(w.session().vnaConnected());
     ASSERT_TRUE(
-        CalBench::waitFor([&] { return !w.session().running() && !w.session().worker().rawData11.empty(); }));
+        CalBench::waitFor([&] { return !w.session().running() && !w.session().worker().rawData11().empty(); }));
     window->show();
     window->automaticCalibration();
     ASSERT_TRUE(CalBench::waitFor([&] { return window->nextStep == -1 && !w.session().running(); }));
@@ -590,7 +584,7 @@ TEST(CalibrationWindow, DemoModeMainWindowCalibratesFromTheBenchGroup)
     const DataList s11 = *w.currentData().first;
     ASSERT_FALSE(s11.empty());
     EXPECT_LT(worstError(s11, trueS11(cable)), 1e-6);
-    EXPECT_GT(worstError(w.session().worker().rawData11, trueS11(cable)), 0.1);
+    EXPECT_GT(worstError(w.session().worker().rawData11(), trueS11(cable)), 0.1);
 
     if (const QByteArray folder = qgetenv("WAVELORE_SCREENSHOTS"); !folder.isEmpty()) {
         QCoreApplication::processEvents();

@@ -75,7 +75,7 @@ struct DeviceBench {
     DeviceBench()
     {
         settings.clear();
-        session.sweep.properties = std::make_shared<Properties>();
+        session.changeSweep([](Sweep &sweep) { sweep.properties = std::make_shared<Properties>(); });
         panel = std::make_unique<SweepControl>(session, settings);
         window = std::make_unique<DeviceSettingsWindow>(
             session, settings, [this] { panel->update_step_size(); }, QIcon(), answers.dialogs());
@@ -110,8 +110,7 @@ struct DeviceBench {
     std::shared_ptr<VNA> vna() const { return session.currentVNA(); }
     int sweepPoints()
     {
-        std::scoped_lock lock(session.sweep.lock);
-        return session.sweep.points;
+        return session.sweep().points;
     }
 };
 

@@ -342,7 +342,7 @@ TEST_F(MarkerPanel, MainWindowPlacesPanelAndReadoutsAndFeedsEverySweep)
     EXPECT_GE(w.marker_column()->indexOf(set.view(set.deltaMarker())->group_box), 0);
 
     w.saveData(sweepOf(101), sweepOf(101), QString("s"));
-    w.dataUpdated();
+    w.session().announceLists();
     EXPECT_EQ(set.markers()[1]->location, 50);
     EXPECT_EQ(set.markers()[2]->readout("actualfreq"), "11.0000 MHz");
     // A moved marker is located in the window's current lists.

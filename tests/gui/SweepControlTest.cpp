@@ -26,8 +26,8 @@ protected:
 
     std::pair<std::int64_t, std::int64_t> sweepRange()
     {
-        std::scoped_lock lock(session.sweep.lock);
-        return {session.sweep.start, session.sweep.end};
+        const Sweep sweep = session.sweep();
+        return {sweep.start, sweep.end};
     }
 };
 }  // namespace
@@ -85,9 +85,9 @@ TEST_F(SweepPanel, SegmentsAndStepLabel)
     panel.set_segments(2);
     EXPECT_EQ(panel.label_step->text(), "10.00kHz/step");
     {
-        std::scoped_lock lock(session.sweep.lock);
-        EXPECT_EQ(session.sweep.segments, 2);
-        EXPECT_EQ(session.sweep.points, 101);
+        const Sweep sweep = session.sweep();
+        EXPECT_EQ(sweep.segments, 2);
+        EXPECT_EQ(sweep.points, 101);
     }
     // Typing a new stop updates the label to the final span.
     type(panel.input_end, "2005000");

@@ -113,10 +113,10 @@ TEST_F(SweepEndToEnd, StopEndsAContinuousSweep)
     Wavelore w(nullptr, {portOf(*server)});
     w.exitProcess = [](int) {};
     int finished = 0;
-    QObject::connect(&w.worker().workerSignals, &WorkerSignals::finished, &w, [&] { ++finished; });
+    QObject::connect(&w.session(), &SweepSession::runEnded, &w, [&] { ++finished; });
     w.connect_device();
     int updates = 0;
-    QObject::connect(&w, &Wavelore::dataAvailable, [&] { ++updates; });
+    QObject::connect(&w.session(), &SweepSession::listsChanged, [&] { ++updates; });
     // Several passes go by without a finish.
     ASSERT_TRUE(waitFor([&] { return updates >= 6; }));
     EXPECT_EQ(finished, 0);
@@ -229,7 +229,7 @@ TEST_F(SweepEndToEnd, AStoppedSweepShowsOnlyWhatWasMeasured)
 
     w.sweepControl()->set_segments(50);
     int updates = 0;
-    QObject::connect(&w, &Wavelore::dataAvailable, [&] {
+    QObject::connect(&w.session(), &SweepSession::listsChanged, [&] {
         if (++updates == 2)
             w.sweepControl()->btn_stop->click();
     });

@@ -43,7 +43,7 @@ TEST(SweepRefresh, EverySegmentReachesTheListsAndTheSummaryIsTheWholeLists)
     w.sweepControl()->set_segments(SEGMENTS);
     int shown = 0;
     bool consistent = true;
-    QObject::connect(&w, &Wavelore::dataAvailable, [&] {
+    QObject::connect(&w.session(), &SweepSession::listsChanged, [&] {
         ++shown;
         // What is on display is always whole segments; the lists may be ahead of it already.
         const std::size_t onDisplay = w.chartGrid()->chartAt(0, 0)->data().size();
@@ -51,7 +51,7 @@ TEST(SweepRefresh, EverySegmentReachesTheListsAndTheSummaryIsTheWholeLists)
     });
     int finished = 0;
     // Queued to this thread behind the window's own slot, so the window has seen the end too.
-    QObject::connect(&w.worker().workerSignals, &WorkerSignals::finished, &w, [&] { ++finished; });
+    QObject::connect(&w.session(), &SweepSession::runEnded, &w, [&] { ++finished; });
     w.sweepControl()->btn_start->click();
     ASSERT_TRUE(waitFor([&] { return finished == 1; }, 120000));
 
@@ -59,8 +59,8 @@ TEST(SweepRefresh, EverySegmentReachesTheListsAndTheSummaryIsTheWholeLists)
     const std::size_t points = static_cast<std::size_t>(SEGMENTS) * 101;
     ASSERT_EQ(s11->size(), points);
     // The task's own full-length lists hold every segment as measured and corrected.
-    EXPECT_EQ(*s11, w.worker().data11);
-    EXPECT_EQ(*s21, w.worker().data21);
+    EXPECT_EQ(*s11, w.worker().data11());
+    EXPECT_EQ(*s21, w.worker().data21());
     EXPECT_TRUE(consistent);
     EXPECT_EQ(w.chartGrid()->chartAt(0, 0)->data().size(), points);
     // At most one refresh per stored segment (the reads in between show nothing new),

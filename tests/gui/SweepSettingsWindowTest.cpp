@@ -36,7 +36,7 @@ protected:
         settings.clear();
         bands.resetBands();
         // Not the record every default sweep shares: the tests change it.
-        session.sweep.properties = std::make_shared<Properties>();
+        session.changeSweep([](Sweep &sweep) { sweep.properties = std::make_shared<Properties>(); });
         panel = std::make_unique<SweepControl>(session, settings);
         window = std::make_unique<SweepSettingsWindow>(
             session, charts, bands,
@@ -47,7 +47,7 @@ protected:
             QIcon());
     }
 
-    Properties &properties() { return *session.sweep.properties; }
+    Properties &properties() { return *session.sweep().properties; }
 
     // Typing into a field and leaving it.
     static void finish(QLineEdit *field, const QString &text)
@@ -71,8 +71,8 @@ protected:
     using Range = std::pair<std::int64_t, std::int64_t>;
     Range sweepRange()
     {
-        std::scoped_lock lock(session.sweep.lock);
-        return {session.sweep.start, session.sweep.end};
+        const Sweep sweep = session.sweep();
+        return {sweep.start, sweep.end};
     }
 };
 
@@ -198,7 +198,7 @@ TEST_F(SweepSettings, SetBandSweepWithoutAnInstrumentFillsThePanelAndTheSweep)
     EXPECT_EQ(panel->input_center->text(), "7.1MHz");
     EXPECT_EQ(panel->input_span->text(), "200kHz");
     EXPECT_EQ(sweepRange(), Range(7000000, 7200000));
-    EXPECT_EQ(session.sweep.points, SweepSession::DEFAULT_DATAPOINTS);
+    EXPECT_EQ(session.sweep().points, SweepSession::DEFAULT_DATAPOINTS);
 }
 
 TEST_F(SweepSettings, UnreadableBandsAndAnEmptyTableApplyNothing)

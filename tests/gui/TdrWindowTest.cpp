@@ -34,7 +34,8 @@ DataList cableSweep(std::int64_t start = 1000000, std::int64_t step = 1000000, i
     return list;
 }
 
-// The window as the main window wires it: the refresh it asks for runs updateTDR again.
+// The window on a list of its own; refreshes counts the recomputations a changed velocity
+// factor starts.
 struct WindowRig {
     TdrSource results;
     SharedData s11 = emptyData();
@@ -44,13 +45,8 @@ struct WindowRig {
 
     WindowRig()
     {
-        window = std::make_unique<TDRWindow>(
-            results, [this] { return s11; },
-            [this] {
-                ++refreshes;
-                window->updateTDR();
-            },
-            chart.release(), QIcon());
+        window = std::make_unique<TDRWindow>(results, [this] { return s11; }, chart.release(), QIcon());
+        QObject::connect(window.get(), &TDRWindow::velocityChanged, [this] { ++refreshes; });
     }
     int indexOf(const QString &text) const { return window->tdr_velocity_dropdown->findText(text); }
     void select(const QString &text) { window->tdr_velocity_dropdown->setCurrentIndex(indexOf(text)); }

@@ -179,7 +179,7 @@ TEST_F(WaveloreLayout, ChartsFollowSweepsAndReferences)
     Chart *gain = w.charts().chart("s21", "log_mag");
     Chart *hidden = w.charts().chart("s11", "vswr");  // not in the grid: still fed
     w.saveData(sweepOf(5, 0.5), sweepOf(7, 0.25), QString("s"));
-    w.dataUpdated();
+    w.session().announceLists();
     EXPECT_EQ(smith->data().size(), 5u);
     EXPECT_EQ(hidden->data().size(), 5u);
     EXPECT_EQ(gain->data().size(), 7u);
@@ -220,7 +220,7 @@ TEST_F(WaveloreLayout, PopoutsAreRegisteredCopiesThatFollowEverySweep)
     EXPECT_EQ(w.chartGrid()->choices().count("S11 Smith Chart"), 1);
 
     w.saveData(sweepOf(9, 0.3), sweepOf(9, 0.3), QString("s"));
-    w.dataUpdated();
+    w.session().announceLists();
     w.resetReference();
     for (const Chart *copy : popouts(w)) {
         EXPECT_EQ(copy->data().size(), 9u);
@@ -235,14 +235,14 @@ TEST_F(WaveloreLayout, SummaryReadoutsFollowTheData)
     const DataList s11 = {{1000000, 0.5, 0}, {2000000, 0.2, 0}, {3000000, 0, -0.2}};
     const DataList s21 = {{1000000, 0.1, 0}, {2000000, 1, 0}, {3000000, 0.5, 0}};
     w.saveData(s11, s21, QString("s"));
-    w.dataUpdated();
+    w.session().announceLists();
     EXPECT_EQ(w.s11_min_swr_label()->text(), "1.500 @ 2.00000MHz");
     EXPECT_EQ(w.s11_min_rl_label()->text(), "-13.979 dB");
     EXPECT_EQ(w.s21_min_gain_label()->text(), "-20.000 dB @ 1.00000MHz");
     EXPECT_EQ(w.s21_max_gain_label()->text(), "0.000 dB @ 2.00000MHz");
 
     w.saveData(s11, {}, QString("1-port"));
-    w.dataUpdated();
+    w.session().announceLists();
     EXPECT_EQ(w.s11_min_swr_label()->text(), "1.500 @ 2.00000MHz");
     EXPECT_TRUE(w.s21_min_gain_label()->text().isEmpty());
     EXPECT_TRUE(w.s21_max_gain_label()->text().isEmpty());
@@ -295,7 +295,7 @@ TEST_F(WaveloreLayout, EveryReadoutFitsAndTheChartsStayInsideAtEachSize)
             s21.push_back({f, 0.0004, -0.0002});
         }
         w.saveData(s11, s21, QString("long"));
-        w.dataUpdated();
+        w.session().announceLists();
         QCheckBox *delta = nullptr;
         for (QCheckBox *box : w.findChildren<QCheckBox *>())
             if (box->text() == "Enable Delta Marker")

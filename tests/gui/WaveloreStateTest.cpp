@@ -1,4 +1,10 @@
 #include "gui/Wavelore.h"
+
+#include "core/TdrSource.h"
+#include "gui/Charts/Chart.h"
+#include "gui/Charts/ChartSet.h"
+#include "gui/Marker/Marker.h"
+#include "gui/Windows/TDR.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>
@@ -10,6 +16,8 @@
 #include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace wavelore;
 
@@ -116,15 +124,54 @@ TEST_F(WaveloreState, StoredListsAreNeverChangedByLaterSaves)
     EXPECT_EQ(w.currentData().first->size(), 7u);
 }
 
-TEST_F(WaveloreState, DataUpdatedRefreshesTitleAndAnnounces)
+TEST_F(WaveloreState, ListsSavedOnTheWindowsThreadAreAnnouncedOnceAndNameTheTitle)
 {
     Wavelore w;
     int announced = 0;
-    QObject::connect(&w, &Wavelore::dataAvailable, [&] { ++announced; });
+    QObject::connect(&w.session(), &SweepSession::listsChanged, [&] { ++announced; });
     w.saveData(sweepOf(11), sweepOf(11), QString("run"));
-    w.dataUpdated();
     EXPECT_EQ(announced, 1);
     EXPECT_EQ(w.windowTitle(), "Wavelore 0.3.8 by Corvanta (Sweep: run @ 11 points)");
+    EXPECT_EQ(w.charts().s11charts().front()->data().size(), 11u);
+}
+
+TEST_F(WaveloreState, AVelocityChangeRefreshesTheTdrAlone)
+{
+    Wavelore w;
+    Marker *marker = w.markerSet().markers().front();
+    w.saveData(sweepOf(101), sweepOf(101), QString("shown"));  // 1 MHz + k kHz
+    marker->moveTo(1050000);
+    ASSERT_EQ(marker->location, 50);
+    const QString markerText = marker->frequencyText();
+    ASSERT_FALSE(markerText.isEmpty());
+    Chart *s11chart = w.charts().s11charts().front();
+    const SharedData shown = s11chart->sharedData();
+    ASSERT_EQ(shown->size(), 101u);
+
+    // Lists stored from another thread wait for the next announcement, which never comes
+    // here: what the TDR computes from them shows what a velocity change refreshes.
+    DataList coarse;
+    for (int k = 0; k < 51; ++k)
+        coarse.push_back({1000000 + k * 2000, 0.3, 0.1});
+    std::thread([&] { w.session().saveData(coarse, coarse, QString("stored")); }).join();
+    int announced = 0;
+    QObject::connect(&w.session(), &SweepSession::listsChanged, [&] { ++announced; });
+    int tdrUpdates = 0;
+    QObject::connect(&w.tdr(), &TdrSource::updated, [&] { ++tdrUpdates; });
+
+    TDRWindow *tdr = w.tdrWindow();
+    tdr->tdr_velocity_dropdown->setCurrentIndex(tdr->tdr_velocity_dropdown->findData(TDRWindow::CUSTOM));
+    tdr->tdr_velocity_input->setText(QStringLiteral("0.8"));
+
+    EXPECT_GE(tdrUpdates, 1);
+    EXPECT_NEAR(w.tdr().distance_axis().back(), 0.8 * SPEED_OF_LIGHT / 2000.0, 1e-3)
+        << "the TDR follows the stored lists";
+    EXPECT_EQ(announced, 0);
+    EXPECT_EQ(s11chart->sharedData(), shown) << "the frequency charts keep their lists";
+    for (Chart *chart : w.charts().s21charts())
+        EXPECT_EQ(chart->data().size(), 101u) << chart->name.toStdString();
+    // Refreshed with the stored lists, the marker would show their 51st sample, 1.1 MHz.
+    EXPECT_EQ(marker->frequencyText(), markerText) << "the markers keep their read-outs";
 }
 
 TEST_F(WaveloreState, GeometryIsReadAndStoredOnClose)

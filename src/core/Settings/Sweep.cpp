@@ -92,22 +92,6 @@ Sweep::Sweep(std::int64_t start_, std::int64_t end_, int points_, int segments_,
     logger().debug("%s", toString());
 }
 
-Sweep::Sweep(const Sweep &other)
-    : start(other.start), end(other.end), points(other.points), segments(other.segments),
-      properties(other.properties)
-{
-}
-
-Sweep &Sweep::operator=(const Sweep &other)
-{
-    start = other.start;
-    end = other.end;
-    points = other.points;
-    segments = other.segments;
-    properties = other.properties;
-    return *this;
-}
-
 std::int64_t Sweep::stepsize() const
 {
     const std::int64_t total = static_cast<std::int64_t>(points) * segments - 1;

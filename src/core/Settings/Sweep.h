@@ -6,8 +6,8 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <utility>
+#include <vector>
 
 namespace wavelore {
 
@@ -21,7 +21,7 @@ struct Averages {
     bool operator==(const Averages &) const = default;
 };
 
-// Shared by the main window's sweep and every copy the sweep task takes; a running task
+// Shared by the session's sweep and every copy the sweep task takes; a running task
 // reads the fields while the user interface writes them, so each is atomic on its own.
 class Properties {
 public:
@@ -57,9 +57,10 @@ public:
                    int points = DEFAULT_POINTS, int segments = 1,
                    std::shared_ptr<Properties> properties = defaultProperties());
 
-    // Plain field copies (no check, no locking): the caller holds the source's lock.
-    Sweep(const Sweep &other);
-    Sweep &operator=(const Sweep &other);
+    // Plain field copies (no check). A definition shared between threads lives in its
+    // owner (the sweep session), which copies it under its own lock.
+    Sweep(const Sweep &other) = default;
+    Sweep &operator=(const Sweep &other) = default;
 
     // The record every sweep made without an explicit one refers to.
     static std::shared_ptr<Properties> defaultProperties();
@@ -69,15 +70,13 @@ public:
     int points = DEFAULT_POINTS;
     int segments = 1;
     std::shared_ptr<Properties> properties;
-    // Held while the definition is read or changed from different threads.
-    mutable std::mutex lock;
 
     std::int64_t span() const { return end - start; }
     // span / (points * segments - 1), halves to even; 0 when there is only one point.
     std::int64_t stepsize() const;
 
     void check() const;
-    // A checked copy sharing the properties record; the caller holds `lock`.
+    // A checked copy sharing the properties record.
     Sweep copy() const;
     bool operator==(const Sweep &other) const;
 

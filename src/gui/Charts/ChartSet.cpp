@@ -1,5 +1,6 @@
 #include "gui/Charts/ChartSet.h"
 
+#include "sweep/SweepSession.h"
 #include "core/Logging.h"
 #include "gui/Charts/Chart.h"
 #include "gui/Charts/Registry.h"
@@ -67,6 +68,12 @@ void ChartSet::setSweep(const SweepLists &sweep)
 {
     for (Chart *each : std::as_const(subscribing_charts_))
         each->setSweepLists(sweep);
+}
+
+void ChartSet::follow(SweepSession &session)
+{
+    connect(&session, &SweepSession::listsChanged, this,
+            [this](const SweepSnapshot &lists) { setSweep({lists.s11, lists.s21}); });
 }
 
 void ChartSet::setReference(const SweepLists &reference)

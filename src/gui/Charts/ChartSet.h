@@ -19,6 +19,7 @@ class QWidget;
 namespace wavelore {
 
 class BandsModel;
+class SweepSession;
 class Chart;
 class Marker;
 class TDRChart;
@@ -48,6 +49,8 @@ public:
     const QList<Chart *> &subscribing_charts() const { return subscribing_charts_; }
 
     void setSweep(const SweepLists &sweep);
+    // Draws every list the session announces.
+    void follow(SweepSession &session);
     void setReference(const SweepLists &reference);
     void resetReference();
 

@@ -97,6 +97,12 @@ SweepControl::SweepControl(SweepSession &session_, QSettings &settings, QWidget 
     connect(btn_settings, &QPushButton::clicked, this, &SweepControl::settingsRequested);
     connect(btn_start, &QPushButton::clicked, this, &SweepControl::startRequested);
     connect(btn_stop, &QPushButton::clicked, this, &SweepControl::stopRequested);
+    connect(&session, &SweepSession::runStarted, this, &SweepControl::runStarted);
+    connect(&session, &SweepSession::progressChanged, this,
+            [this](double percent) { progress_bar->setValue(static_cast<int>(percent)); });
+    connect(&session, &SweepSession::listsChanged, this,
+            [this] { progress_bar->setValue(static_cast<int>(session.progress())); });
+    connect(&session, &SweepSession::runEnded, this, &SweepControl::runEnded);
 
     emit input_start->textEdited(input_start->text());
     emit input_start->textChanged(input_start->text());
@@ -213,12 +219,34 @@ void SweepControl::update_sweep()
     const std::int64_t end = get_end();
     const int segments = get_segments();
     const int points = session.datapoints();
-    Sweep &sweep = session.sweep;
-    std::scoped_lock lock(sweep.lock);
-    sweep.start = start;
-    sweep.end = end;
-    sweep.segments = segments;
-    sweep.points = points;
+    session.changeSweep([&](Sweep &sweep) {
+        sweep.start = start;
+        sweep.end = end;
+        sweep.segments = segments;
+        sweep.points = points;
+    });
+}
+
+void SweepControl::runStarted()
+{
+    progress_bar->setValue(0);
+    // Disabling the focused button would hand the keyboard focus to the next widget in the
+    // chain (a marker's frequency box); give it to the button that now does something.
+    btn_stop->setDisabled(false);
+    if (btn_start->hasFocus())
+        btn_stop->setFocus();
+    btn_start->setDisabled(true);
+    toggle_settings(true);
+}
+
+void SweepControl::runEnded()
+{
+    progress_bar->setValue(100);
+    btn_start->setDisabled(false);
+    if (btn_stop->hasFocus())
+        btn_start->setFocus();
+    btn_stop->setDisabled(true);
+    toggle_settings(false);
 }
 
 }  // namespace wavelore

@@ -1,7 +1,8 @@
 #pragma once
 // The sweep panel: start/stop and centre/span follow each other as the user types, and
 // every change is written into the sweep session's definition. Start and stop are only
-// requested: the main window decides what else a start involves.
+// requested: the main window decides what else a start involves. The progress bar and the
+// buttons follow the session's runs.
 
 #include "gui/Inputs.h"
 
@@ -65,6 +66,8 @@ signals:
     void stopRequested();
 
 private:
+    void runStarted();
+    void runEnded();
     void setFrequency(FrequencyInputWidget *box, std::int64_t hz);
     SweepSession &session;
 };

@@ -1,5 +1,6 @@
 #include "gui/Marker/MarkerSet.h"
 
+#include "sweep/SweepSession.h"
 #include "core/Errors.h"
 #include "core/Logging.h"
 #include "gui/Marker/Widget.h"
@@ -147,6 +148,14 @@ void MarkerSet::refresh(const DataList &s11, const DataList &s21, bool settled)
         marker->resetLabels();
         marker->updateLabels(s11, s21, settled);
     }
+}
+
+void MarkerSet::follow(SweepSession &session)
+{
+    connect(&session, &SweepSession::listsChanged, this, [this, &session](const SweepSnapshot &lists) {
+        refresh(*lists.s11, *lists.s21, !session.running());
+    });
+    connect(&session, &SweepSession::runStarted, this, &MarkerSet::resetLabels);
 }
 
 void MarkerSet::resetLabels()

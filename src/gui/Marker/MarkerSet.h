@@ -20,6 +20,8 @@ class QSettings;
 
 namespace wavelore {
 
+class SweepSession;
+
 class MarkerView;
 
 class MarkerSet : public QObject {
@@ -53,6 +55,9 @@ public:
     // as for Marker::updateLabels.
     void refresh(const DataList &s11, const DataList &s21, bool settled = true);
     void resetLabels();
+    // Refreshes with every list the session announces (markers ahead of a running sweep's
+    // lists wait), and clears the read-outs when a run starts.
+    void follow(SweepSession &session);
     // Locates a moved marker in the current lists, refreshes its read-outs and the delta's.
     void markerUpdated(Marker *marker);
 

@@ -271,14 +271,8 @@ void CalibrationWindow::publish()
 
 void CalibrationWindow::redisplay(bool corrected)
 {
-    // The task owns its lists while it runs; the next segment uses the new settings anyway.
-    SweepWorker &worker = session.worker();
-    if (session.running() || worker.measured() == 0)
-        return;
-    auto raw = worker.measuredRaw();
-    auto [s11, s21] = corrected ? worker.applyCalibration(raw.first, raw.second) : std::move(raw);
-    session.saveData(std::move(s11), std::move(s21), session.sweepSource());
-    emit worker.workerSignals.updated();
+    // While a run is in progress its next segment uses the new settings anyway.
+    session.showMeasured(corrected);
 }
 
 bool CalibrationWindow::checkExpertUser()
@@ -320,7 +314,7 @@ void CalibrationWindow::cal_save(Standard standard)
 void CalibrationWindow::setOffsetDelay(double ps)
 {
     logger().debug("New offset delay value: %f ps", ps);
-    session.worker().offsetDelay = ps / 1e12;
+    session.setOffsetDelay(ps / 1e12);
     redisplay(true);
 }
 
@@ -609,7 +603,7 @@ void CalibrationWindow::automaticCalibration()
         btn_automatic->setDisabled(false);
         return;
     }
-    if (session.sweep.properties->mode() == SweepMode::CONTINOUS) {
+    if (session.sweep().properties->mode() == SweepMode::CONTINOUS) {
         prompt(QStringLiteral("Continuous sweep enabled"),
                {QStringLiteral("Please disable continuous sweeping before attempting calibration.")},
                QMessageBox::Ok);
@@ -626,8 +620,8 @@ void CalibrationWindow::automaticCalibration()
     calibration.source = QStringLiteral("Calibration assistant");
     publish();
     nextStep = 0;
-    connect(&session.worker().workerSignals, &WorkerSignals::finished, this,
-            &CalibrationWindow::automaticCalibrationStep, Qt::UniqueConnection);
+    connect(&session, &SweepSession::runEnded, this, &CalibrationWindow::assistantSweepEnded,
+            Qt::UniqueConnection);
     hooks.startSweep();
 }
 
@@ -635,8 +629,19 @@ void CalibrationWindow::endAssistant()
 {
     nextStep = -1;
     btn_automatic->setDisabled(false);
-    disconnect(&session.worker().workerSignals, &WorkerSignals::finished, this,
-               &CalibrationWindow::automaticCalibrationStep);
+    disconnect(&session, &SweepSession::runEnded, this, &CalibrationWindow::assistantSweepEnded);
+}
+
+void CalibrationWindow::assistantSweepEnded(const QString &error)
+{
+    // A failed sweep measured no standard: the assistant ends (the error has its own box)
+    // rather than keep a part of one.
+    if (!error.isEmpty()) {
+        logger().warning("Calibration assistant ended by a failed sweep");
+        endAssistant();
+        return;
+    }
+    automaticCalibrationStep();
 }
 
 void CalibrationWindow::automaticCalibrationStep()

@@ -109,6 +109,7 @@ public:
     void deleteCalibrationStandard();
     void automaticCalibration();
     void automaticCalibrationStep();
+    void assistantSweepEnded(const QString &error);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -275,10 +275,7 @@ void DeviceSettingsWindow::updateNrDatapoints(int i)
     logger().debug("DP: %s", datapoints->itemText(i));
     const int points = datapoints->itemData(i).toInt();
     vna->datapoints = points;
-    {
-        std::scoped_lock lock(session_.sweep.lock);
-        session_.sweep.points = points;
-    }
+    session_.changeSweep([points](Sweep &sweep) { sweep.points = points; });
     stepSizeChanged_();
 }
 
@@ -327,10 +324,7 @@ void DeviceSettingsWindow::updatecustomPoint(const QString &text)
         return;
     logger().debug("DP: %s", QString::number(points));
     vna->datapoints = points;
-    {
-        std::scoped_lock lock(session_.sweep.lock);
-        session_.sweep.points = points;
-    }
+    session_.changeSweep([points](Sweep &sweep) { sweep.points = points; });
     stepSizeChanged_();
     custom_points_Eidt->setText(QString::number(points));
 }

@@ -53,8 +53,7 @@ SweepSettingsWindow::SweepSettingsWindow(SweepSession &session, ChartSet &charts
 
 std::shared_ptr<Properties> SweepSettingsWindow::properties() const
 {
-    std::scoped_lock lock(session_.sweep.lock);
-    return session_.sweep.properties;
+    return session_.sweep().properties;
 }
 
 QWidget *SweepSettingsWindow::buildNameGroup()
@@ -159,25 +158,20 @@ void SweepSettingsWindow::keyPressEvent(QKeyEvent *event)
 void SweepSettingsWindow::update_title(const QString &text)
 {
     logger().debug("update_title(%s)", text);
-    {
-        std::scoped_lock lock(session_.sweep.lock);
-        session_.sweep.properties->setName(text);
-    }
+    properties()->setName(text);
     charts_.setSweepTitle(text);
 }
 
 void SweepSettingsWindow::update_mode(SweepMode mode)
 {
     logger().debug("update_mode(%s)", sweepModeText(mode));
-    std::scoped_lock lock(session_.sweep.lock);
-    session_.sweep.properties->setMode(mode);
+    properties()->setMode(mode);
 }
 
 void SweepSettingsWindow::update_logarithmic(bool on)
 {
     logger().debug("update_logarithmic(%s)", boolText(on));
-    std::scoped_lock lock(session_.sweep.lock);
-    session_.sweep.properties->setLogarithmic(on);
+    properties()->setLogarithmic(on);
 }
 
 void SweepSettingsWindow::update_averaging(QLineEdit *averageField, QLineEdit *discardField)
@@ -190,8 +184,7 @@ void SweepSettingsWindow::update_averaging(QLineEdit *averageField, QLineEdit *d
     logger().debug("update_averaging(%d, %d)", counts->count, counts->discard);
     averageField->setText(QString::number(counts->count));
     discardField->setText(QString::number(counts->discard));
-    std::scoped_lock lock(session_.sweep.lock);
-    session_.sweep.properties->setAverages(*counts);
+    properties()->setAverages(*counts);
 }
 
 void SweepSettingsWindow::update_attenuator(QLineEdit *field)

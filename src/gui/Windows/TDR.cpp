@@ -4,6 +4,7 @@
 #include "core/NumberText.h"
 #include "core/TextScan.h"
 #include "gui/Charts/TDR.h"
+#include "sweep/SweepSession.h"
 
 #include <QFormLayout>
 #include <QKeyEvent>
@@ -58,10 +59,9 @@ const CableType CABLE_TYPES[] = {
 
 }  // namespace
 
-TDRWindow::TDRWindow(TdrSource &results, std::function<SharedData()> currentS11,
-                     std::function<void()> dataUpdated, TDRChart *chart, const QIcon &icon, QWidget *parent)
-    : QWidget(parent, Qt::Window), tdr_chart(chart), currentS11_(std::move(currentS11)),
-      dataUpdated_(std::move(dataUpdated)), tdr_(results)
+TDRWindow::TDRWindow(TdrSource &results, std::function<SharedData()> currentS11, TDRChart *chart,
+                     const QIcon &icon, QWidget *parent)
+    : QWidget(parent, Qt::Window), tdr_chart(chart), currentS11_(std::move(currentS11)), tdr_(results)
 {
     setWindowTitle(QStringLiteral("TDR"));
     setWindowIcon(icon);
@@ -87,10 +87,15 @@ TDRWindow::TDRWindow(TdrSource &results, std::function<SharedData()> currentS11,
 
     // Connected after the start entry is chosen: building the window computes nothing.
     connect(tdr_velocity_dropdown, &QComboBox::currentIndexChanged, this, &TDRWindow::updateTDR);
-    connect(tdr_velocity_input, &QLineEdit::textChanged, this, [this] {
-        if (dataUpdated_)
-            dataUpdated_();
-    });
+    // Only the TDR's own read-outs and charts depend on the velocity factor.
+    connect(tdr_velocity_input, &QLineEdit::textChanged, this, &TDRWindow::velocityChanged);
+    connect(this, &TDRWindow::velocityChanged, this, &TDRWindow::updateTDR);
+}
+
+void TDRWindow::follow(SweepSession &session)
+{
+    currentS11_ = [&session] { return session.currentData().first; };
+    connect(&session, &SweepSession::listsChanged, this, &TDRWindow::updateTDR);
 }
 
 void TDRWindow::fillVelocityList()

@@ -1,7 +1,7 @@
 #pragma once
 // The time-domain reflectometry window: the cable type (velocity factor) list, a custom
 // velocity factor, the estimated cable length and the TDR chart. It owns the results the
-// TDR charts draw and recomputes them on every data refresh.
+// TDR charts draw and recomputes them on every new S11 list and every velocity change.
 
 #include "core/RFTools.h"
 #include "core/TdrSource.h"
@@ -16,6 +16,7 @@
 
 namespace wavelore {
 
+class SweepSession;
 class TDRChart;
 
 class TDRWindow : public QWidget {
@@ -25,11 +26,12 @@ public:
     static constexpr double CUSTOM = -1.0;
 
     // results: where the computation goes (the TDR charts draw from it); currentS11: the
-    // current corrected S11 list (a shared handle taken under the data lock); dataUpdated:
-    // the refresh of markers, charts and read-outs that a changed velocity factor asks for
-    // (it calls updateTDR in turn); chart: the chart shown in the window's last row.
-    TDRWindow(TdrSource &results, std::function<SharedData()> currentS11, std::function<void()> dataUpdated,
-              TDRChart *chart, const QIcon &icon, QWidget *parent = nullptr);
+    // current corrected S11 list (a shared handle taken under the data lock); chart: the
+    // chart shown in the window's last row.
+    TDRWindow(TdrSource &results, std::function<SharedData()> currentS11, TDRChart *chart, const QIcon &icon,
+              QWidget *parent = nullptr);
+    // Takes the S11 list from the session and computes again whenever it announces new lists.
+    void follow(SweepSession &session);
 
     QComboBox *tdr_velocity_dropdown = nullptr;
     QLineEdit *tdr_velocity_input = nullptr;
@@ -48,6 +50,8 @@ public slots:
 
 signals:
     void updated();
+    // The velocity factor's text changed; the window computes again (nothing else does).
+    void velocityChanged();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -56,7 +60,6 @@ private:
     void fillVelocityList();
 
     std::function<SharedData()> currentS11_;
-    std::function<void()> dataUpdated_;
     TdrSource &tdr_;
 };
 

@@ -32,7 +32,7 @@ DataList measure(const QString &device, std::int64_t start, std::int64_t end, bo
     rig.owner.sweep.points = 101;
     EXPECT_TRUE(rig.run());
     EXPECT_EQ(rig.trace.events.back(), "finished");
-    return s21 ? rig.worker.data21 : rig.worker.data11;
+    return s21 ? rig.worker.data21() : rig.worker.data11();
 }
 
 double gainDb(const sim::Device &device, double hz)

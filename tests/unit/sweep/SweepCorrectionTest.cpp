@@ -40,7 +40,7 @@ Measured measure(const QString &device, const Calibration &calibration = {})
     rig.owner.setCalibration(calibration);
     EXPECT_TRUE(rig.run());
     EXPECT_EQ(rig.trace.events.back(), "finished") << device.toStdString();
-    return {rig.worker.rawData11, rig.worker.rawData21, rig.worker.data11, rig.worker.data21};
+    return {rig.worker.rawData11(), rig.worker.rawData21(), rig.worker.data11(), rig.worker.data21()};
 }
 
 // How far the list is from the device's own parameter at its frequencies, at most.
@@ -86,18 +86,18 @@ TEST(SweepCorrection, OffsetDelayTurnsReflectionTwiceAndTransmissionOnce)
         rig.owner.sweep.start = 1250000000;
         rig.owner.sweep.end = 2500000000;
         rig.owner.sweep.points = 2;
-        rig.worker.offsetDelay = c.delay;
+        rig.owner.delay = c.delay;
         ASSERT_TRUE(rig.run());
         for (int k = 0; k < 2; ++k) {
             const std::string at = std::to_string(c.delay) + " s, point " + std::to_string(k);
-            expectNear(rig.worker.data11[k].z(), c.s11[k], 1e-12, "S11 " + at);
-            expectNear(rig.worker.data21[k].z(), c.s21[k], 1e-12, "S21 " + at);
-            EXPECT_EQ(rig.worker.rawData11[k].z(), Complex(1.0)) << at;
-            EXPECT_EQ(rig.worker.rawData21[k].z(), Complex(1.0)) << at;
+            expectNear(rig.worker.data11()[k].z(), c.s11[k], 1e-12, "S11 " + at);
+            expectNear(rig.worker.data21()[k].z(), c.s21[k], 1e-12, "S21 " + at);
+            EXPECT_EQ(rig.worker.rawData11()[k].z(), Complex(1.0)) << at;
+            EXPECT_EQ(rig.worker.rawData21()[k].z(), Complex(1.0)) << at;
         }
-        EXPECT_EQ(rig.worker.data11[1].freq, 2500000000);
+        EXPECT_EQ(rig.worker.data11()[1].freq, 2500000000);
         // The owner gets the corrected lists.
-        EXPECT_EQ(rig.owner.saves().back().s11, rig.worker.data11);
+        EXPECT_EQ(rig.owner.saves().back().s11, rig.worker.data11());
     }
 }
 

@@ -115,8 +115,8 @@ TEST(SweepAveraging, DropsTheFarthestValuesPerPointThenAverages)
         rig->owner.sweep.properties->setAverages(c.averages);
         test::LogCapture capture;
         ASSERT_TRUE(rig->run());
-        expectValues(rig->worker.data11, c.s11, "S11");
-        expectValues(rig->worker.data21, c.s21, "S21");
+        expectValues(rig->worker.data11(), c.s11, "S11");
+        expectValues(rig->worker.data21(), c.s21, "S21");
         EXPECT_EQ(rig->commands().count("data 0"), c.reads);
         EXPECT_EQ(rig->commands().count("data 1"), c.reads);
         EXPECT_EQ(capture.contains(log::Level::Debug, "Truncating from 3 values to"), c.truncated);
@@ -180,7 +180,7 @@ TEST(SweepValidation, ImplausibleOrUnreadableValuesAreReReadThenGivenUp)
         const int rereadWaits = static_cast<int>(std::count(pauses.begin(), pauses.end(), 0.2));
         if (c.stored) {
             EXPECT_EQ(rereadWaits, c.requests - 1);
-            const DataList &data = c.which == Request::s11 ? rig->worker.data11 : rig->worker.data21;
+            const DataList data = c.which == Request::s11 ? rig->worker.data11() : rig->worker.data21();
             EXPECT_EQ(data[3].z(), *c.stored);
             EXPECT_EQ(rig->trace.events, QStringList({"updated", "updated", "finished"}));
         } else {
@@ -214,7 +214,7 @@ TEST(SweepValidation, UnreadableFieldsAreLoggedPerLine)
     EXPECT_TRUE(capture.contains(
         log::Level::Error, "An exception occurred reading data 0: could not convert \"1e400x\" to a number"));
     EXPECT_EQ(rig->commands().count("data 0"), 2);
-    EXPECT_EQ(rig->worker.data11[4].z(), Complex(0.25, -0.5));
+    EXPECT_EQ(rig->worker.data11()[4].z(), Complex(0.25, -0.5));
 }
 
 TEST(SweepMalformedReply, ShowsTheErrorThenFinishesRegularly)
@@ -293,7 +293,7 @@ TEST(SweepIrregularReplies, PointCountsThatDoNotFit)
         EXPECT_TRUE(capture.contains(log::Level::Info, "No valid data during this run"));
         EXPECT_EQ(rig->trace.events, QStringList({"updated", "updated", "finished"}));
         for (std::size_t n = 0; n < 11; ++n)
-            EXPECT_EQ(rig->worker.data11[n], (Datapoint{onePass[n], 0.0, 0.0})) << n;
+            EXPECT_EQ(rig->worker.data11()[n], (Datapoint{onePass[n], 0.0, 0.0})) << n;
     }
     {
         // The second of three reads is one point shorter than the first.
@@ -329,7 +329,7 @@ TEST(SweepIrregularReplies, PointCountsThatDoNotFit)
                   QStringList{GENERAL +
                               "Segment 1 returned 12 points, more than fit into the sweep's 22 points "
                               "from entry 11 on"});
-        const DataList &data = rig->worker.data11;
+        const DataList data = rig->worker.data11();
         EXPECT_EQ(data[10].z(), Complex(0.25, -0.5));
         EXPECT_EQ(data[11], (Datapoint{data[10].freq + 1, 0.25, -0.5}));
         for (std::size_t n = 12; n < 22; ++n)
@@ -388,8 +388,8 @@ TEST(SweepErrors, FailingInstrumentsEndTheRunWithAnErrorAndNoHang)
         EXPECT_TRUE(rig.worker.stopped);
         if (c.unplugAfterFirstSegment) {
             // What was measured before stays; another run fails the same way.
-            EXPECT_NE(rig.worker.data11[100].z(), Complex(0.0));
-            EXPECT_EQ(rig.worker.data11[101].z(), Complex(0.0));
+            EXPECT_NE(rig.worker.data11()[100].z(), Complex(0.0));
+            EXPECT_EQ(rig.worker.data11()[101].z(), Complex(0.0));
             rig.worker.stopped = false;
             ASSERT_TRUE(rig.run());
             EXPECT_EQ(rig.trace.errors, QStringList({c.message, c.message}));

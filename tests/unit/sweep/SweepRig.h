@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QThreadPool>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -72,7 +73,10 @@ public:
     std::function<void(int)> onSave;
 
     std::shared_ptr<VNA> currentVNA() const override { return vna; }
-    Sweep &mainSweep() override { return sweep; }
+    // Set before a run; only the shared properties record changes while one runs.
+    Sweep sweepDefinition() const override { return sweep; }
+    std::atomic<double> delay{0.0};
+    double offsetDelay() const override { return delay.load(); }
     std::shared_ptr<const Calibration> currentCalibration() const override
     {
         std::scoped_lock lock(mutex_);

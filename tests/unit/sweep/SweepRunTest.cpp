@@ -87,9 +87,9 @@ TEST(SweepRun, StoresEverySegmentAtItsOffsetWithTheInstrumentsFrequencies)
                 ASSERT_NE(s11[n].z(), s21[n].z());
             }
         }
-        EXPECT_EQ(rig.worker.data11, saves.back().s11);
-        EXPECT_EQ(rig.worker.data21, saves.back().s21);
-        EXPECT_EQ(rig.worker.rawData11, rig.worker.data11);  // no calibration, no delay
+        EXPECT_EQ(rig.worker.data11(), saves.back().s11);
+        EXPECT_EQ(rig.worker.data21(), saves.back().s21);
+        EXPECT_EQ(rig.worker.rawData11(), rig.worker.data11());  // no calibration, no delay
 
         QStringList expected;
         for (int i = 0; i < 3; ++i) {
@@ -166,7 +166,7 @@ TEST(SweepRun, UnchangedSweepKeepsEarlierPointsAndAChangedOneStartsFromPlacehold
     pass = 4;
     rig->owner.onSave = [&](int count) {
         if (count == 7) {
-            EXPECT_EQ(rig->worker.data11[11], (Datapoint{planned[11], 0.0, 0.0}));
+            EXPECT_EQ(rig->worker.data11()[11], (Datapoint{planned[11], 0.0, 0.0}));
             EXPECT_EQ(rig->worker.measured(), 11u);
         }
     };
@@ -176,8 +176,8 @@ TEST(SweepRun, UnchangedSweepKeepsEarlierPointsAndAChangedOneStartsFromPlacehold
     for (std::size_t n = 0; n < first.size(); ++n)
         EXPECT_EQ(first[n].re, 4.0) << n;
     EXPECT_EQ(rig->owner.saves().at(8).s11.size(), 33u);
-    EXPECT_EQ(rig->worker.data11.size(), 33u);
-    EXPECT_EQ(rig->worker.rawData21.size(), 33u);
+    EXPECT_EQ(rig->worker.data11().size(), 33u);
+    EXPECT_EQ(rig->worker.rawData21().size(), 33u);
 }
 
 TEST(SweepRun, StopDuringAveragingKeepsTheSegmentsPreviousValuesAndResets)
@@ -207,8 +207,8 @@ TEST(SweepRun, StopDuringAveragingKeepsTheSegmentsPreviousValuesAndResets)
     ASSERT_TRUE(rig->run());
 
     for (std::size_t n = 0; n < 22; ++n) {
-        EXPECT_EQ(rig->worker.data11[n].re, n < 11 ? 2.0 : 1.0) << n;
-        EXPECT_EQ(rig->worker.rawData21[n].re, n < 11 ? 2.0 : 1.0) << n;
+        EXPECT_EQ(rig->worker.data11()[n].re, n < 11 ? 2.0 : 1.0) << n;
+        EXPECT_EQ(rig->worker.rawData21()[n].re, n < 11 ? 2.0 : 1.0) << n;
     }
     EXPECT_TRUE(capture.contains(log::Level::Warning, "Stop during average. Discarding sweep result."));
     EXPECT_EQ(rig->commands().count("data 1"), 5);
@@ -260,7 +260,7 @@ TEST(SweepRun, StopJustBeforeTheOnlyReadOfASegmentEndsTheRunRegularly)
     ASSERT_TRUE(ended);
     EXPECT_EQ(rig->commands().count("data 0"), 1);
     EXPECT_EQ(rig->trace.events, repeated("updated", 3) << "finished");
-    EXPECT_EQ(rig->worker.data11[11].z(), Complex(0.0));
+    EXPECT_EQ(rig->worker.data11()[11].z(), Complex(0.0));
     // Only the first segment was measured: the placeholders of the second are never handed
     // out, so nothing draws or counts them.
     const auto saves = rig->owner.saves();
@@ -268,7 +268,8 @@ TEST(SweepRun, StopJustBeforeTheOnlyReadOfASegmentEndsTheRunRegularly)
     EXPECT_EQ(saves.back().s11.size(), 11u);
     EXPECT_EQ(saves.back().s21.size(), 11u);
     EXPECT_EQ(rig->worker.measured(), 11u);
-    EXPECT_EQ(rig->worker.measuredRaw().first, DataList(rig->worker.rawData11.begin(), rig->worker.rawData11.begin() + 11));
+    const DataList raw11 = rig->worker.rawData11();
+    EXPECT_EQ(rig->worker.measuredRaw().first, DataList(raw11.begin(), raw11.begin() + 11));
 }
 
 TEST(SweepRun, AveragingWithoutAnyReadIsAnError)

@@ -101,13 +101,8 @@ struct Bench {
         session.connectTo(port, true);
         // Few points per request keep the runs short.
         session.SweepSession::currentVNA()->datapoints = POINTS;  // not counted as a run
-        Sweep &sweep = session.sweep;
-        std::scoped_lock lock(sweep.lock);
-        sweep.properties = std::make_shared<Properties>();  // not the record every default sweep shares
-        sweep.start = 10000000;
-        sweep.end = 100000000;
-        sweep.points = POINTS;
-        sweep.segments = SEGMENTS;
+        // Not the properties record every default sweep shares.
+        session.setSweep(Sweep(10000000, 100000000, POINTS, SEGMENTS, std::make_shared<Properties>()));
     }
     ~Bench()
     {
@@ -117,7 +112,7 @@ struct Bench {
 
     void setContinuous(bool on)
     {
-        session.sweep.properties->setMode(on ? SweepMode::CONTINOUS : SweepMode::SINGLE);
+        session.sweep().properties->setMode(on ? SweepMode::CONTINOUS : SweepMode::SINGLE);
     }
     bool waitUntil(const std::function<bool()> &condition, int timeoutMs = 20000)
     {

@@ -36,7 +36,7 @@ DataList sweep(const QString &device, const Plan &plan, const Calibration *calib
         rig.owner.setCalibration(*calibration);
     EXPECT_TRUE(rig.run());
     EXPECT_EQ(rig.trace.events.back(), "finished") << device.toStdString();
-    return calibration ? rig.worker.data11 : rig.worker.rawData11;
+    return calibration ? rig.worker.data11() : rig.worker.rawData11();
 }
 
 // The corrected S11 of a device, from a short-open-load calibration over the same plan.

@@ -37,16 +37,13 @@ struct Model {
 // Every text-shell model at its own firmware, the generic one also at a firmware of each
 // read method, and the register-protocol one with and without the extra first point.
 constexpr Model MODELS[] = {
-    {"Tavrin", "0.1.9", "bandpass"},          // sweep, frequencies, data 0, data 1
-    {"Tavrin", "0.2.0", "lowpass"},           // scan, frequencies, data 0, data 1
-    {"Tavrin", "0.7.1", "series-rlc"},        // masked scan
-    {"Tavrin-K", "0.7.1", "bandstop"},
-    {"Tavrin-K9", "0.7.1", "antenna"},
-    {"Tavrin-M", "0.7.1", "highpass"},
-    {"Tavrin-M_R3", "0.7.1", "parallel-rlc"},
-    {"Ombra", "1.0.3", "line"},
-    {"Tavrin-R3", "1.0.3", "bandpass"},       // FIFO records
-    {"Tavrin-R3", "1.0.1", "lowpass"},        // FIFO records behind an extra first point
+    {"Tavrin", "0.1.9", "bandpass"},    // sweep, frequencies, data 0, data 1
+    {"Tavrin", "0.2.0", "lowpass"},     // scan, frequencies, data 0, data 1
+    {"Tavrin", "0.7.1", "series-rlc"},  // masked scan
+    {"Tavrin-K", "0.7.1", "bandstop"}, {"Tavrin-K9", "0.7.1", "antenna"},
+    {"Tavrin-M", "0.7.1", "highpass"}, {"Tavrin-M_R3", "0.7.1", "parallel-rlc"},
+    {"Ombra", "1.0.3", "line"},        {"Tavrin-R3", "1.0.3", "bandpass"},  // FIFO records
+    {"Tavrin-R3", "1.0.1", "lowpass"},  // FIFO records behind an extra first point
 };
 
 // Standards as measured through a made-up error box on a coarser grid than the sweep's,
@@ -196,8 +193,8 @@ TEST(SweepGolden, CorrectedListsOfEveryModelAreBitForBitAsRecorded)
                 same = same && sameBits(now[i], rows[k].v[i]);
             // The first few differences tell enough.
             if (!same && ++mismatches <= 3)
-                ADD_FAILURE() << "point " << k << ": " << a.freq << ' ' << hex(a.re) << ' ' << hex(a.im) << ' '
-                              << hex(b.re) << ' ' << hex(b.im) << ", recorded " << rows[k].freq << ' '
+                ADD_FAILURE() << "point " << k << ": " << a.freq << ' ' << hex(a.re) << ' ' << hex(a.im)
+                              << ' ' << hex(b.re) << ' ' << hex(b.im) << ", recorded " << rows[k].freq << ' '
                               << hex(rows[k].v[0]) << ' ' << hex(rows[k].v[1]) << ' ' << hex(rows[k].v[2])
                               << ' ' << hex(rows[k].v[3]);
         }

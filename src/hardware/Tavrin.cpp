@@ -13,7 +13,9 @@ namespace {
 
 const log::Logger &logger()
 {
-    return log::getLogger("Hardware.Tavrin");
+    // Looked up once: the hot paths log at every exchange, mostly at levels that are off.
+    static const log::Logger &logger = log::getLogger("Hardware.Tavrin");
+    return logger;
 }
 
 constexpr double CAPTURE_TIMEOUT = 4.0;

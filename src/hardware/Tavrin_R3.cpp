@@ -15,7 +15,9 @@ namespace {
 
 const log::Logger &logger()
 {
-    return log::getLogger("Hardware.Tavrin_R3");
+    // Looked up once: the hot paths log at every exchange, mostly at levels that are off.
+    static const log::Logger &logger = log::getLogger("Hardware.Tavrin_R3");
+    return logger;
 }
 
 const QString S21_HACK = QStringLiteral("S21 hack");

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <string>
 
 namespace wavelore {
 
@@ -17,7 +18,9 @@ namespace {
 
 const log::Logger &logger()
 {
-    return log::getLogger("Hardware.VNA");
+    // Looked up once: the hot paths log at every exchange, mostly at levels that are off.
+    static const log::Logger &logger = log::getLogger("Hardware.VNA");
+    return logger;
 }
 
 QString joinedFeatures(const std::set<QString> &features)
@@ -25,6 +28,9 @@ QString joinedFeatures(const std::set<QString> &features)
     QStringList names(features.begin(), features.end());
     return names.join(QStringLiteral(", "));
 }
+
+// Room for a whole value list of 101 points, so that it is not copied while it grows.
+constexpr std::size_t RESULT_RESERVE = 4096;
 
 // Calls take(line) for every line of execLines' result.
 template <class F>
@@ -112,12 +118,15 @@ QByteArray VNA::execLines(const QString &command, double wait)
     logger().debug("Max retries: %d", budget);
     int retries = 0;
     bool echoed = false;  // lines before the echo belong to an earlier command
-    QByteArray result;
+    // Collected in a standard string: appending a line costs a copy of its bytes, no more.
+    std::string result;
+    result.reserve(RESULT_RESERVE);
     QString nonAscii;  // the first line that was not ASCII text, escaped
     for (;;) {
-        const QByteArray raw = serial->readLine();
+        // Valid until the next read: whatever is kept of it is copied.
+        const QByteArrayView raw = serial->readLineView();
         const bool ascii = isAscii(raw);
-        const QByteArrayView line = ascii ? QByteArrayView(raw).trimmed() : QByteArrayView();
+        const QByteArrayView line = ascii ? raw.trimmed() : QByteArrayView();
         if (ascii && line.isEmpty()) {
             if (++retries > budget)
                 throw IoError("too many retries");
@@ -144,14 +153,14 @@ QByteArray VNA::execLines(const QString &command, double wait)
             logger().debug("Needed retries: %d", retries);
             break;
         }
-        if (!result.isEmpty())
+        if (!result.empty())
             result += '\n';
-        result += line;
+        result.append(line.data(), static_cast<std::size_t>(line.size()));
     }
     if (!nonAscii.isEmpty())
         throw ValueError(
             QStringLiteral("reply to \"%1\" is not ASCII text: \"%2\"").arg(command, nonAscii).toStdString());
-    return result;
+    return QByteArray(result.data(), static_cast<qsizetype>(result.size()));
 }
 
 QString VNA::execJoined(const QString &command, const QString &separator)

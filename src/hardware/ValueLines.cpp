@@ -4,7 +4,6 @@
 #include "core/NumberText.h"
 #include "core/TextScan.h"
 
-#include <algorithm>
 #include <string_view>
 
 namespace wavelore {
@@ -44,9 +43,9 @@ void forEachLine(std::string_view text, F &&take)
 
 std::size_t lineCount(std::string_view text)
 {
-    if (text.empty())
-        return 0;
-    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + (text.back() != '\n');
+    std::size_t count = 0;
+    forEachLine(text, [&count](std::string_view) { ++count; });
+    return count;
 }
 
 // Appends the value of the two fields, or zero and a flaw for a field that is no number.

@@ -16,7 +16,9 @@ namespace {
 
 const log::Logger &logger()
 {
-    return log::getLogger("SweepWorker");
+    // Looked up once: the hot paths log at every exchange, mostly at levels that are off.
+    static const log::Logger &logger = log::getLogger("SweepWorker");
+    return logger;
 }
 
 bool plausible(double value)

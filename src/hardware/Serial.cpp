@@ -44,6 +44,7 @@ void Serial::open()
         throw IoError("Port must be configured before it can be used.");
     device_ = opener_(*port, baudrate);
     buffer_.clear();
+    head_ = 0;
     open_.store(true);
 }
 
@@ -52,6 +53,7 @@ void Serial::close()
     open_.store(false);
     device_.reset();
     buffer_.clear();
+    head_ = 0;
 }
 
 SerialDevice &Serial::device() const
@@ -66,42 +68,58 @@ void Serial::write(QByteArrayView data)
     device().write(data);
 }
 
-QByteArray Serial::take(qsizetype n)
+QByteArrayView Serial::takeView(qsizetype n)
 {
-    n = std::min(n, buffer_.size());
-    QByteArray out = buffer_.left(n);
-    buffer_.remove(0, n);
+    n = std::min(n, buffered());
+    const QByteArrayView out(buffer_.constData() + head_, n);
+    // The bytes stay where they are until the next append.
+    head_ += n;
     return out;
+}
+
+void Serial::append(const QByteArray &chunk)
+{
+    if (head_ == buffer_.size())
+        buffer_.truncate(0);  // keeps the capacity
+    else
+        buffer_.remove(0, head_);
+    head_ = 0;
+    buffer_ += chunk;
 }
 
 QByteArray Serial::read(qsizetype n)
 {
     SerialDevice &dev = device();
     const double deadline = dev.now() + timeout_;
-    while (buffer_.size() < n) {
+    while (buffered() < n) {
         const QByteArray chunk =
-            dev.readSome(std::max(n - buffer_.size(), READ_CHUNK), std::max(0.0, deadline - dev.now()));
+            dev.readSome(std::max(n - buffered(), READ_CHUNK), std::max(0.0, deadline - dev.now()));
         if (chunk.isEmpty())
             break;
-        buffer_ += chunk;
+        append(chunk);
     }
     return take(n);
 }
 
 QByteArray Serial::readLine()
 {
+    return readLineView().toByteArray();
+}
+
+QByteArrayView Serial::readLineView()
+{
     SerialDevice &dev = device();
+    // A line already read needs no clock.
+    if (const qsizetype end = buffer_.indexOf('\n', head_); end >= 0)
+        return takeView(end + 1 - head_);
     const double deadline = dev.now() + timeout_;
-    qsizetype searched = 0;
     for (;;) {
-        const qsizetype end = buffer_.indexOf('\n', searched);
-        if (end >= 0)
-            return take(end + 1);
-        searched = buffer_.size();
-        const QByteArray chunk = dev.readSome(READ_CHUNK, std::max(0.0, deadline - dev.now()));
-        if (chunk.isEmpty())
-            return take(buffer_.size());
-        buffer_ += chunk;
+        const qsizetype searched = buffer_.size() - head_;
+        append(dev.readSome(READ_CHUNK, std::max(0.0, deadline - dev.now())));
+        if (buffer_.size() - head_ == searched)  // nothing came in time
+            return takeView(buffered());
+        if (const qsizetype end = buffer_.indexOf('\n', head_ + searched); end >= 0)
+            return takeView(end + 1 - head_);
     }
 }
 
@@ -109,6 +127,7 @@ void Serial::discardInput()
 {
     device().discardInput();
     buffer_.clear();
+    head_ = 0;
 }
 
 void Serial::discardOutput()

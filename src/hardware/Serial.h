@@ -41,6 +41,9 @@ public:
     QByteArray read(qsizetype n);
     // Returns at a line feed (included) or when the read time-out has passed.
     QByteArray readLine();
+    // The same line as a view into the port's buffer, valid until the next call on the
+    // port: a reply of many lines is read without a copy per line.
+    QByteArrayView readLineView();
     void discardInput();
     void discardOutput();
     // Switches a terminal device to raw mode (no echo, line editing or translation).
@@ -59,12 +62,18 @@ public:
 
 private:
     SerialDevice &device() const;
-    QByteArray take(qsizetype n);
+    QByteArray take(qsizetype n) { return takeView(n).toByteArray(); }
+    QByteArrayView takeView(qsizetype n);
+    qsizetype buffered() const { return buffer_.size() - head_; }
+    void append(const QByteArray &chunk);
 
     Opener opener_;
     std::unique_ptr<SerialDevice> device_;
     std::atomic<bool> open_{false};
-    QByteArray buffer_;  // bytes read from the device but not yet handed out
+    // Bytes read from the device; those from head_ on are not yet handed out. Lines are
+    // handed out by moving head_, so a reply of many lines is not shifted once per line.
+    QByteArray buffer_;
+    qsizetype head_ = 0;
     double timeout_ = DEFAULT_TIMEOUT;
 };
 

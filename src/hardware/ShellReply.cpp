@@ -11,20 +11,30 @@ const log::Logger &logger()
     return log::getLogger("Hardware.Shell");
 }
 
-const QString PROMPT = QStringLiteral("ch>");
+constexpr QByteArrayView PROMPT = "ch>";
 
 }  // namespace
 
-bool isPrompt(const QString &line)
+bool isPrompt(QByteArrayView line)
 {
     return line.startsWith(PROMPT);
 }
 
-bool isEchoOf(const QString &line, const QString &command)
+bool isPrompt(const QString &line)
+{
+    return isPrompt(QByteArrayView(line.toLatin1()));
+}
+
+bool isEchoOf(QByteArrayView line, QByteArrayView command)
 {
     if (line == command)
         return true;
-    return isPrompt(line) && QStringView(line).mid(PROMPT.size()).trimmed() == command;
+    return isPrompt(line) && line.sliced(PROMPT.size()).trimmed() == command;
+}
+
+bool isEchoOf(const QString &line, const QString &command)
+{
+    return isEchoOf(QByteArrayView(line.toLatin1()), QByteArrayView(command.toLatin1()));
 }
 
 void settle(Interface &port)

@@ -6,6 +6,7 @@
 
 #include "hardware/Interface.h"
 
+#include <QByteArrayView>
 #include <QString>
 
 namespace wavelore::shell {
@@ -13,11 +14,14 @@ namespace wavelore::shell {
 // How long an exchange waits at most for the rest of an earlier reply.
 inline constexpr double SETTLE_SECONDS = 2.0;
 
-// The prompt that ends every reply ("ch> ").
+// The prompt that ends every reply ("ch> "). Lines and commands are ASCII or Latin-1
+// text, as bytes or as text.
+bool isPrompt(QByteArrayView line);
 bool isPrompt(const QString &line);
 
 // The shell's echo of the command: the command itself, or the command behind a prompt
 // that was still unread when the echo came.
+bool isEchoOf(QByteArrayView line, QByteArrayView command);
 bool isEchoOf(const QString &line, const QString &command);
 
 // Before a command goes out (lock held, or no other exchange can start): when an earlier

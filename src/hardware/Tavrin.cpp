@@ -5,8 +5,6 @@
 #include "hardware/ShellReply.h"
 #include "hardware/TimeoutRestorer.h"
 
-#include <QRegularExpression>
-
 #include <cstring>
 
 namespace wavelore {
@@ -15,7 +13,9 @@ namespace {
 
 const log::Logger &logger()
 {
-    return log::getLogger("Hardware.Tavrin");
+    // Looked up once: the hot paths log at every exchange, mostly at levels that are off.
+    static const log::Logger &logger = log::getLogger("Hardware.Tavrin");
+    return logger;
 }
 
 constexpr double CAPTURE_TIMEOUT = 4.0;
@@ -50,7 +50,7 @@ void Tavrin::initialize()
     read_features();
     start = 27000000;
     stop = 30000000;
-    sweepData_.clear();
+    scanS21_ = {};
 }
 
 void Tavrin::read_features()
@@ -99,36 +99,24 @@ std::vector<std::int64_t> Tavrin::readFrequencies()
     logger().debug("readFrequencies: %s", toString(sweep_method));
     if (sweep_method != SweepMethod::scan_mask)
         return VNA::readFrequencies();
-    return parseFrequencies(exec_command(rangeCommand("0b001")));
+    return parseFrequencies(execLines(rangeCommand("0b001")));
 }
 
-QStringList Tavrin::readValues(const QString &what)
+ValueRead Tavrin::readValues(const QString &what)
 {
     if (sweep_method != SweepMethod::scan_mask)
         return VNA::readValues(what);
     logger().debug("readValue with scan mask (%s)", what);
-    QStringList values;
     if (what == QStringLiteral("data 0")) {
-        sweepData_.clear();
-        static const QRegularExpression space(QStringLiteral("\\s+"));
-        std::vector<std::pair<QString, QString>> data;
-        for (const QString &line : exec_command(rangeCommand("0b110"))) {
-            const QStringList fields = line.split(space, Qt::SkipEmptyParts);
-            if (fields.size() < 4)
-                throw ValueError(QStringLiteral("masked scan line has fewer than four values: \"%1\"")
-                                     .arg(line)
-                                     .toStdString());
-            data.emplace_back(fields[0] + ' ' + fields[1], fields[2] + ' ' + fields[3]);
-            values << data.back().first;
-        }
-        sweepData_ = std::move(data);
-    } else if (what == QStringLiteral("data 1")) {
-        for (const auto &pair : sweepData_)
-            values << pair.second;
-    } else {
-        return VNA::readValues(what);
+        // Nothing of an earlier scan may pass for this one's S21, whatever happens below.
+        scanS21_ = {};
+        auto [s11, s21] = ValueRead::fromScanLines(execLines(rangeCommand("0b110")));
+        scanS21_ = std::move(s21);
+        return std::move(s11);
     }
-    return values;
+    if (what == QStringLiteral("data 1"))
+        return scanS21_;
+    return VNA::readValues(what);
 }
 
 QByteArray Tavrin::captureScreen()

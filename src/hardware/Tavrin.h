@@ -5,7 +5,6 @@
 #include "hardware/VNA.h"
 
 #include <cstdint>
-#include <utility>
 #include <vector>
 
 namespace wavelore {
@@ -28,7 +27,7 @@ public:
     void setSweep(std::int64_t start, std::int64_t stop) override;
     void resetSweep(std::int64_t start, std::int64_t stop) override;
     std::vector<std::int64_t> readFrequencies() override;
-    QStringList readValues(const QString &what) override;
+    ValueRead readValues(const QString &what) override;
     Screenshot getScreenshot() override;
 
     // One big-endian RGB 5-6-5 pixel as opaque 32-bit ARGB, the low bits of each byte zero.
@@ -45,8 +44,8 @@ private:
     QByteArray captureScreen();
     QString rangeCommand(const char *mask) const;
 
-    // S11 and S21 value texts of the last masked scan.
-    std::vector<std::pair<QString, QString>> sweepData_;
+    // S21 of the last masked scan, which read S11 with it.
+    ValueRead scanS21_;
 };
 
 }  // namespace wavelore

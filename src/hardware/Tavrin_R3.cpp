@@ -2,7 +2,6 @@
 
 #include "core/Errors.h"
 #include "core/Logging.h"
-#include "core/NumberText.h"
 #include "hardware/LittleEndian.h"
 #include "hardware/TimeoutRestorer.h"
 
@@ -16,7 +15,9 @@ namespace {
 
 const log::Logger &logger()
 {
-    return log::getLogger("Hardware.Tavrin_R3");
+    // Looked up once: the hot paths log at every exchange, mostly at levels that are off.
+    static const log::Logger &logger = log::getLogger("Hardware.Tavrin_R3");
+    return logger;
 }
 
 const QString S21_HACK = QStringLiteral("S21 hack");
@@ -199,10 +200,10 @@ std::vector<std::int64_t> Tavrin_R3::readFrequencies()
     return frequencies;
 }
 
-QStringList Tavrin_R3::readValues(const QString &what)
+ValueRead Tavrin_R3::readValues(const QString &what)
 {
     if (what == QStringLiteral("data 1"))
-        return valueTexts(&std::pair<Complex, Complex>::second);
+        return valuesOf(&std::pair<Complex, Complex>::second);
     if (what != QStringLiteral("data 0"))
         throw ValueError("the instrument has no value list \"" + what.toStdString() + "\"");
 
@@ -220,7 +221,7 @@ QStringList Tavrin_R3::readValues(const QString &what)
     if (h && !data->empty())
         data->erase(data->begin());
     sweepData_ = std::move(*data);
-    return valueTexts(&std::pair<Complex, Complex>::first);
+    return valuesOf(&std::pair<Complex, Complex>::first);
 }
 
 std::optional<Tavrin_R3::SweepData> Tavrin_R3::readFifo(int records)
@@ -265,19 +266,13 @@ std::optional<Tavrin_R3::SweepData> Tavrin_R3::readFifo(int records)
     return data;
 }
 
-QStringList Tavrin_R3::valueTexts(Complex std::pair<Complex, Complex>::*which) const
+ValueRead Tavrin_R3::valuesOf(Complex std::pair<Complex, Complex>::*which) const
 {
-    QStringList texts;
-    texts.reserve(qsizetype(sweepData_.size()));
-    char buffer[2 * TEXT_MAX + 1];
-    for (const auto &pair : sweepData_) {
-        const Complex value = pair.*which;
-        char *end = writeDecimalText(buffer, value.real());
-        *end++ = ' ';
-        end = writeDecimalText(end, value.imag());
-        texts << QString::fromLatin1(buffer, end - buffer);
-    }
-    return texts;
+    std::vector<Complex> values;
+    values.reserve(sweepData_.size());
+    for (const auto &pair : sweepData_)
+        values.push_back(pair.*which);
+    return ValueRead(std::move(values));
 }
 
 QString Tavrin_R3::getCalibration()

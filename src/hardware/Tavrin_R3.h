@@ -82,7 +82,7 @@ public:
     void resetSweep(std::int64_t start, std::int64_t stop) override;
     std::vector<std::int64_t> readFrequencies() override;
     // "data 0" drains the FIFO and gives S11, "data 1" the S21 of that same read.
-    QStringList readValues(const QString &what) override;
+    ValueRead readValues(const QString &what) override;
     QString getCalibration() override;
 
     // Programs start, step and point count from the mirror and datapoints.
@@ -106,7 +106,7 @@ private:
     // Clears the FIFO and reads that many records into a list by frequency index; the
     // caller holds the lock. None when the instrument delivers too little.
     std::optional<SweepData> readFifo(int records);
-    QStringList valueTexts(Complex std::pair<Complex, Complex>::*which) const;
+    ValueRead valuesOf(Complex std::pair<Complex, Complex>::*which) const;
 
     // S11 and S21 of the last FIFO read, by frequency index.
     SweepData sweepData_;

@@ -8,7 +8,9 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 namespace wavelore {
 
@@ -16,13 +18,48 @@ namespace {
 
 const log::Logger &logger()
 {
-    return log::getLogger("Hardware.VNA");
+    // Looked up once: the hot paths log at every exchange, mostly at levels that are off.
+    static const log::Logger &logger = log::getLogger("Hardware.VNA");
+    return logger;
 }
 
 QString joinedFeatures(const std::set<QString> &features)
 {
     QStringList names(features.begin(), features.end());
     return names.join(QStringLiteral(", "));
+}
+
+// Room for a whole value list of 101 points, so that it is not copied while it grows.
+constexpr std::size_t RESULT_RESERVE = 4096;
+
+// Calls take(line) for every line of execLines' result.
+template <class F>
+void forEachLine(QByteArrayView lines, F &&take)
+{
+    while (!lines.isEmpty()) {
+        qsizetype end = lines.indexOf('\n');
+        if (end < 0)
+            end = lines.size();
+        take(lines.first(end));
+        lines = lines.sliced(std::min(end + 1, lines.size()));
+    }
+}
+
+// A whole number of hertz as QString::toLongLong reads it; plain digits, the lines
+// instruments send, are read without making a QString of them.
+bool toFrequency(QByteArrayView line, std::int64_t &out)
+{
+    const char *begin = line.data();
+    const char *end = begin + line.size();
+    const char *digits = begin != end && *begin == '-' ? begin + 1 : begin;
+    if (digits != end && std::all_of(digits, end, [](char c) { return c >= '0' && c <= '9'; })) {
+        const auto res = std::from_chars(begin, end, out);
+        if (res.ec == std::errc() && res.ptr == end)
+            return true;
+    }
+    bool ok = false;
+    out = QString::fromLatin1(line).toLongLong(&ok);
+    return ok;
 }
 
 }  // namespace
@@ -54,18 +91,26 @@ int VNA::_max_retries(int bandwidth, int datapoints)
 
 QStringList VNA::exec_command(const QString &command, double wait)
 {
+    QStringList result;
+    forEachLine(execLines(command, wait),
+                [&result](QByteArrayView line) { result << QString::fromLatin1(line); });
+    return result;
+}
+
+QByteArray VNA::execLines(const QString &command, double wait)
+{
     logger().debug("exec_command(%s)", command);
     const bool oneAsciiLine = std::all_of(command.begin(), command.end(), [](QChar c) {
         return c.unicode() < 0x80 && c != QChar('\r') && c != QChar('\n');
     });
     if (!oneAsciiLine)
         throw ValueError("command is not one line of ASCII text: " + command.toStdString());
-    const QByteArray request = command.toLatin1() + '\r';
+    const QByteArray commandBytes = command.toLatin1();
 
     std::scoped_lock guard(serial->lock);
     shell::settle(*serial);
     drain_serial(*serial);
-    serial->write(request);
+    serial->write(commandBytes + '\r');
     serial->replyOwed = true;
     pause(wait);
 
@@ -73,12 +118,15 @@ QStringList VNA::exec_command(const QString &command, double wait)
     logger().debug("Max retries: %d", budget);
     int retries = 0;
     bool echoed = false;  // lines before the echo belong to an earlier command
-    QStringList result;
+    // Collected in a standard string: appending a line costs a copy of its bytes, no more.
+    std::string result;
+    result.reserve(RESULT_RESERVE);
     QString nonAscii;  // the first line that was not ASCII text, escaped
     for (;;) {
-        const QByteArray raw = serial->readLine();
+        // Valid until the next read: whatever is kept of it is copied.
+        const QByteArrayView raw = serial->readLineView();
         const bool ascii = isAscii(raw);
-        const QString line = ascii ? QString::fromLatin1(raw).trimmed() : QString();
+        const QByteArrayView line = ascii ? raw.trimmed() : QByteArrayView();
         if (ascii && line.isEmpty()) {
             if (++retries > budget)
                 throw IoError("too many retries");
@@ -86,10 +134,10 @@ QStringList VNA::exec_command(const QString &command, double wait)
             continue;
         }
         if (!echoed) {
-            echoed = ascii && shell::isEchoOf(line, command);
+            echoed = ascii && shell::isEchoOf(line, commandBytes);
             if (!echoed)
                 logger().debug("Skipping \"%s\", which came before the echo of \"%s\"",
-                               ascii ? line : escapedText(raw), command);
+                               ascii ? QString::fromLatin1(line) : escapedText(raw), command);
             continue;
         }
         if (!ascii) {
@@ -98,19 +146,21 @@ QStringList VNA::exec_command(const QString &command, double wait)
                 nonAscii = escapedText(raw);
             continue;
         }
-        if (line == command)
+        if (line == commandBytes)
             continue;
         if (shell::isPrompt(line)) {
             serial->replyOwed = false;
             logger().debug("Needed retries: %d", retries);
             break;
         }
-        result << line;
+        if (!result.empty())
+            result += '\n';
+        result.append(line.data(), static_cast<std::size_t>(line.size()));
     }
     if (!nonAscii.isEmpty())
         throw ValueError(
             QStringLiteral("reply to \"%1\" is not ASCII text: \"%2\"").arg(command, nonAscii).toStdString());
-    return result;
+    return QByteArray(result.data(), static_cast<qsizetype>(result.size()));
 }
 
 QString VNA::execJoined(const QString &command, const QString &separator)
@@ -191,30 +241,33 @@ void VNA::set_bandwidth(int hz)
     bandwidth = hz;
 }
 
-QStringList VNA::readValues(const QString &what)
+ValueRead VNA::readValues(const QString &what)
 {
     logger().debug("VNA reading %s", what);
-    const QStringList values = exec_command(what);
-    logger().debug("VNA done reading %s (%d values)", what, values.size());
-    return values;
+    ValueRead read = ValueRead::fromLines(execLines(what));
+    logger().debug("VNA done reading %s (%d values)", what, read.values.size());
+    return read;
 }
 
 std::vector<std::int64_t> VNA::readFrequencies()
 {
-    return parseFrequencies(readValues(QStringLiteral("frequencies")));
+    const QString what = QStringLiteral("frequencies");
+    logger().debug("VNA reading %s", what);
+    std::vector<std::int64_t> frequencies = parseFrequencies(execLines(what));
+    logger().debug("VNA done reading %s (%d values)", what, frequencies.size());
+    return frequencies;
 }
 
-std::vector<std::int64_t> VNA::parseFrequencies(const QStringList &lines)
+std::vector<std::int64_t> VNA::parseFrequencies(const QByteArray &lines)
 {
     std::vector<std::int64_t> frequencies;
-    frequencies.reserve(lines.size());
-    for (const QString &line : lines) {
-        bool ok = false;
-        const std::int64_t f = line.toLongLong(&ok);
-        if (!ok)
-            throw ValueError(QStringLiteral("invalid frequency \"%1\"").arg(line).toStdString());
+    frequencies.reserve(static_cast<std::size_t>(lines.count('\n') + 1));
+    forEachLine(lines, [&frequencies](QByteArrayView line) {
+        std::int64_t f = 0;
+        if (!toFrequency(line, f))
+            throw ValueError("invalid frequency \"" + line.toByteArray().toStdString() + "\"");
         frequencies.push_back(f);
-    }
+    });
     return frequencies;
 }
 

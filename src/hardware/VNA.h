@@ -5,6 +5,7 @@
 #include "core/Version.h"
 #include "hardware/Interface.h"
 #include "hardware/Screenshot.h"
+#include "hardware/ValueLines.h"
 
 #include <QString>
 #include <QStringList>
@@ -82,7 +83,8 @@ public:
     virtual Screenshot getScreenshot();
     virtual void flushSerialBuffers();
     virtual QString readFirmware();
-    virtual QStringList readValues(const QString &what);
+    // A value list ("data 0" is S11, "data 1" S21), with the lines that gave no value.
+    virtual ValueRead readValues(const QString &what);
     virtual Version readVersion();
     virtual void setSweep(std::int64_t start, std::int64_t stop);
     virtual QString getSerialNumber();
@@ -96,14 +98,18 @@ protected:
     virtual void initialize();
 
     void pause(double seconds) const { serial->pause(seconds); }
+    // One shell exchange as exec_command makes it: the result lines, each trimmed and
+    // none empty, joined by '\n'.
+    QByteArray execLines(const QString &command, double wait = WAIT);
     // The result lines joined with the given separator.
     QString execJoined(const QString &command, const QString &separator = QStringLiteral(" "));
     // Runs "<verb> start stop datapoints", discarding the reply.
     void sendRange(const QString &verb, std::int64_t start, std::int64_t stop);
     // Back to a full-range sweep: "sweep start stop datapoints", then "resume".
     void sweepAndResume(std::int64_t start, std::int64_t stop);
-    // Result lines as whole hertz; ValueError for a line that is not a whole number.
-    static std::vector<std::int64_t> parseFrequencies(const QStringList &lines);
+    // Result lines (as execLines gives them) as whole hertz; ValueError for a line that
+    // is not a whole number.
+    static std::vector<std::int64_t> parseFrequencies(const QByteArray &lines);
 };
 
 }  // namespace wavelore

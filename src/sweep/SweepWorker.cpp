@@ -3,14 +3,12 @@
 #include "core/Calibration.h"
 #include "core/Errors.h"
 #include "core/Logging.h"
-#include "core/TextScan.h"
 #include "hardware/VNA.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace wavelore {
 
@@ -18,15 +16,9 @@ namespace {
 
 const log::Logger &logger()
 {
-    return log::getLogger("SweepWorker");
-}
-
-// A whole field as a number; a leading plus sign is allowed.
-bool toNumber(std::string_view field, double &out)
-{
-    if (field.size() > 1 && field.front() == '+' && field[1] != '-')
-        field.remove_prefix(1);
-    return scan::toDouble(field, out);
+    // Looked up once: the hot paths log at every exchange, mostly at levels that are off.
+    static const log::Logger &logger = log::getLogger("SweepWorker");
+    return logger;
 }
 
 bool plausible(double value)
@@ -35,14 +27,37 @@ bool plausible(double value)
     return std::abs(value) <= SweepWorker::PLAUSIBLE_LIMIT;
 }
 
-std::string quoted(std::string_view text)
-{
-    return '"' + scan::excerpt(text) + '"';
-}
-
 [[noreturn]] void malformedReply(const QString &what, const std::string &description)
 {
     throw ValueError("Malformed reply to \"" + what.toStdString() + "\": " + description);
+}
+
+// Walks the lines in order: a malformed line ends the run at once, a field that is no
+// number is logged and the walk goes on, an implausible value (when validating) stops it.
+// True when every value can be used.
+bool usable(const ValueRead &read, const QString &what, bool validate)
+{
+    if (read.flaws.empty() && !validate)
+        return true;
+    auto flaw = read.flaws.begin();
+    bool failed = false;
+    for (std::size_t line = 0; line < read.values.size(); ++line) {
+        if (flaw != read.flaws.end() && flaw->line == line) {
+            if (flaw->kind == ValueFlaw::Kind::malformed)
+                malformedReply(what, flaw->description);
+            logger().exception(
+                fmt::sprintf("An exception occurred reading %s: %s", what.toStdString(), flaw->description));
+            failed = true;
+            ++flaw;
+            continue;
+        }
+        const Complex value = read.values[line];
+        if (validate && !(plausible(value.real()) && plausible(value.imag()))) {
+            logger().warning("Got a non plausible data value: (%s)", read.lineText(line));
+            return false;
+        }
+    }
+    return !failed;
 }
 
 // Runs a driver call; a value error it raises names the request it came from.
@@ -272,41 +287,10 @@ SweepWorker::Values SweepWorker::readData(VNA &vna, const QString &what)
 {
     logger().debug("Reading %s", what);
     for (int count = 1;; ++count) {
-        const QStringList lines = naming(what, [&] { return vna.readValues(what); });
-        logger().debug("Read %d values", lines.size());
-        const bool validate = vna.validateInput;
-        Values values;
-        values.reserve(static_cast<std::size_t>(lines.size()));
-        bool failed = false;
-        for (const QString &line : lines) {
-            const QByteArray bytes = line.toLatin1();
-            const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-            const std::size_t blank = text.find(' ');
-            if (blank == std::string_view::npos || text.find(' ', blank + 1) != std::string_view::npos)
-                malformedReply(what,
-                               "value line " + quoted(text) + " is not two numbers separated by one blank");
-            const std::string_view first = text.substr(0, blank);
-            const std::string_view second = text.substr(blank + 1);
-            double re = 0.0;
-            double im = 0.0;
-            const bool firstIsNumber = toNumber(first, re);
-            if (!firstIsNumber || !toNumber(second, im)) {
-                const std::string description =
-                    "could not convert " + quoted(firstIsNumber ? second : first) + " to a number";
-                logger().exception(
-                    fmt::sprintf("An exception occurred reading %s: %s", what.toStdString(), description));
-                failed = true;
-                continue;
-            }
-            if (validate && !(plausible(re) && plausible(im))) {
-                logger().warning("Got a non plausible data value: (%s)", line);
-                failed = true;
-                break;
-            }
-            values.emplace_back(re, im);
-        }
-        if (!failed)
-            return values;
+        ValueRead read = naming(what, [&] { return vna.readValues(what); });
+        logger().debug("Read %d values", read.values.size());
+        if (usable(read, what, vna.validateInput))
+            return std::move(read.values);
 
         logger().debug("Re-reading %s", what);
         vna.serial->pause(REREAD_WAIT);

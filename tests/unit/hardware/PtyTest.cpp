@@ -87,17 +87,18 @@ TEST_P(EveryGeneration, IdentifiesStartsUpAndSweepsWithTheRightCommands)
     sim.server.clearReceived();
     vna->setSweep(1000000, 2000000);
     const std::vector<std::int64_t> frequencies = vna->readFrequencies();
-    const QStringList s11 = vna->readValues("data 0");
-    const QStringList s21 = vna->readValues("data 1");
+    const ValueRead s11 = vna->readValues("data 0");
+    const ValueRead s21 = vna->readValues("data 1");
     EXPECT_EQ(sim.commands(), g.sweep);
     ASSERT_EQ(frequencies.size(), 101u);
     EXPECT_EQ(frequencies.front(), 1000000);
     EXPECT_EQ(frequencies[50], 1500000);
     EXPECT_EQ(frequencies.back(), 2000000);
-    ASSERT_EQ(s11.size(), 101);
-    ASSERT_EQ(s21.size(), 101);
-    EXPECT_EQ(s11.front().split(' ').size(), 2);
-    EXPECT_NE(s11.front(), s21.front());
+    ASSERT_EQ(s11.values.size(), 101u);
+    ASSERT_EQ(s21.values.size(), 101u);
+    EXPECT_TRUE(s11.flaws.empty());
+    EXPECT_TRUE(s21.flaws.empty());
+    EXPECT_NE(s11.values.front(), s21.values.front());
 }
 
 INSTANTIATE_TEST_SUITE_P(Pty, EveryGeneration, testing::ValuesIn(generations()),
@@ -174,16 +175,11 @@ TEST(PtyLink, RealTimingEndToEnd)
     vna->datapoints = 201;
     vna->setSweep(100000000, 200000000);
     EXPECT_EQ(vna->readFrequencies().size(), 201u);
-    const QStringList s11 = vna->readValues("data 0");
-    ASSERT_EQ(s11.size(), 201);
-    for (const QString &line : s11) {
-        const QStringList parts = line.split(' ');
-        ASSERT_EQ(parts.size(), 2) << line.toStdString();
-        bool okRe = false, okIm = false;
-        const double re = parts[0].toDouble(&okRe), im = parts[1].toDouble(&okIm);
-        EXPECT_TRUE(okRe && okIm) << line.toStdString();
-        EXPECT_LE(std::hypot(re, im), 1.0) << line.toStdString();  // a passive antenna
-    }
+    const ValueRead s11 = vna->readValues("data 0");
+    ASSERT_EQ(s11.values.size(), 201u);
+    EXPECT_TRUE(s11.flaws.empty());
+    for (const Complex value : s11.values)
+        EXPECT_LE(std::abs(value), 1.0) << value;  // a passive antenna
     vna->reconnect();
     EXPECT_EQ(vna->readVersion(), Version("0.7.1"));
 }
@@ -208,9 +204,9 @@ TEST_P(SlowModel, IdentifiedAndFirstSweepRight)
     const auto sweepOf = [](VNA &vna) {
         vna.setSweep(1000000, 2000000);
         const std::vector<std::int64_t> frequencies = vna.readFrequencies();
-        const QStringList s11 = vna.readValues("data 0");
-        const QStringList s21 = vna.readValues("data 1");
-        return std::make_tuple(frequencies, s11, s21);
+        const ValueRead s11 = vna.readValues("data 0");
+        const ValueRead s21 = vna.readValues("data 1");
+        return std::make_tuple(frequencies, s11.values, s11.flaws, s21.values, s21.flaws);
     };
     test::LinkedInstrument reference(test::simulated(model));
     const auto expectedVna = Hardware::get_VNA(reference.iface);

@@ -20,16 +20,23 @@ const char *const TEXT_SHELL_MODELS[] = {"Tavrin",   "Tavrin-K",    "Tavrin-K9",
 
 struct Sweep {
     std::vector<std::int64_t> frequencies;
-    QStringList s11, s21;
+    std::vector<Complex> s11, s21;
 };
+
+std::vector<Complex> valuesRead(VNA &vna, const QString &what)
+{
+    const ValueRead read = vna.readValues(what);
+    EXPECT_TRUE(read.flaws.empty()) << what.toStdString();
+    return read.values;
+}
 
 Sweep firstSweep(VNA &vna)
 {
     vna.setSweep(1000000, 2000000);
     Sweep sweep;
     sweep.frequencies = vna.readFrequencies();
-    sweep.s11 = vna.readValues("data 0");
-    sweep.s21 = vna.readValues("data 1");
+    sweep.s11 = valuesRead(vna, "data 0");
+    sweep.s21 = valuesRead(vna, "data 1");
     return sweep;
 }
 

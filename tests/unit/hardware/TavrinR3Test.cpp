@@ -38,28 +38,20 @@ std::vector<sim::RawReading> deviceReadings(const QString &device, const std::ve
     return readings;
 }
 
-Complex parsePair(const QString &text)
-{
-    const QStringList parts = text.split(' ');
-    EXPECT_EQ(parts.size(), 2) << text.toStdString();
-    bool okRe = false, okIm = false;
-    const Complex value(parts.value(0).toDouble(&okRe), parts.value(1).toDouble(&okIm));
-    EXPECT_TRUE(okRe && okIm) << text.toStdString();
-    return value;
-}
-
 // Both value lists as the driver hands them out, against the device at the driver's
 // own frequencies.
 void expectDeviceValues(VNA &vna, const QString &device)
 {
     const std::vector<std::int64_t> hz = vna.readFrequencies();
-    const QStringList s11 = vna.readValues("data 0");
-    const QStringList s21 = vna.readValues("data 1");
-    ASSERT_EQ(s11.size(), qsizetype(hz.size()));
-    ASSERT_EQ(s21.size(), qsizetype(hz.size()));
+    const ValueRead s11 = vna.readValues("data 0");
+    const ValueRead s21 = vna.readValues("data 1");
+    ASSERT_EQ(s11.values.size(), hz.size());
+    ASSERT_EQ(s21.values.size(), hz.size());
+    EXPECT_TRUE(s11.flaws.empty());
+    EXPECT_TRUE(s21.flaws.empty());
     const std::vector<sim::RawReading> expected = deviceReadings(device, hz);
     for (std::size_t i = 0; i < hz.size(); ++i) {
-        const Complex a = parsePair(s11[qsizetype(i)]), b = parsePair(s21[qsizetype(i)]);
+        const Complex a = s11.values[i], b = s21.values[i];
         ASSERT_NEAR(std::abs(a - expected[i].s11), 0.0, 1e-9) << "S11 at " << hz[i] << " Hz";
         ASSERT_NEAR(std::abs(b - expected[i].s21), 0.0, 1e-9) << "S21 at " << hz[i] << " Hz";
     }
@@ -205,7 +197,7 @@ TEST(TavrinR3Pty, FifoFaultsEndInTheirOutcomes)
             if (*c.error) {
                 EXPECT_EQ(test::errorText<ValueError>([&] { vna->readValues("data 0"); }), c.error);
             } else {
-                EXPECT_TRUE(vna->readValues("data 0").isEmpty());
+                EXPECT_TRUE(vna->readValues("data 0").values.empty());
                 EXPECT_TRUE(capture.contains(log::Level::Warning, c.warning)) << capture.text();
             }
             EXPECT_EQ(sim.iface->timeout(), Serial::DEFAULT_TIMEOUT);
@@ -255,15 +247,15 @@ TEST(TavrinR3, AShortReadIsRetriedOnceThenGivesUp)
     // retry, one 8 s late not even then.
     const struct {
         double delay;
-        qsizetype values;
+        std::size_t values;
     } cases[] = {{5.0, 101}, {8.0, 0}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.delay);
         LinkedInstrument sim(firmware102(faultOf(sim::Fault::Kind::slow, c.delay)));
         const auto vna = VNA::create<Tavrin_R3>(sim.iface);
         test::LogCapture capture;
-        EXPECT_EQ(vna->readValues("data 0").size(), c.values);
-        EXPECT_EQ(vna->readValues("data 1").size(), c.values);
+        EXPECT_EQ(vna->readValues("data 0").values.size(), c.values);
+        EXPECT_EQ(vna->readValues("data 1").values.size(), c.values);
         EXPECT_TRUE(capture.contains(log::Level::Warning, "expected 3232 bytes, got 0"));
         EXPECT_EQ(sim.iface->timeout(), Serial::DEFAULT_TIMEOUT);
     }
@@ -278,17 +270,17 @@ TEST(TavrinR3, AFailedReadHandsOutNothingOfTheReadBefore)
         TurnsFaulty &turns = *instrument;
         LinkedInstrument sim(std::move(instrument));
         const auto vna = VNA::create<Tavrin_R3>(sim.iface);
-        ASSERT_EQ(vna->readValues("data 0").size(), 101);
-        ASSERT_EQ(vna->readValues("data 1").size(), 101);
+        ASSERT_EQ(vna->readValues("data 0").values.size(), 101u);
+        ASSERT_EQ(vna->readValues("data 1").values.size(), 101u);
         turns.faulty = true;
-        QStringList s11{"not read"};
+        ValueRead s11(std::vector<Complex>{1.0});  // "not read"
         try {
             s11 = vna->readValues("data 0");
         } catch (const ValueError &) {
-            s11.clear();  // the record faults end the read with an error
+            s11 = {};  // the record faults end the read with an error
         }
-        EXPECT_TRUE(s11.isEmpty());
-        EXPECT_TRUE(vna->readValues("data 1").isEmpty());
+        EXPECT_TRUE(s11.values.empty());
+        EXPECT_TRUE(vna->readValues("data 1").values.empty());
     }
 }
 
@@ -362,7 +354,7 @@ TEST(TavrinR3, RequestsThatCannotBeMadeSendNothing)
     EXPECT_EQ(test::errorText<ValueError>([&] { vna->setSweep(1000000, 2000000); }),
               "a sweep needs at least two points");
     EXPECT_TRUE(sim.link.received().isEmpty());
-    EXPECT_TRUE(vna->readValues("data 1").isEmpty());  // nothing read yet
+    EXPECT_TRUE(vna->readValues("data 1").values.empty());  // nothing read yet
 }
 
 TEST(TavrinR3, SilentVersionRegistersFailTheConnection)

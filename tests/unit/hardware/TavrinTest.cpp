@@ -26,7 +26,7 @@ std::unique_ptr<ScriptedShell> maskedShell()
 
 }  // namespace
 
-TEST(Tavrin, MaskedScanSplitsEachLineIntoTheTwoValueTexts)
+TEST(Tavrin, MaskedScanSplitsEachLineIntoS11AndS21)
 {
     auto shell = maskedShell();
     shell->lines("scan 27000000 30000000 101 0b001", {"27000000", "30000000"});
@@ -38,8 +38,15 @@ TEST(Tavrin, MaskedScanSplitsEachLineIntoTheTwoValueTexts)
 
     // Before any setSweep, the reads carry the 27 MHz to 30 MHz range.
     EXPECT_EQ(vna->readFrequencies(), (std::vector<std::int64_t>{27000000, 30000000}));
-    EXPECT_EQ(vna->readValues("data 0"), (QStringList{"1.0 2.0", "-5e-3 6"}));
-    EXPECT_EQ(vna->readValues("data 1"), (QStringList{"3.0 4.0", "7 -8"}));
+    const ValueRead s11 = vna->readValues("data 0");
+    const ValueRead s21 = vna->readValues("data 1");
+    EXPECT_EQ(s11.values, (std::vector<Complex>{{1.0, 2.0}, {-5e-3, 6.0}}));
+    EXPECT_EQ(s21.values, (std::vector<Complex>{{3.0, 4.0}, {7.0, -8.0}}));
+    EXPECT_TRUE(s11.flaws.empty());
+    EXPECT_TRUE(s21.flaws.empty());
+    // Messages quote a list's own two fields, as sent.
+    EXPECT_EQ(s11.lineText(1), "-5e-3 6");
+    EXPECT_EQ(s21.lineText(0), "3.0 4.0");
     EXPECT_EQ(sim.commands(),
               (QStringList{"scan 27000000 30000000 101 0b001", "scan 27000000 30000000 101 0b110"}));
 }
@@ -51,7 +58,7 @@ TEST(Tavrin, MaskedScanLineWithTooFewValuesIsAValueError)
     shell->lines("scan 1000 2000 101 0b110", {"1 2 3 4", "5 6 7"});
     LinkedInstrument sim(std::move(shell));
     auto vna = VNA::create<Tavrin>(sim.iface);
-    EXPECT_EQ(vna->readValues("data 0"), QStringList{"1 2"});
+    EXPECT_EQ(vna->readValues("data 0").values, std::vector<Complex>{Complex(1.0, 2.0)});
     vna->setSweep(1000, 2000);
     try {
         vna->readValues("data 0");
@@ -60,7 +67,7 @@ TEST(Tavrin, MaskedScanLineWithTooFewValuesIsAValueError)
         EXPECT_NE(std::string(e.what()).find("\"5 6 7\""), std::string::npos) << e.what();
     }
     // Nothing of the failed scan, nor of the one before, is handed out as S21.
-    EXPECT_TRUE(vna->readValues("data 1").isEmpty());
+    EXPECT_TRUE(vna->readValues("data 1").values.empty());
 }
 
 TEST(Tavrin, ResetSweepAlwaysSweepsAndResumes)

@@ -257,7 +257,7 @@ TEST(VNA, ReadOperationsSendTheirCommands)
     EXPECT_EQ(vna->getCalibration(), "C0 C1 applied");
     EXPECT_EQ(vna->getSerialNumber(), "12 34");
     EXPECT_EQ(vna->readFrequencies(), (std::vector<std::int64_t>{1000000, 1500000, 2000000}));
-    EXPECT_EQ(vna->readValues("data 1"), (QStringList{"0.1 -0.2", "0.3 0.4"}));
+    EXPECT_EQ(vna->readValues("data 1").values, (std::vector<Complex>{{0.1, -0.2}, {0.3, 0.4}}));
     vna->datapoints = 51;
     vna->setSweep(1000000, 2000000);
     vna->resetSweep(1000000, 2000000);  // nothing on the base class

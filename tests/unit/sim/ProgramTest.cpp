@@ -46,12 +46,12 @@ TEST(SimProgram, ServesItsPrintedPathUntilTerminated)
     EXPECT_EQ(vna->name, "Tavrin-M");
     EXPECT_EQ(vna->readFrequencies().size(), 101u);
     // A through measured by an imperfect instrument: most of the wave, not all of it.
-    for (const QString &line : vna->readValues("data 1")) {
-        const QStringList parts = line.split(' ');
-        ASSERT_EQ(parts.size(), 2);
-        const double magnitude = std::hypot(parts[0].toDouble(), parts[1].toDouble());
-        EXPECT_GT(magnitude, 0.5) << line.toStdString();
-        EXPECT_LT(magnitude, 1.0) << line.toStdString();
+    const ValueRead s21 = vna->readValues("data 1");
+    EXPECT_EQ(s21.values.size(), 101u);
+    EXPECT_TRUE(s21.flaws.empty());
+    for (const Complex value : s21.values) {
+        EXPECT_GT(std::abs(value), 0.5) << value;
+        EXPECT_LT(std::abs(value), 1.0) << value;
     }
     iface->close();
 

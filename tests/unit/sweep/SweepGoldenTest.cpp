@@ -99,9 +99,9 @@ Lists sweepOf(const Model &m, const Calibration &calibration)
     EXPECT_TRUE(rig.run());
     EXPECT_EQ(rig.trace.events.back(), "finished");
     EXPECT_TRUE(rig.trace.errors.isEmpty()) << rig.trace.errors.join('\n').toStdString();
-    EXPECT_NE(rig.worker.data11, rig.worker.rawData11);
-    EXPECT_NE(rig.worker.data21, rig.worker.rawData21);
-    return {rig.worker.data11, rig.worker.data21};
+    EXPECT_NE(rig.worker.data11(), rig.worker.rawData11());
+    EXPECT_NE(rig.worker.data21(), rig.worker.rawData21());
+    return {rig.worker.data11(), rig.worker.data21()};
 }
 
 QString goldenPath(const Model &m)

@@ -4,7 +4,7 @@
 #include "gui/Charts/Chart.h"
 #include "gui/Charts/ChartSet.h"
 #include "gui/Controls/SweepControl.h"
-#include "gui/Windows/TDR.h"
+#include "gui/Windows/TDRWindow.h"
 
 #include "core/About.h"
 #include "core/Logging.h"

@@ -6,7 +6,7 @@
 #include "core/TdrSource.h"
 #include "gui/FileDialogs.h"
 #include "gui/Marker/MarkerSet.h"
-#include "gui/Settings/Bands.h"
+#include "gui/Settings/BandsModel.h"
 #include "sweep/SweepSession.h"
 
 #include <QComboBox>

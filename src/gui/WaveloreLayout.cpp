@@ -7,11 +7,11 @@
 #include "gui/Charts/Chart.h"
 #include "gui/Charts/ChartSet.h"
 #include "gui/Controls/SweepControl.h"
-#include "gui/Windows/About.h"
+#include "gui/Windows/AboutWindow.h"
 #include "gui/Windows/AnalysisWindow.h"
 #include "gui/Windows/CalibrationWindow.h"
 #include "gui/Windows/DeviceSettingsWindow.h"
-#include "gui/Windows/DisplaySettings.h"
+#include "gui/Windows/DisplaySettingsWindow.h"
 #include "gui/Windows/FilesWindow.h"
 #include "gui/Windows/SweepSettingsWindow.h"
 

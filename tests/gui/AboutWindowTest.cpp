@@ -1,5 +1,5 @@
 #include "LocalHttpServer.h"
-#include "gui/Windows/About.h"
+#include "gui/Windows/AboutWindow.h"
 #include "hardware/VNA.h"
 #include "support/TestEnvironment.h"
 

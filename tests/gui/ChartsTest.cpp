@@ -17,7 +17,7 @@
 #include "gui/Charts/Smith.h"
 #include "gui/Charts/VSWR.h"
 #include "gui/Marker/Marker.h"
-#include "gui/Settings/Bands.h"
+#include "gui/Settings/BandsModel.h"
 #include "support/ChartSamples.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"

@@ -1,7 +1,7 @@
 // The display settings window on the services it changes (chart set, chart grid, marker
 // set, band table, settings store), and in the main window: what a fresh, a changed and a
 // damaged store give, each control reaching every chart (copies included) and the markers.
-#include "gui/Windows/DisplaySettings.h"
+#include "gui/Windows/DisplaySettingsWindow.h"
 #include "gui/ChartGrid.h"
 #include "gui/Charts/Chart.h"
 #include "gui/Charts/ChartSet.h"
@@ -9,10 +9,10 @@
 #include "gui/Controls/MarkerControl.h"
 #include "gui/Marker/MarkerSet.h"
 #include "gui/Marker/Widget.h"
-#include "gui/Settings/Bands.h"
+#include "gui/Settings/BandsModel.h"
 #include "gui/Wavelore.h"
-#include "gui/Windows/Bands.h"
-#include "gui/Windows/MarkerSettings.h"
+#include "gui/Windows/BandsWindow.h"
+#include "gui/Windows/MarkerSettingsWindow.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 

@@ -1,7 +1,7 @@
 // Shows the About window as a user sees it after a check that found a newer version, with
 // an instrument connected, and saves it as a PNG file: about_window <file.png>.
 #include "../gui/LocalHttpServer.h"
-#include "gui/Windows/About.h"
+#include "gui/Windows/AboutWindow.h"
 #include "hardware/VNA.h"
 #include "support/TestEnvironment.h"
 

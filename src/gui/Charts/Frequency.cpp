@@ -2,7 +2,7 @@
 
 #include "core/Formatting.h"
 #include "gui/Marker/Marker.h"
-#include "gui/Settings/Bands.h"
+#include "gui/Settings/BandsModel.h"
 
 #include <QActionGroup>
 #include <QFontMetrics>

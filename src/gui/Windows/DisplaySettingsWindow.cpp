@@ -1,4 +1,4 @@
-#include "gui/Windows/DisplaySettings.h"
+#include "gui/Windows/DisplaySettingsWindow.h"
 
 #include "core/NumberText.h"
 #include "core/Settings/Store.h"
@@ -7,9 +7,9 @@
 #include "gui/Charts/ChartSet.h"
 #include "gui/Charts/LogMag.h"
 #include "gui/Marker/MarkerSet.h"
-#include "gui/Settings/Bands.h"
-#include "gui/Windows/Bands.h"
-#include "gui/Windows/MarkerSettings.h"
+#include "gui/Settings/BandsModel.h"
+#include "gui/Windows/BandsWindow.h"
+#include "gui/Windows/MarkerSettingsWindow.h"
 
 #include <QApplication>
 #include <QColorDialog>

@@ -1,4 +1,4 @@
-#include "gui/Windows/About.h"
+#include "gui/Windows/AboutWindow.h"
 
 #include "core/About.h"
 #include "core/Logging.h"

@@ -26,7 +26,7 @@ PermeabilityChart::PermeabilityChart(const QString &name, QWidget *parent) : Two
     setAutoFillBackground(true);
     nameSuffix = QStringLiteral(" (") + QChar(0x00B5) + QChar(0x2126) + QStringLiteral(" / Hz)");
     setRange(fixedRange());
-    syncMenuChecks();
+    syncMenu();
 
     y_menu->addSeparator();
     auto *group = new QActionGroup(y_menu);

@@ -49,6 +49,16 @@ FrequencyChart::FrequencyChart(const QString &name, QWidget *parent) : ZoomableC
     finishMenu();
 }
 
+std::pair<QAction *, QAction *>
+FrequencyChart::addValueScaleChoice(bool logarithmic, const std::function<void(bool)> &setLogarithmic)
+{
+    y_menu->addSeparator();
+    const auto entries =
+        addChoice(y_menu, QStringLiteral("Linear"), QStringLiteral("Logarithmic"), setLogarithmic);
+    (logarithmic ? entries.second : entries.first)->setChecked(true);
+    return entries;
+}
+
 charts::FrequencyAxis FrequencyChart::frequencyAxis() const
 {
     return {fstart, fstop, leftMargin, chartWidth, logarithmicX};

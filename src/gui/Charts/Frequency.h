@@ -221,6 +221,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
+    // A separator, then Linear and Logarithmic entries for the value axis at the end of the
+    // data axis menu, the one of `logarithmic` ticked; a change calls setLogarithmic with
+    // whether Logarithmic is ticked. The Linear entry first.
+    std::pair<QAction *, QAction *> addValueScaleChoice(bool logarithmic,
+                                                        const std::function<void(bool)> &setLogarithmic);
+
     // The text of a fixed value limit in the menu.
     virtual QString limitMenuText(const charts::AxisLimit &limit) const;
 

@@ -711,7 +711,7 @@ TEST_F(Charts, CopyRendersLikeItsSourceAfterEveryAppearanceSetting)
              c.setLineThickness(4);
          }},
         {"point size", [](Chart &c) { c.setPointSize(6); }},
-        {"marker size", [](Chart &c) { c.setMarkerSize(9); }},
+        {"marker size", [](Chart &c) { c.setMarkerHalfWidth(9); }},
         {"draw lines", [](Chart &c) { c.setDrawLines(true); }},
         {"marker numbers", [](Chart &c) { c.setDrawMarkerNumbers(true); }},
         {"marker at tip", [](Chart &c) { c.setMarkerAtTip(true); }},
@@ -744,7 +744,7 @@ TEST_F(Charts, StyleIsOneValue)
     auto chart = make<SmithChart>();
     ChartStyle style;
     style.backgroundColor = QColor(10, 10, 10);
-    style.markerSize = 7;
+    style.markerHalfWidth = 7;
     style.drawLines = true;
     chart->setChartStyle(style);
     EXPECT_EQ(chart->chartStyle(), style);

@@ -163,9 +163,9 @@ void Chart::setPointSize(int size)
     update();
 }
 
-void Chart::setMarkerSize(int size)
+void Chart::setMarkerHalfWidth(int halfWidth)
 {
-    markerSize = size;
+    markerHalfWidth = halfWidth;
     update();
 }
 
@@ -292,8 +292,8 @@ bool Chart::saveImage(const QString &fileName)
 void Chart::drawMarker(int x, int y, QPainter &painter, const QColor &color, int number) const
 {
     if (markerAtTip)
-        y -= markerSize;
-    const int s = markerSize;
+        y -= markerHalfWidth;
+    const int s = markerHalfWidth;
     QPainterPath path;
     path.moveTo(x, y + s);
     path.lineTo(x - s, y - s);

@@ -108,7 +108,7 @@ public:
     void setSWRColor(const QColor &color);
     void setLineThickness(int thickness);
     void setPointSize(int size);
-    void setMarkerSize(int size);
+    void setMarkerHalfWidth(int halfWidth);
     void setDrawLines(bool draw);
     void setDrawMarkerNumbers(bool draw);
     void setMarkerAtTip(bool atTip);

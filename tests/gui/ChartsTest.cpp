@@ -805,16 +805,21 @@ TEST_F(Charts, SaveImageAndSwrValues)
 {
     QTemporaryDir dir;
     auto chart = make<PolarChart>(290, 290);
-    QString answer = dir.filePath("chart");
-    chart->dialogs.saveFile = [&](QWidget *, const QString &, const QString &) { return answer; };
+    std::optional<QString> answer = dir.filePath("chart");
+    chart->dialogs.saveFile = [&](QWidget *, const QString &, const QString &, const QString &) {
+        return answer;
+    };
     chart->saveScreenshot();
     EXPECT_EQ(QImageReader(dir.filePath("chart.png")).format(), "png");
     answer = dir.filePath("chart.bmp");
     chart->saveScreenshot();
     EXPECT_EQ(QImageReader(dir.filePath("chart.bmp")).format(), "bmp");
-    answer.clear();  // cancelled
-    chart->saveScreenshot();
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+    for (const std::optional<QString> &nothing :
+         {std::optional<QString>(), std::optional<QString>(QString())}) {
+        answer = nothing;  // cancelled, or no name chosen
+        chart->saveScreenshot();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+    }
 
     // The Chart menu: "Save image" and "Popout chart", the latter asking for a pop-out.
     ASSERT_EQ(chart->actions().size(), 2);

@@ -1,7 +1,6 @@
 // The display settings window on the services it changes (chart set, chart grid, marker
 // set, band table, settings store), and in the main window: what a fresh, a changed and a
 // damaged store give, each control reaching every chart (copies included) and the markers.
-#include "gui/Windows/DisplaySettingsWindow.h"
 #include "gui/ChartGrid.h"
 #include "gui/Charts/Chart.h"
 #include "gui/Charts/ChartSet.h"
@@ -12,6 +11,7 @@
 #include "gui/Settings/BandsModel.h"
 #include "gui/Wavelore.h"
 #include "gui/Windows/BandsWindow.h"
+#include "gui/Windows/DisplaySettingsWindow.h"
 #include "gui/Windows/MarkerSettingsWindow.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
@@ -61,22 +61,25 @@ QStringList itemsOf(const QComboBox *box)
 struct FakeDialogs {
     std::deque<QColor> colors;
     std::deque<double> values;
-    DisplayDialogs dialogs()
+    Dialogs dialogs()
     {
-        return {[this](QWidget *, const QColor &) {
-                    if (colors.empty())
-                        return QColor();
-                    const QColor next = colors.front();
-                    colors.pop_front();
-                    return next;
-                },
-                [this](QWidget *) -> std::optional<double> {
-                    if (values.empty())
-                        return std::nullopt;
-                    const double next = values.front();
-                    values.pop_front();
-                    return next;
-                }};
+        Dialogs d;
+        d.color = [this](QWidget *, const QColor &) {
+            if (colors.empty())
+                return QColor();
+            const QColor next = colors.front();
+            colors.pop_front();
+            return next;
+        };
+        d.getDoubleAtLeast = [this](QWidget *, const QString &, const QString &, double, double,
+                                    int) -> std::optional<double> {
+            if (values.empty())
+                return std::nullopt;
+            const double next = values.front();
+            values.pop_front();
+            return next;
+        };
+        return d;
     }
 };
 

@@ -273,8 +273,10 @@ void Chart::zoomTo(int, int, int, int) {}
 void Chart::saveScreenshot()
 {
     logger().info("Saving %s to file...", name);
-    QString fileName =
-        dialogs.saveFile(this, QStringLiteral("Save image"), QStringLiteral("PNG (*.png);;All files (*.*)"));
+    QString fileName = dialogs
+                           .saveFile(this, QStringLiteral("Save image"),
+                                     QStringLiteral("PNG (*.png);;All files (*.*)"), QString())
+                           .value_or(QString());
     logger().debug("Filename: %s", fileName);
     if (fileName.isEmpty())
         return;

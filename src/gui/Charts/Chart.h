@@ -4,10 +4,10 @@
 // title drawing, copies (for pop-outs) and saving as an image. Subclasses paint.
 
 #include "core/RFTools.h"
-#include "gui/Charts/ChartDialogs.h"
 #include "gui/Charts/ChartInput.h"
 #include "gui/Charts/ChartStyle.h"
 #include "gui/Charts/TraceBatch.h"
+#include "gui/Dialogs.h"
 
 #include <QColor>
 #include <QLine>
@@ -64,7 +64,7 @@ public:
     bool reduceTraces = true;
 
     // How the chart asks for file names and values.
-    ChartDialogs dialogs = ChartDialogs::standard();
+    Dialogs dialogs = Dialogs::standard();
 
     const DataList &data() const { return *data_; }
     const DataList &reference() const { return *reference_; }

@@ -44,8 +44,6 @@ public:
     BandsModel *bands = nullptr;
     QString sweepTitle;
 
-    int minChartWidth = 200;
-    int minChartHeight = 200;
     int chartWidth = 200;
     int chartHeight = 200;
 

@@ -33,9 +33,6 @@ public:
     std::int64_t maxFrequency = 100000000;
     double minDisplayValue = -1;
     double maxDisplayValue = 1;
-    // Whether a limit was typed or zoomed to (written as decimal text) rather than a default.
-    bool minDisplayValueTyped = false;
-    bool maxDisplayValueTyped = false;
     bool fixedSpan = false;
     bool fixedValues = false;
     bool logarithmicX = false;
@@ -44,12 +41,10 @@ public:
     int bottomMargin = 20;
     int topMargin = 30;
 
-    QMenu *x_menu = nullptr;
     QAction *action_automatic = nullptr;
     QAction *action_fixed_span = nullptr;
     QAction *action_set_fixed_start = nullptr;
     QAction *action_set_fixed_stop = nullptr;
-    QAction *action_set_linear_x = nullptr;
     QAction *action_set_logarithmic_x = nullptr;
     QMenu *y_menu = nullptr;
     QAction *y_action_automatic = nullptr;
@@ -85,6 +80,10 @@ public:
 
 protected:
     void copyInto(Chart &target) const override;
+
+    // Whether a limit was typed or zoomed to (written as decimal text) rather than a default.
+    bool minDisplayValueTyped = false;
+    bool maxDisplayValueTyped = false;
 
     // Written after the name at the top left (a unit, such as " (dB)").
     QString nameSuffix;
@@ -232,6 +231,9 @@ protected:
 
 private:
     RowFunction defaultRow() const;
+
+    QMenu *x_menu = nullptr;
+    QAction *action_set_linear_x = nullptr;
 
     // The lists and variant dataValues and referenceValues were made from (variant -1:
     // by cacheValues, never reused).

@@ -30,7 +30,6 @@ public:
     QAction *action_length_fixed = nullptr;
     QAction *action_set_start = nullptr;
     QAction *action_set_stop = nullptr;
-    QAction *action_impedance_automatic = nullptr;
     QAction *action_impedance_fixed = nullptr;
     QAction *action_set_maximum = nullptr;
     QAction *action_set_minimum = nullptr;
@@ -75,6 +74,7 @@ private:
                   bool fixed, const std::function<bool(double)> &accepted);
     void drawResult(QPainter &painter, const TdrResult &result);
 
+    QAction *action_impedance_automatic = nullptr;
     const TdrSource *tdrWindow_ = nullptr;
     QMetaObject::Connection repaint_;
 };

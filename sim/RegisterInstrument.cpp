@@ -1,7 +1,7 @@
 #include "sim/RegisterInstrument.h"
 
-#include "sim/LittleEndian.h"
 #include "sim/RegisterMap.h"
+#include "sim/WireBytes.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,9 +6,9 @@
 
 #include "core/RFTools.h"
 #include "core/TdrSource.h"
-#include "gui/FileDialogs.h"
+#include "gui/Dialogs.h"
 #include "gui/Marker/MarkerSet.h"
-#include "gui/Settings/Bands.h"
+#include "gui/Settings/BandsModel.h"
 #include "sweep/SweepSession.h"
 
 #include <QComboBox>
@@ -144,7 +144,7 @@ public:
     // File commands (WaveloreFiles.cpp): Touchstone files as sweep or reference, and the
     // export of the sweep with 1 (S1P) or 4 (S2P) parameters. The dialogs only pick the
     // path; the ...From/...To functions do the work.
-    FileDialogs fileDialogs = FileDialogs::standard();
+    Dialogs fileDialogs = Dialogs::standard();
     void loadSweepFile();
     void loadReferenceFile();
     void exportFile(int nr_params);

@@ -94,7 +94,7 @@ void Wavelore::exportFile(int nr_params)
         }
     }
     const bool onePort = nr_params == 1;
-    const auto path = fileDialogs.saveFile(this, onePort ? S1P_FILTER : S2P_FILTER,
+    const auto path = fileDialogs.saveFile(this, QString(), onePort ? S1P_FILTER : S2P_FILTER,
                                            onePort ? QStringLiteral("s1p") : QStringLiteral("s2p"));
     if (!path)
         return;

@@ -7,11 +7,11 @@
 #include "gui/Charts/Chart.h"
 #include "gui/Charts/ChartSet.h"
 #include "gui/Controls/SweepControl.h"
-#include "gui/Windows/About.h"
+#include "gui/Windows/AboutWindow.h"
 #include "gui/Windows/AnalysisWindow.h"
 #include "gui/Windows/CalibrationWindow.h"
 #include "gui/Windows/DeviceSettingsWindow.h"
-#include "gui/Windows/DisplaySettings.h"
+#include "gui/Windows/DisplaySettingsWindow.h"
 #include "gui/Windows/FilesWindow.h"
 #include "gui/Windows/SweepSettingsWindow.h"
 
@@ -132,8 +132,8 @@ void Wavelore::buildWindows()
                    new AboutWindow(
                        settings, version, [this] { return session_.currentVNA(); }, icon, this));
     const auto stepSizeChanged = [this] { sweep_control->update_step_size(); };
-    auto *device = new DeviceSettingsWindow(session_, settings, stepSizeChanged, icon,
-                                            ScreenshotDialogs::standard(), this);
+    auto *device =
+        new DeviceSettingsWindow(session_, settings, stepSizeChanged, icon, Dialogs::standard(), this);
     windows.insert(QStringLiteral("device_settings"), device);
     const auto applyRange = [this](std::int64_t start, std::int64_t stop) {
         sweep_control->set_start(start);

@@ -4,7 +4,7 @@
 
 #include "gui/Charts/ChartSet.h"
 #include "gui/Charts/TDR.h"
-#include "gui/Windows/TDR.h"
+#include "gui/Windows/TDRWindow.h"
 
 #include <QFormLayout>
 #include <QGroupBox>

@@ -4,7 +4,7 @@
 
 #include "gui/Controls/SweepControl.h"
 #include "gui/Wavelore.h"
-#include "gui/Windows/About.h"
+#include "gui/Windows/AboutWindow.h"
 #include "hardware/Interface.h"
 #include "support/TestEnvironment.h"
 

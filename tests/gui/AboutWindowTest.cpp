@@ -1,5 +1,5 @@
+#include "gui/Windows/AboutWindow.h"
 #include "LocalHttpServer.h"
-#include "gui/Windows/About.h"
 #include "hardware/VNA.h"
 #include "support/TestEnvironment.h"
 
@@ -50,9 +50,9 @@ protected:
         if (!choice.isEmpty())
             settings.setValue(AboutWindow::KEY_CHECK_FOR_UPDATES, choice);
         settings.setValue(AboutWindow::KEY_VERSION_FILE_URL, address.toString());
-        MessageBoxes fake;
+        Dialogs fake;
         fake.question = [this](QWidget *parent, const QString &title, const QString &text,
-                               const MessageBoxes::Answer &answered) {
+                               const Dialogs::Answer &answered) {
             questions.push_back({parent, title, text});
             answered(answer);
         };
@@ -346,12 +346,12 @@ TEST_F(AboutWindowTest, WindowTextsAndClosing)
     EXPECT_FALSE(window->isVisible());
 }
 
-TEST(MessageBoxes, StandardQuestionReturnsAtOnceAndAnswersWhenClicked)
+TEST(Dialogs, StandardQuestionReturnsAtOnceAndAnswersWhenClicked)
 {
     QWidget parent;
     std::vector<QMessageBox::StandardButton> answers;
-    MessageBoxes::standard().question(&parent, "Title?", "Text?",
-                                      [&](QMessageBox::StandardButton b) { answers.push_back(b); });
+    Dialogs::standard().question(&parent, "Title?", "Text?",
+                                 [&](QMessageBox::StandardButton b) { answers.push_back(b); });
     // Shown, not waited for.
     EXPECT_TRUE(answers.empty());
     auto *box = parent.findChild<QMessageBox *>();

@@ -1,6 +1,6 @@
-#include "gui/Settings/Bands.h"
+#include "gui/Settings/BandsModel.h"
 #include "gui/Wavelore.h"
-#include "gui/Windows/Bands.h"
+#include "gui/Windows/BandsWindow.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>

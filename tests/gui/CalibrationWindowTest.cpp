@@ -69,7 +69,9 @@ struct Answers {
             return first;
         };
         d.files.openFile = [this](QWidget *, const QString &) { return openPath; };
-        d.files.saveFile = [this](QWidget *, const QString &, const QString &) { return savePath; };
+        d.files.saveFile = [this](QWidget *, const QString &, const QString &, const QString &) {
+            return savePath;
+        };
         d.files.warning = [this](QWidget *, const QString &title, const QString &text) {
             warnings.push_back({title, text});
         };

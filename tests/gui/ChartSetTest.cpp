@@ -7,7 +7,7 @@
 #include "gui/Charts/GroupDelay.h"
 #include "gui/Charts/TDR.h"
 #include "gui/Marker/Widget.h"
-#include "gui/Settings/Bands.h"
+#include "gui/Settings/BandsModel.h"
 #include "support/TestEnvironment.h"
 
 #include <QWidget>

@@ -17,7 +17,7 @@
 #include "gui/Charts/Smith.h"
 #include "gui/Charts/VSWR.h"
 #include "gui/Marker/Marker.h"
-#include "gui/Settings/Bands.h"
+#include "gui/Settings/BandsModel.h"
 #include "support/ChartSamples.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
@@ -711,7 +711,7 @@ TEST_F(Charts, CopyRendersLikeItsSourceAfterEveryAppearanceSetting)
              c.setLineThickness(4);
          }},
         {"point size", [](Chart &c) { c.setPointSize(6); }},
-        {"marker size", [](Chart &c) { c.setMarkerSize(9); }},
+        {"marker size", [](Chart &c) { c.setMarkerHalfWidth(9); }},
         {"draw lines", [](Chart &c) { c.setDrawLines(true); }},
         {"marker numbers", [](Chart &c) { c.setDrawMarkerNumbers(true); }},
         {"marker at tip", [](Chart &c) { c.setMarkerAtTip(true); }},
@@ -744,7 +744,7 @@ TEST_F(Charts, StyleIsOneValue)
     auto chart = make<SmithChart>();
     ChartStyle style;
     style.backgroundColor = QColor(10, 10, 10);
-    style.markerSize = 7;
+    style.markerHalfWidth = 7;
     style.drawLines = true;
     chart->setChartStyle(style);
     EXPECT_EQ(chart->chartStyle(), style);
@@ -805,16 +805,21 @@ TEST_F(Charts, SaveImageAndSwrValues)
 {
     QTemporaryDir dir;
     auto chart = make<PolarChart>(290, 290);
-    QString answer = dir.filePath("chart");
-    chart->dialogs.saveFile = [&](QWidget *, const QString &, const QString &) { return answer; };
+    std::optional<QString> answer = dir.filePath("chart");
+    chart->dialogs.saveFile = [&](QWidget *, const QString &, const QString &, const QString &) {
+        return answer;
+    };
     chart->saveScreenshot();
     EXPECT_EQ(QImageReader(dir.filePath("chart.png")).format(), "png");
     answer = dir.filePath("chart.bmp");
     chart->saveScreenshot();
     EXPECT_EQ(QImageReader(dir.filePath("chart.bmp")).format(), "bmp");
-    answer.clear();  // cancelled
-    chart->saveScreenshot();
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+    for (const std::optional<QString> &nothing :
+         {std::optional<QString>(), std::optional<QString>(QString())}) {
+        answer = nothing;  // cancelled, or no name chosen
+        chart->saveScreenshot();
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+    }
 
     // The Chart menu: "Save image" and "Popout chart", the latter asking for a pop-out.
     ASSERT_EQ(chart->actions().size(), 2);

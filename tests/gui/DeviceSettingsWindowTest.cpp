@@ -37,13 +37,15 @@ struct Answers {
     std::optional<QString> savePath;
     int saveDialogs = 0;
 
-    ScreenshotDialogs dialogs()
+    Dialogs dialogs()
     {
-        ScreenshotDialogs d;
-        d.saveFile = [this](QWidget *, const QString &caption, const QString &filter) {
+        Dialogs d;
+        d.saveFile = [this](QWidget *, const QString &caption, const QString &filter, const QString &suffix) {
             ++saveDialogs;
             EXPECT_EQ(caption, "Save image");
             EXPECT_EQ(filter, "PNG (*.png);;All files (*.*)");
+            // A name typed without an extension still names a format.
+            EXPECT_EQ(suffix, "png");
             return savePath;
         };
         d.warning = [this](QWidget *, const QString &title, const QString &text) {

@@ -1,7 +1,6 @@
 // The display settings window on the services it changes (chart set, chart grid, marker
 // set, band table, settings store), and in the main window: what a fresh, a changed and a
 // damaged store give, each control reaching every chart (copies included) and the markers.
-#include "gui/Windows/DisplaySettings.h"
 #include "gui/ChartGrid.h"
 #include "gui/Charts/Chart.h"
 #include "gui/Charts/ChartSet.h"
@@ -9,10 +8,11 @@
 #include "gui/Controls/MarkerControl.h"
 #include "gui/Marker/MarkerSet.h"
 #include "gui/Marker/Widget.h"
-#include "gui/Settings/Bands.h"
+#include "gui/Settings/BandsModel.h"
 #include "gui/Wavelore.h"
-#include "gui/Windows/Bands.h"
-#include "gui/Windows/MarkerSettings.h"
+#include "gui/Windows/BandsWindow.h"
+#include "gui/Windows/DisplaySettingsWindow.h"
+#include "gui/Windows/MarkerSettingsWindow.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 
@@ -61,22 +61,25 @@ QStringList itemsOf(const QComboBox *box)
 struct FakeDialogs {
     std::deque<QColor> colors;
     std::deque<double> values;
-    DisplayDialogs dialogs()
+    Dialogs dialogs()
     {
-        return {[this](QWidget *, const QColor &) {
-                    if (colors.empty())
-                        return QColor();
-                    const QColor next = colors.front();
-                    colors.pop_front();
-                    return next;
-                },
-                [this](QWidget *) -> std::optional<double> {
-                    if (values.empty())
-                        return std::nullopt;
-                    const double next = values.front();
-                    values.pop_front();
-                    return next;
-                }};
+        Dialogs d;
+        d.color = [this](QWidget *, const QColor &) {
+            if (colors.empty())
+                return QColor();
+            const QColor next = colors.front();
+            colors.pop_front();
+            return next;
+        };
+        d.getDoubleAtLeast = [this](QWidget *, const QString &, const QString &, double, double,
+                                    int) -> std::optional<double> {
+            if (values.empty())
+                return std::nullopt;
+            const double next = values.front();
+            values.pop_front();
+            return next;
+        };
+        return d;
     }
 };
 
@@ -200,7 +203,7 @@ TEST_F(DisplaySettingsTest, FreshStoreGivesTheDefaults)
     EXPECT_EQ(style.swrColor, QColor(192, 0, 0, 128));
     EXPECT_EQ(style.pointSize, 2);
     EXPECT_EQ(style.lineThickness, 1);
-    EXPECT_EQ(style.markerSize, 3);
+    EXPECT_EQ(style.markerHalfWidth, 3);
     EXPECT_FALSE(style.drawLines || style.drawMarkerNumbers || style.filledMarkers || style.markerAtTip);
     EXPECT_TRUE(rig.allChartsStyled());
 
@@ -228,18 +231,18 @@ TEST_F(DisplaySettingsTest, TypedOddMarkerSizeBecomesEvenAndReachesEveryChart)
     box->selectAll();
     QTest::keyClicks(box, "7");
     EXPECT_EQ(box->value(), 7);
-    EXPECT_EQ(rig.charts.style().markerSize, 3);  // an odd size is not applied
+    EXPECT_EQ(rig.charts.style().markerHalfWidth, 3);  // an odd size is not applied
     EXPECT_EQ(rig.stored("MarkerSize").toInt(), 6);
     QTest::keyClick(box, Qt::Key_Return);
     EXPECT_EQ(box->value(), 8);
     EXPECT_EQ(rig.stored("MarkerSize").toInt(), 8);
-    EXPECT_EQ(rig.charts.style().markerSize, 4);
-    EXPECT_EQ(popout->chartStyle().markerSize, 4);
+    EXPECT_EQ(rig.charts.style().markerHalfWidth, 4);
+    EXPECT_EQ(popout->chartStyle().markerHalfWidth, 4);
     EXPECT_TRUE(rig.allChartsStyled());
 
     // The arrows step by two.
     box->stepUp();
-    EXPECT_EQ(rig.charts.style().markerSize, 5);
+    EXPECT_EQ(rig.charts.style().markerHalfWidth, 5);
 }
 
 TEST_F(DisplaySettingsTest, EachOptionIsStoredAndReachesTheCharts)
@@ -550,7 +553,7 @@ TEST_F(DisplaySettingsTest, ReadingAcceptsWhatIsNotDamage)
         {"bool as 1", "ShowLines", "1", [](const auto &s) { return s.showLines; }},
         {"bool in capitals", "FilledMarkers", "TRUE", [](const auto &s) { return s.filledMarkers; }},
         {"odd marker size, rounded up as the box does", "MarkerSize", "7",
-         [](const auto &s) { return s.markerSize == 8 && s.chartStyle().markerSize == 4; }},
+         [](const auto &s) { return s.markerSize == 8 && s.chartStyle().markerHalfWidth == 4; }},
         {"colour name typed by hand", "SweepColor", "#ff0000",
          [](const auto &s) { return s.sweepColor == QColor(255, 0, 0); }},
         {"largest font", "FontSize", "12", [](const auto &s) { return s.fontSize == "12"; }},
@@ -654,7 +657,7 @@ TEST_F(DisplaySettingsTest, EveryChoiceSurvivesARestart)
     EXPECT_EQ(style.swrColor, vswrColor);
     EXPECT_EQ(style.pointSize, 4);
     EXPECT_EQ(style.lineThickness, 2);
-    EXPECT_EQ(style.markerSize, 5);
+    EXPECT_EQ(style.markerHalfWidth, 5);
     EXPECT_TRUE(style.drawLines && style.drawMarkerNumbers && style.filledMarkers && style.markerAtTip);
     for (const Chart *chart : app.charts().subscribing_charts())
         EXPECT_EQ(chart->chartStyle(), style) << chart->name.toStdString();

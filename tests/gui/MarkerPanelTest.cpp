@@ -5,7 +5,7 @@
 #include "gui/Marker/MarkerSet.h"
 #include "gui/Marker/Widget.h"
 #include "gui/Wavelore.h"
-#include "gui/Windows/MarkerSettings.h"
+#include "gui/Windows/MarkerSettingsWindow.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 

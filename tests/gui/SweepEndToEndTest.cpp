@@ -4,7 +4,7 @@
 #include "gui/Charts/Chart.h"
 #include "gui/Controls/SweepControl.h"
 #include "gui/Wavelore.h"
-#include "gui/Windows/About.h"
+#include "gui/Windows/AboutWindow.h"
 #include "hardware/Interface.h"
 #include "hardware/VNA.h"
 #include "sim/Config.h"

@@ -4,7 +4,7 @@
 #include "gui/Charts/Chart.h"
 #include "gui/Charts/ChartSet.h"
 #include "gui/Controls/SweepControl.h"
-#include "gui/Settings/Bands.h"
+#include "gui/Settings/BandsModel.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
 #include "sweep/SweepSession.h"

@@ -7,7 +7,7 @@
 #include "gui/Charts/TDR.h"
 #include "gui/Controls/SweepControl.h"
 #include "gui/Wavelore.h"
-#include "gui/Windows/TDR.h"
+#include "gui/Windows/TDRWindow.h"
 #include "hardware/Interface.h"
 #include "sim/Config.h"
 #include "sim/PtyServer.h"

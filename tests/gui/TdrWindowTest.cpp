@@ -1,9 +1,9 @@
 // The TDR window (velocity list, custom velocity factor, its refresh loop and stops) and
 // the TDR chart (menu and dialogs, box and wheel zoom, its own marker, copies, painting).
+#include "gui/Windows/TDRWindow.h"
 #include "core/NumberText.h"
 #include "core/Tdr.h"
 #include "gui/Charts/TDR.h"
-#include "gui/Windows/TDR.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>

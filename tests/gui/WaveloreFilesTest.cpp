@@ -31,7 +31,7 @@ protected:
             asked << "open " + filter;
             return openAnswer;
         };
-        w->fileDialogs.saveFile = [this](QWidget *parent, const QString &filter,
+        w->fileDialogs.saveFile = [this](QWidget *parent, const QString &, const QString &filter,
                                          const QString &suffix) -> std::optional<QString> {
             EXPECT_EQ(parent, w.get());
             asked << "save " + filter + " | " + suffix;

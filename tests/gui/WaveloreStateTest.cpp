@@ -4,7 +4,7 @@
 #include "gui/Charts/Chart.h"
 #include "gui/Charts/ChartSet.h"
 #include "gui/Marker/Marker.h"
-#include "gui/Windows/TDR.h"
+#include "gui/Windows/TDRWindow.h"
 #include "support/TestEnvironment.h"
 
 #include <QApplication>

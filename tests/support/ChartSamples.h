@@ -36,7 +36,7 @@ struct ChartKind {
 };
 std::vector<ChartKind> chartKinds();
 
-// Feeds a chart as the main window does: the sweep and the reference as pairs, of which
+// Feeds a chart as the chart set does: the sweep and the reference as pairs, of which
 // each chart takes the lists it draws.
 void feed(Chart &chart, const DataList &s11, const DataList &s21, const DataList &reference11 = {},
           const DataList &reference21 = {});

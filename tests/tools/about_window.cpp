@@ -1,7 +1,7 @@
 // Shows the About window as a user sees it after a check that found a newer version, with
 // an instrument connected, and saves it as a PNG file: about_window <file.png>.
 #include "../gui/LocalHttpServer.h"
-#include "gui/Windows/About.h"
+#include "gui/Windows/AboutWindow.h"
 #include "hardware/VNA.h"
 #include "support/TestEnvironment.h"
 
@@ -36,9 +36,8 @@ int main(int argc, char **argv)
     settings.setValue(wavelore::AboutWindow::KEY_CHECK_FOR_UPDATES, QStringLiteral("No"));
     settings.setValue(wavelore::AboutWindow::KEY_VERSION_FILE_URL, server.url().toString());
 
-    wavelore::MessageBoxes quiet;
-    quiet.question = [](QWidget *, const QString &, const QString &, const wavelore::MessageBoxes::Answer &) {
-    };
+    wavelore::Dialogs quiet = wavelore::Dialogs::standard();
+    quiet.question = [](QWidget *, const QString &, const QString &, const wavelore::Dialogs::Answer &) {};
     quiet.information = [](QWidget *, const QString &, const QString &) {};
     auto driver = std::make_shared<ShownDriver>();
     wavelore::AboutWindow window(

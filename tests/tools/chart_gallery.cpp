@@ -5,7 +5,7 @@
 // pixel once, for comparing the two).
 #include "gui/Charts/Chart.h"
 #include "gui/Marker/Marker.h"
-#include "gui/Settings/Bands.h"
+#include "gui/Settings/BandsModel.h"
 #include "support/ChartSamples.h"
 #include "support/TestEnvironment.h"
 

@@ -3,7 +3,7 @@
 // its default size and at 1280 × 720: display_screenshots <folder>.
 #include "gui/Controls/SweepControl.h"
 #include "gui/Wavelore.h"
-#include "gui/Windows/DisplaySettings.h"
+#include "gui/Windows/DisplaySettingsWindow.h"
 #include "hardware/Interface.h"
 #include "sim/Config.h"
 #include "sim/PtyServer.h"

@@ -5,7 +5,7 @@
 #include "app/SimulatorChoice.h"
 #include "gui/Controls/SweepControl.h"
 #include "gui/Wavelore.h"
-#include "gui/Windows/About.h"
+#include "gui/Windows/AboutWindow.h"
 #include "hardware/Interface.h"
 #include "sim/Config.h"
 #include "sim/Device.h"

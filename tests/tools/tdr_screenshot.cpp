@@ -4,7 +4,7 @@
 #include "gui/ChartGrid.h"
 #include "gui/Controls/SweepControl.h"
 #include "gui/Wavelore.h"
-#include "gui/Windows/TDR.h"
+#include "gui/Windows/TDRWindow.h"
 #include "hardware/Interface.h"
 #include "sim/Config.h"
 #include "sim/PtyServer.h"

@@ -4,7 +4,7 @@
 // settings store is a temporary one, so the user's own is never touched.
 #include "gui/Controls/SweepControl.h"
 #include "gui/Wavelore.h"
-#include "gui/Windows/About.h"
+#include "gui/Windows/AboutWindow.h"
 #include "sim/Config.h"
 #include "sim/PtyServer.h"
 #include "support/TestEnvironment.h"

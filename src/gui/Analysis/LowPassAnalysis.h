@@ -17,14 +17,16 @@ public:
 
     QLabel *result_label = nullptr;
     QLabel *cutoff_label = nullptr;
-    QLabel *six_db_label = nullptr;
-    QLabel *sixty_db_label = nullptr;
-    QLabel *db_per_octave_label = nullptr;
-    QLabel *db_per_decade_label = nullptr;
 
 protected:
     LowPassAnalysis(AnalysisContext app, const QString &title);
     virtual analysis::OneSidedReport compute(const DataList &s21, std::size_t s11Count) const;
+
+private:
+    QLabel *six_db_label = nullptr;
+    QLabel *sixty_db_label = nullptr;
+    QLabel *db_per_octave_label = nullptr;
+    QLabel *db_per_decade_label = nullptr;
 };
 
 }  // namespace wavelore

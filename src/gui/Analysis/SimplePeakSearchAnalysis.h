@@ -19,8 +19,6 @@ public:
     void runAnalysis() override;
 
     QRadioButton *rbtn_data_vswr = nullptr;
-    QRadioButton *rbtn_data_resistance = nullptr;
-    QRadioButton *rbtn_data_reactance = nullptr;
     QRadioButton *rbtn_data_s21_gain = nullptr;
     QRadioButton *rbtn_peak_positive = nullptr;
     QRadioButton *rbtn_peak_negative = nullptr;
@@ -30,6 +28,9 @@ public:
 
 private:
     analysis::PeakSource source() const;
+
+    QRadioButton *rbtn_data_resistance = nullptr;
+    QRadioButton *rbtn_data_reactance = nullptr;
 };
 
 }  // namespace wavelore

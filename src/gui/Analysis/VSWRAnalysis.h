@@ -21,7 +21,6 @@ public:
     void runAnalysis() override;
 
     QDoubleSpinBox *input_vswr_limit = nullptr;
-    QLabel *results_label = nullptr;
     // The dips of the last run, after the cut to the number listed.
     std::vector<analysis::Dip> minimums;
 
@@ -33,6 +32,7 @@ protected:
     const std::size_t maxDips;
 
 private:
+    QLabel *results_label = nullptr;
     QFormLayout *layout = nullptr;
 };
 

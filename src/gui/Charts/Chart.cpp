@@ -163,9 +163,9 @@ void Chart::setPointSize(int size)
     update();
 }
 
-void Chart::setMarkerSize(int size)
+void Chart::setMarkerHalfWidth(int halfWidth)
 {
-    markerSize = size;
+    markerHalfWidth = halfWidth;
     update();
 }
 
@@ -273,8 +273,10 @@ void Chart::zoomTo(int, int, int, int) {}
 void Chart::saveScreenshot()
 {
     logger().info("Saving %s to file...", name);
-    QString fileName =
-        dialogs.saveFile(this, QStringLiteral("Save image"), QStringLiteral("PNG (*.png);;All files (*.*)"));
+    QString fileName = dialogs
+                           .saveFile(this, QStringLiteral("Save image"),
+                                     QStringLiteral("PNG (*.png);;All files (*.*)"), QString())
+                           .value_or(QString());
     logger().debug("Filename: %s", fileName);
     if (fileName.isEmpty())
         return;
@@ -292,8 +294,8 @@ bool Chart::saveImage(const QString &fileName)
 void Chart::drawMarker(int x, int y, QPainter &painter, const QColor &color, int number) const
 {
     if (markerAtTip)
-        y -= markerSize;
-    const int s = markerSize;
+        y -= markerHalfWidth;
+    const int s = markerHalfWidth;
     QPainterPath path;
     path.moveTo(x, y + s);
     path.lineTo(x - s, y - s);

@@ -4,10 +4,10 @@
 // title drawing, copies (for pop-outs) and saving as an image. Subclasses paint.
 
 #include "core/RFTools.h"
-#include "gui/Charts/ChartDialogs.h"
 #include "gui/Charts/ChartInput.h"
 #include "gui/Charts/ChartStyle.h"
 #include "gui/Charts/TraceBatch.h"
+#include "gui/Dialogs.h"
 
 #include <QColor>
 #include <QLine>
@@ -44,8 +44,6 @@ public:
     BandsModel *bands = nullptr;
     QString sweepTitle;
 
-    int minChartWidth = 200;
-    int minChartHeight = 200;
     int chartWidth = 200;
     int chartHeight = 200;
 
@@ -64,7 +62,7 @@ public:
     bool reduceTraces = true;
 
     // How the chart asks for file names and values.
-    ChartDialogs dialogs = ChartDialogs::standard();
+    Dialogs dialogs = Dialogs::standard();
 
     const DataList &data() const { return *data_; }
     const DataList &reference() const { return *reference_; }
@@ -108,7 +106,7 @@ public:
     void setSWRColor(const QColor &color);
     void setLineThickness(int thickness);
     void setPointSize(int size);
-    void setMarkerSize(int size);
+    void setMarkerHalfWidth(int halfWidth);
     void setDrawLines(bool draw);
     void setDrawMarkerNumbers(bool draw);
     void setMarkerAtTip(bool atTip);

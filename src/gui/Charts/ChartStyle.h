@@ -18,7 +18,7 @@ struct ChartStyle {
 
     int lineThickness = 1;
     int pointSize = 2;
-    int markerSize = 3;  // half-size of the marker triangle
+    int markerHalfWidth = 3;  // half the width (and height) of the marker triangle, in pixels
 
     bool drawLines = false;
     bool drawMarkerNumbers = false;

@@ -2,58 +2,30 @@
 
 #include "core/Formatting.h"
 #include "gui/Marker/Marker.h"
-#include "gui/Settings/Bands.h"
+#include "gui/Settings/BandsModel.h"
 
-#include <QActionGroup>
-#include <QFontMetrics>
-#include <QContextMenuEvent>
+#include <QAction>
 #include <QCoreApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QPainter>
 
 #include <limits>
-#include <QPainter>
-#include <QWheelEvent>
-
 #include <tuple>
 
 namespace wavelore {
 
 using charts::AxisLimit;
 
-namespace {
-// Two checkable, mutually exclusive entries; the first ticked.
-std::pair<QAction *, QAction *> addChoice(QMenu *menu, const QString &first, const QString &second)
-{
-    auto *group = new QActionGroup(menu);
-    QAction *a = menu->addAction(first);
-    QAction *b = menu->addAction(second);
-    for (QAction *action : {a, b}) {
-        action->setCheckable(true);
-        group->addAction(action);
-    }
-    a->setChecked(true);
-    return {a, b};
-}
-}  // namespace
-
-FrequencyChart::FrequencyChart(const QString &name, QWidget *parent) : Chart(name, parent)
+FrequencyChart::FrequencyChart(const QString &name, QWidget *parent) : ZoomableChart(name, parent)
 {
     setFocusPolicy(Qt::ClickFocus);
-    // This chart shows its own menu instead of the widget's actions.
-    removeAction(saveImageAction);
-    removeAction(popoutAction);
-    setContextMenuPolicy(Qt::DefaultContextMenu);
-
-    menu = new QMenu(this);
-    action_reset = menu->addAction(QStringLiteral("Reset"));
-    connect(action_reset, &QAction::triggered, this, &FrequencyChart::resetDisplayLimits);
 
     x_menu = menu->addMenu(QStringLiteral("Frequency axis"));
     std::tie(action_automatic, action_fixed_span) =
-        addChoice(x_menu, QStringLiteral("Automatic"), QStringLiteral("Fixed span"));
-    for (QAction *action : {action_automatic, action_fixed_span})
-        connect(action, &QAction::triggered, this, [this] { setFixedSpan(action_fixed_span->isChecked()); });
+        addChoice(x_menu, QStringLiteral("Automatic"), QStringLiteral("Fixed span"),
+                  [this](bool fixed) { setFixedSpan(fixed); });
     x_menu->addSeparator();
     action_set_fixed_start = x_menu->addAction(QString());
     connect(action_set_fixed_start, &QAction::triggered, this, &FrequencyChart::setMinimumFrequency);
@@ -61,27 +33,30 @@ FrequencyChart::FrequencyChart(const QString &name, QWidget *parent) : Chart(nam
     connect(action_set_fixed_stop, &QAction::triggered, this, &FrequencyChart::setMaximumFrequency);
     x_menu->addSeparator();
     std::tie(action_set_linear_x, action_set_logarithmic_x) =
-        addChoice(x_menu, QStringLiteral("Linear"), QStringLiteral("Logarithmic"));
-    for (QAction *action : {action_set_linear_x, action_set_logarithmic_x})
-        connect(action, &QAction::triggered, this,
-                [this] { setLogarithmicX(action_set_logarithmic_x->isChecked()); });
+        addChoice(x_menu, QStringLiteral("Linear"), QStringLiteral("Logarithmic"),
+                  [this](bool logarithmic) { setLogarithmicX(logarithmic); });
 
     y_menu = menu->addMenu(QStringLiteral("Data axis"));
     std::tie(y_action_automatic, y_action_fixed_span) =
-        addChoice(y_menu, QStringLiteral("Automatic"), QStringLiteral("Fixed span"));
-    for (QAction *action : {y_action_automatic, y_action_fixed_span})
-        connect(action, &QAction::triggered, this,
-                [this] { setFixedValues(y_action_fixed_span->isChecked()); });
+        addChoice(y_menu, QStringLiteral("Automatic"), QStringLiteral("Fixed span"),
+                  [this](bool fixed) { setFixedValues(fixed); });
     y_menu->addSeparator();
     action_set_fixed_maximum = y_menu->addAction(QString());
     connect(action_set_fixed_maximum, &QAction::triggered, this, &FrequencyChart::setMaximumValue);
     action_set_fixed_minimum = y_menu->addAction(QString());
     connect(action_set_fixed_minimum, &QAction::triggered, this, &FrequencyChart::setMinimumValue);
 
-    menu->addSeparator();
-    menu->addAction(saveImageAction);
-    menu->addAction(popoutAction);
-    syncMenuChecks();
+    finishMenu();
+}
+
+std::pair<QAction *, QAction *>
+FrequencyChart::addValueScaleChoice(bool logarithmic, const std::function<void(bool)> &setLogarithmic)
+{
+    y_menu->addSeparator();
+    const auto entries =
+        addChoice(y_menu, QStringLiteral("Linear"), QStringLiteral("Logarithmic"), setLogarithmic);
+    (logarithmic ? entries.second : entries.first)->setChecked(true);
+    return entries;
 }
 
 charts::FrequencyAxis FrequencyChart::frequencyAxis() const
@@ -107,7 +82,7 @@ std::vector<double> FrequencyChart::valueAtPosition(int) const
     return {};
 }
 
-void FrequencyChart::syncMenuChecks()
+void FrequencyChart::syncMenu()
 {
     (fixedSpan ? action_fixed_span : action_automatic)->setChecked(true);
     (fixedValues ? y_action_fixed_span : y_action_automatic)->setChecked(true);
@@ -126,21 +101,21 @@ QString FrequencyChart::limitMenuText(const AxisLimit &limit) const
 void FrequencyChart::setFixedSpan(bool fixed)
 {
     fixedSpan = fixed && minFrequency < maxFrequency;
-    syncMenuChecks();
+    syncMenu();
     update();
 }
 
 void FrequencyChart::setFixedValues(bool fixed)
 {
     fixedValues = fixed && minDisplayValue < maxDisplayValue;
-    syncMenuChecks();
+    syncMenu();
     update();
 }
 
 void FrequencyChart::setLogarithmicX(bool logarithmic)
 {
     logarithmicX = logarithmic;
-    syncMenuChecks();
+    syncMenu();
     update();
 }
 
@@ -149,7 +124,7 @@ void FrequencyChart::resetDisplayLimits()
     fixedValues = false;
     fixedSpan = false;
     logarithmicX = false;
-    syncMenuChecks();
+    syncMenu();
     update();
 }
 
@@ -163,7 +138,7 @@ void FrequencyChart::setMinimumFrequency()
     if (f <= 0 || (fixedSpan && f >= maxFrequency))
         return;
     minFrequency = f;
-    syncMenuChecks();
+    syncMenu();
     if (fixedSpan)
         update();
 }
@@ -178,35 +153,33 @@ void FrequencyChart::setMaximumFrequency()
     if (f <= 0 || (fixedSpan && f <= minFrequency))
         return;
     maxFrequency = f;
-    syncMenuChecks();
+    syncMenu();
     if (fixedSpan)
         update();
 }
 
 void FrequencyChart::setMinimumValue()
 {
-    const auto value = dialogs.getDouble(this, QStringLiteral("Minimum value"),
-                                         QStringLiteral("Set minimum value"), minDisplayValue, 3);
-    if (!value || !std::isfinite(*value) || (fixedValues && *value >= maxDisplayValue))
-        return;
-    minDisplayValue = *value;
-    minDisplayValueTyped = true;
-    syncMenuChecks();
-    if (fixedValues)
-        update();
+    takeTypedLimit(
+        dialogs.getDouble(this, QStringLiteral("Minimum value"), QStringLiteral("Set minimum value"),
+                          minDisplayValue, 3),
+        fixedValues, [this](double v) { return v < maxDisplayValue; },
+        [this](double v) {
+            minDisplayValue = v;
+            minDisplayValueTyped = true;
+        });
 }
 
 void FrequencyChart::setMaximumValue()
 {
-    const auto value = dialogs.getDouble(this, QStringLiteral("Maximum value"),
-                                         QStringLiteral("Set maximum value"), maxDisplayValue, 3);
-    if (!value || !std::isfinite(*value) || (fixedValues && *value <= minDisplayValue))
-        return;
-    maxDisplayValue = *value;
-    maxDisplayValueTyped = true;
-    syncMenuChecks();
-    if (fixedValues)
-        update();
+    takeTypedLimit(
+        dialogs.getDouble(this, QStringLiteral("Maximum value"), QStringLiteral("Set maximum value"),
+                          maxDisplayValue, 3),
+        fixedValues, [this](double v) { return v > minDisplayValue; },
+        [this](double v) {
+            maxDisplayValue = v;
+            maxDisplayValueTyped = true;
+        });
 }
 
 void FrequencyChart::zoomTo(int x1, int y1, int x2, int y2)
@@ -447,7 +420,7 @@ void FrequencyChart::setUpValueAxis(int left, double minLimit, double maxLimit)
     setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
     setBackgroundColor(backgroundColor);
     setAutoFillBackground(true);
-    syncMenuChecks();
+    syncMenu();
 }
 
 charts::AxisRange FrequencyChart::fixedRange(double scale, double zeroSpan) const
@@ -456,62 +429,13 @@ charts::AxisRange FrequencyChart::fixedRange(double scale, double zeroSpan) cons
                              {maxDisplayValue / scale, maxDisplayValueTyped}, zeroSpan);
 }
 
-void FrequencyChart::contextMenuEvent(QContextMenuEvent *event)
+bool FrequencyChart::hoverAt(QPoint pos)
 {
-    syncMenuChecks();
-    menu->exec(event->globalPos());
-}
-
-void FrequencyChart::wheelEvent(QWheelEvent *event)
-{
-    if (data().empty() && reference().empty()) {
-        event->ignore();
-        return;
-    }
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    const auto box = charts::wheelZoomBox(plotArea(), event->position().toPoint(), event->angleDelta().y(),
-                                          modifiers == Qt::ShiftModifier, modifiers == Qt::ControlModifier);
-    if (!box) {
-        event->ignore();
-        return;
-    }
-    zoomTo(box->first.x(), box->first.y(), box->second.x(), box->second.y());
-    event->accept();
-}
-
-void FrequencyChart::mouseMoveEvent(QMouseEvent *event)
-{
-    const QPoint pos = event->position().toPoint();
-    if (event->buttons() == Qt::RightButton) {
-        event->ignore();
-        return;
-    }
-    if (event->buttons() == Qt::MiddleButton) {
-        event->accept();
-        if (moveStartX != -1 && moveStartY != -1) {
-            const charts::ZoomBox box =
-                charts::panBox(plotArea(), moveStartX - pos.x(), moveStartY - pos.y());
-            zoomTo(box.first.x(), box.first.y(), box.second.x(), box.second.y());
-        }
-        moveStartX = pos.x();
-        moveStartY = pos.y();
-        return;
-    }
-    if (event->modifiers() == Qt::ControlModifier) {
-        if (!draggedBox)
-            draggedBoxStart = pos;
-        draggedBoxCurrent = pos;
-        update();
-        event->accept();
-        return;
-    }
     const std::int64_t f = frequencyAtPosition(pos.x());
-    if (f == -1) {
-        event->ignore();
-        return;
-    }
-    event->accept();
+    if (f == -1)
+        return false;
     moveActiveMarkerTo(f);
+    return true;
 }
 
 void FrequencyChart::resizeEvent(QResizeEvent *)
@@ -541,12 +465,7 @@ void FrequencyChart::paintEvent(QPaintEvent *)
         painter.setBackgroundMode(Qt::TransparentMode);
     }
 
-    if (draggedBox && draggedBoxCurrent.x() != -1) {
-        QPen pen(foregroundColor, 1, Qt::DashLine);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRect(draggedBoxStart, draggedBoxCurrent).normalized());
-    }
+    drawDraggedBox(painter, BoxCorners::Normalized);
 }
 
 void FrequencyChart::keyPressEvent(QKeyEvent *event)

@@ -1,15 +1,15 @@
 #pragma once
 // The base of every chart drawn against frequency: the plot inside fixed margins, the
 // frequency axis (automatic or fixed, linear or logarithmic), the value axis frame, the
-// context menu, zoom box, wheel zoom, panning, arrow keys for the active marker, band
-// shading and the drawing of traces and markers. Subclasses supply the quantity.
+// axis menus, arrow keys for the active marker, band shading and the drawing of traces and
+// markers (the zoom gestures are ZoomableChart's). Subclasses supply the quantity.
 
 #include "core/Charts/ChartText.h"
 #include "core/Charts/FrequencyAxis.h"
 #include "core/Charts/PlotArea.h"
 #include "core/Charts/ValueAxis.h"
 #include "core/VectorState.h"
-#include "gui/Charts/Chart.h"
+#include "gui/Charts/Zoomable.h"
 
 #include <algorithm>
 #include <array>
@@ -22,7 +22,7 @@ class QMenu;
 
 namespace wavelore {
 
-class FrequencyChart : public Chart {
+class FrequencyChart : public ZoomableChart {
     Q_OBJECT
 public:
     explicit FrequencyChart(const QString &name = {}, QWidget *parent = nullptr);
@@ -33,9 +33,6 @@ public:
     std::int64_t maxFrequency = 100000000;
     double minDisplayValue = -1;
     double maxDisplayValue = 1;
-    // Whether a limit was typed or zoomed to (written as decimal text) rather than a default.
-    bool minDisplayValueTyped = false;
-    bool maxDisplayValueTyped = false;
     bool fixedSpan = false;
     bool fixedValues = false;
     bool logarithmicX = false;
@@ -44,14 +41,10 @@ public:
     int bottomMargin = 20;
     int topMargin = 30;
 
-    QMenu *menu = nullptr;
-    QAction *action_reset = nullptr;
-    QMenu *x_menu = nullptr;
     QAction *action_automatic = nullptr;
     QAction *action_fixed_span = nullptr;
     QAction *action_set_fixed_start = nullptr;
     QAction *action_set_fixed_stop = nullptr;
-    QAction *action_set_linear_x = nullptr;
     QAction *action_set_logarithmic_x = nullptr;
     QMenu *y_menu = nullptr;
     QAction *y_action_automatic = nullptr;
@@ -61,7 +54,7 @@ public:
 
     charts::AxisLimit minDisplayLimit() const { return {minDisplayValue, minDisplayValueTyped}; }
     charts::AxisLimit maxDisplayLimit() const { return {maxDisplayValue, maxDisplayValueTyped}; }
-    charts::PlotArea plotArea() const { return {leftMargin, topMargin, chartWidth, chartHeight}; }
+    charts::PlotArea plotArea() const override { return {leftMargin, topMargin, chartWidth, chartHeight}; }
     charts::FrequencyAxis frequencyAxis() const;
 
     int getXPosition(const Datapoint &d) const override;
@@ -73,19 +66,24 @@ public:
     void setFixedSpan(bool fixed);
     virtual void setFixedValues(bool fixed);
     void setLogarithmicX(bool logarithmic);
-    virtual void resetDisplayLimits();
+    void resetDisplayLimits() override;
     void setMinimumFrequency();
     void setMaximumFrequency();
     void setMinimumValue();
     void setMaximumValue();
 
     void zoomTo(int x1, int y1, int x2, int y2) override;
+    void syncMenu() override;
 
     // Row of a sample at a position in its list (the phase chart needs the position).
     using RowFunction = std::function<std::optional<int>(const Datapoint &, std::size_t index)>;
 
 protected:
     void copyInto(Chart &target) const override;
+
+    // Whether a limit was typed or zoomed to (written as decimal text) rather than a default.
+    bool minDisplayValueTyped = false;
+    bool maxDisplayValueTyped = false;
 
     // Written after the name at the top left (a unit, such as " (dB)").
     QString nameSuffix;
@@ -212,23 +210,30 @@ protected:
     void drawTrace(QPainter &painter, const DataList &samples, const QColor &color, Row rowOf);
     // Nothing to draw at all: no data and no reference.
     bool hasNoTraces() const { return data().empty() && reference().empty(); }
+    bool hasNothingToZoom() const override { return hasNoTraces(); }
+    // Moves the active marker to the frequency under the pointer.
+    bool hoverAt(QPoint pos) override;
     bool isPlotable(int x, std::optional<int> y) const;
     QPoint getPlotable(int x, int y, int distantX, int distantY) const;
 
-    void contextMenuEvent(QContextMenuEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
+    // A separator, then Linear and Logarithmic entries for the value axis at the end of the
+    // data axis menu, the one of `logarithmic` ticked; a change calls setLogarithmic with
+    // whether Logarithmic is ticked. The Linear entry first.
+    std::pair<QAction *, QAction *> addValueScaleChoice(bool logarithmic,
+                                                        const std::function<void(bool)> &setLogarithmic);
+
     // The text of a fixed value limit in the menu.
     virtual QString limitMenuText(const charts::AxisLimit &limit) const;
-    // Ticks the axis menu entries to match the modes.
-    void syncMenuChecks();
 
 private:
     RowFunction defaultRow() const;
+
+    QMenu *x_menu = nullptr;
+    QAction *action_set_linear_x = nullptr;
 
     // The lists and variant dataValues and referenceValues were made from (variant -1:
     // by cacheValues, never reused).

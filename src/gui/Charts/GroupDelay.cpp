@@ -1,6 +1,6 @@
 #include "gui/Charts/GroupDelay.h"
 
-#include "core/Charts/GroupDelay.h"
+#include "core/Charts/GroupDelayValues.h"
 #include "core/VectorState.h"
 
 #include <QPainter>

@@ -2,8 +2,9 @@
 
 #include "core/Charts/ImpedanceAxes.h"
 
-#include <QActionGroup>
-#include <QMenu>
+#include <QAction>
+
+#include <tuple>
 
 namespace wavelore {
 
@@ -26,19 +27,10 @@ PermeabilityChart::PermeabilityChart(const QString &name, QWidget *parent) : Two
     setAutoFillBackground(true);
     nameSuffix = QStringLiteral(" (") + QChar(0x00B5) + QChar(0x2126) + QStringLiteral(" / Hz)");
     setRange(fixedRange());
-    syncMenuChecks();
+    syncMenu();
 
-    y_menu->addSeparator();
-    auto *group = new QActionGroup(y_menu);
-    action_set_linear_y = y_menu->addAction(QStringLiteral("Linear"));
-    action_set_logarithmic_y = y_menu->addAction(QStringLiteral("Logarithmic"));
-    for (QAction *action : {action_set_linear_y, action_set_logarithmic_y}) {
-        action->setCheckable(true);
-        group->addAction(action);
-        connect(action, &QAction::triggered, this,
-                [this] { setLogarithmicY(action_set_logarithmic_y->isChecked()); });
-    }
-    action_set_logarithmic_y->setChecked(true);
+    std::tie(action_set_linear_y, action_set_logarithmic_y) =
+        addValueScaleChoice(true, [this](bool logarithmic) { setLogarithmicY(logarithmic); });
 }
 
 void PermeabilityChart::setLogarithmicY(bool logarithmic)

@@ -15,9 +15,6 @@ public:
     double maxAngle = 180;
     double span = 360;
     bool unwrap = false;
-    // Unwrapped angles in degrees, one per sample, made at a repaint with unwrap on and new lists.
-    std::vector<double> unwrappedData;
-    std::vector<double> unwrappedReference;
     QAction *action_unwrap = nullptr;
 
     void setUnwrap(bool unwrap);
@@ -34,6 +31,9 @@ protected:
     void drawValues(QPainter &painter) override;
 
 private:
+    // Unwrapped angles in degrees, one per sample, made at a repaint with unwrap on and new lists.
+    std::vector<double> unwrappedData;
+    std::vector<double> unwrappedReference;
     charts::AxisRange range_;
     charts::ValueScale scale() const { return charts::makeScale(range_, topMargin, chartHeight); }
     charts::AxisRange automaticRange() const;

@@ -68,7 +68,7 @@ void RealImaginaryChart::setFixedValues(bool fixed)
 {
     // Equal jX limits are accepted (drawn with a span of 0.01); equal R limits are not.
     fixedValues = fixed && minDisplayReal < maxDisplayReal && minDisplayImag <= maxDisplayImag;
-    syncMenuChecks();
+    syncMenu();
     update();
 }
 

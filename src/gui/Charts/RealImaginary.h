@@ -12,15 +12,11 @@ class RealImaginaryChart : public TwoTraceChart {
 public:
     explicit RealImaginaryChart(const QString &name = {}, QWidget *parent = nullptr);
 
-    // The fixed limits, in ohms; typed (or zoomed) limits are written as decimal text.
+    // The fixed limits, in ohms.
     double minDisplayReal = 0;
     double maxDisplayReal = 100;
     double minDisplayImag = -100;
     double maxDisplayImag = 100;
-    bool minRealTyped = false;
-    bool maxRealTyped = false;
-    bool minImagTyped = false;
-    bool maxImagTyped = false;
     // The ranges of the last repaint.
     double max_real = 0;
     double max_imag = 0;
@@ -52,6 +48,12 @@ protected:
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
+    // Whether a limit was typed or zoomed to (written as decimal text) rather than a default.
+    bool minRealTyped = false;
+    bool maxRealTyped = false;
+    bool minImagTyped = false;
+    bool maxImagTyped = false;
+
     void syncLimitTexts();
     // A limit typed into its dialog: stored when the axis is automatic, else only when it
     // keeps the range the right way round.

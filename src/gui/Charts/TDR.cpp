@@ -4,13 +4,10 @@
 #include "core/TdrSource.h"
 #include "gui/Marker/Marker.h"
 
-#include <QActionGroup>
-#include <QContextMenuEvent>
+#include <QAction>
 #include <QFontMetrics>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QWheelEvent>
 
 #include <cmath>
 #include <tuple>
@@ -21,24 +18,6 @@ using namespace charts;
 
 namespace {
 
-// Two checkable, mutually exclusive entries, the first ticked, each change calling back
-// with the check state of the second.
-std::pair<QAction *, QAction *> addChoice(QMenu *menu, const QString &first, const QString &second,
-                                          const std::function<void(bool)> &changed)
-{
-    auto *group = new QActionGroup(menu);
-    QAction *a = menu->addAction(first);
-    QAction *b = menu->addAction(second);
-    for (QAction *action : {a, b}) {
-        action->setCheckable(true);
-        group->addAction(action);
-    }
-    a->setChecked(true);
-    for (QAction *action : {a, b})
-        QObject::connect(action, &QAction::triggered, menu, [b, changed] { changed(b->isChecked()); });
-    return {a, b};
-}
-
 const TdrResult &emptyResult()
 {
     static const TdrResult none;
@@ -47,21 +26,14 @@ const TdrResult &emptyResult()
 
 }  // namespace
 
-TDRChart::TDRChart(const QString &name, QWidget *parent) : Chart(name, parent)
+TDRChart::TDRChart(const QString &name, QWidget *parent) : ZoomableChart(name, parent)
 {
-    removeAction(saveImageAction);
-    removeAction(popoutAction);
-    setContextMenuPolicy(Qt::DefaultContextMenu);
     setMinimumSize(300, 300);
     setSizePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding);
     setBackgroundColor(backgroundColor);
     setAutoFillBackground(true);
     chartWidth = width() - TDR_LEFT - TDR_RIGHT;
     chartHeight = height() - TDR_TOP - TDR_BOTTOM;
-
-    menu = new QMenu(this);
-    action_reset = menu->addAction(QStringLiteral("Reset"));
-    connect(action_reset, &QAction::triggered, this, &TDRChart::resetDisplayLimits);
 
     QMenu *lengthMenu = menu->addMenu(QStringLiteral("Length axis"));
     std::tie(action_length_automatic, action_length_fixed) =
@@ -83,10 +55,7 @@ TDRChart::TDRChart(const QString &name, QWidget *parent) : Chart(name, parent)
     action_set_minimum = impedanceMenu->addAction(QString());
     connect(action_set_minimum, &QAction::triggered, this, &TDRChart::setMinimumImpedance);
 
-    menu->addSeparator();
-    menu->addAction(saveImageAction);
-    menu->addAction(popoutAction);
-    syncMenu();
+    finishMenu();
 }
 
 void TDRChart::setTdrWindow(const TdrSource *source)
@@ -140,13 +109,10 @@ void TDRChart::setFixedValues(bool fixed)
 void TDRChart::askLimit(AxisLimit &limit, const QString &title, const QString &label, double minimum,
                         bool fixed, const std::function<bool(double)> &accepted)
 {
-    const auto value = dialogs.getDoubleAtLeast(this, title, label, limit.value, minimum, 1);
-    if (!value || !std::isfinite(*value) || (fixed && !accepted(*value)))
-        return;
-    limit = {*value, true};
-    syncMenu();
-    if (fixed)
-        update();
+    takeTypedLimit(dialogs.getDoubleAtLeast(this, title, label, limit.value, minimum, 1), fixed, accepted,
+                   [&limit](double value) {
+                       limit = {value, true};
+                   });
 }
 
 void TDRChart::setMinimumLength()
@@ -229,66 +195,16 @@ void TDRChart::resizeEvent(QResizeEvent *event)
     chartHeight = height() - TDR_TOP - TDR_BOTTOM;
 }
 
-void TDRChart::contextMenuEvent(QContextMenuEvent *event)
+bool TDRChart::hoverAt(QPoint pos)
 {
-    syncMenu();
-    menu->exec(event->globalPos());
-}
-
-void TDRChart::mouseMoveEvent(QMouseEvent *event)
-{
-    const QPoint pos = event->position().toPoint();
-    if (event->buttons() == Qt::RightButton) {
-        event->ignore();
-        return;
-    }
-    if (event->buttons() == Qt::MiddleButton) {
-        event->accept();
-        if (moveStartX != -1 && moveStartY != -1) {
-            const ZoomBox box = panBox({TDR_LEFT, TDR_TOP, plot().width, plot().height}, moveStartX - pos.x(),
-                                       moveStartY - pos.y());
-            zoomTo(box.first.x(), box.first.y(), box.second.x(), box.second.y());
-        }
-        moveStartX = pos.x();
-        moveStartY = pos.y();
-        return;
-    }
-    if (event->modifiers() == Qt::ControlModifier) {
-        if (!draggedBox)
-            draggedBoxStart = pos;
-        draggedBoxCurrent = pos;
-        update();
-        event->accept();
-        return;
-    }
     const TdrMarkerHit hit = tdrMarkerAt(result(), limits, plot(), pos.x());
-    if (!hit.inside) {
-        event->ignore();
-        return;
-    }
-    event->accept();
+    if (!hit.inside)
+        return false;
     if (hit.index) {
         markerLocation = static_cast<int>(*hit.index);
         update();
     }
-}
-
-void TDRChart::wheelEvent(QWheelEvent *event)
-{
-    if (result().empty()) {
-        event->ignore();
-        return;
-    }
-    const Qt::KeyboardModifiers modifiers = event->modifiers();
-    const auto box = wheelZoomBox({TDR_LEFT, TDR_TOP, plot().width, plot().height},
-                                  event->position().toPoint(), event->angleDelta().y(),
-                                  modifiers == Qt::ShiftModifier, modifiers == Qt::ControlModifier);
-    if (!box) {
-        event->ignore();
-        return;
-    }
-    zoomTo(box->first.x(), box->first.y(), box->second.x(), box->second.y());
-    event->accept();
+    return true;
 }
 
 void TDRChart::paintEvent(QPaintEvent *)
@@ -303,14 +219,7 @@ void TDRChart::paintEvent(QPaintEvent *)
     const TdrResult &r = result();
     if (!r.empty())
         drawResult(painter, r);
-    if (draggedBox && draggedBoxCurrent.x() != -1) {
-        QPen pen(foregroundColor);
-        pen.setStyle(Qt::DashLine);
-        pen.setWidth(1);
-        painter.setPen(pen);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(QRect(draggedBoxStart, draggedBoxCurrent));
-    }
+    drawDraggedBox(painter, BoxCorners::AsDragged);
 }
 
 void TDRChart::drawResult(QPainter &painter, const TdrResult &r)

@@ -1,10 +1,10 @@
 #pragma once
 // The time-domain chart: the impulse response (scaled to the plot height) and the
 // impedance along the cable against one-way length, the strongest reflection marked, a
-// marker of its own, fixed or automatic ranges, box and wheel zoom, panning.
+// marker of its own, fixed or automatic ranges; zoom gestures from ZoomableChart.
 
 #include "core/Charts/TdrAxes.h"
-#include "gui/Charts/Chart.h"
+#include "gui/Charts/Zoomable.h"
 
 class QMenu;
 class QAction;
@@ -13,7 +13,7 @@ namespace wavelore {
 
 class TdrSource;
 
-class TDRChart : public Chart {
+class TDRChart : public ZoomableChart {
     Q_OBJECT
 public:
     explicit TDRChart(const QString &name = {}, QWidget *parent = nullptr);
@@ -26,13 +26,10 @@ public:
     charts::TdrLimits limits;
     int markerLocation = -1;  // sample index of the chart's own marker
 
-    QMenu *menu = nullptr;
-    QAction *action_reset = nullptr;
     QAction *action_length_automatic = nullptr;
     QAction *action_length_fixed = nullptr;
     QAction *action_set_start = nullptr;
     QAction *action_set_stop = nullptr;
-    QAction *action_impedance_automatic = nullptr;
     QAction *action_impedance_fixed = nullptr;
     QAction *action_set_maximum = nullptr;
     QAction *action_set_minimum = nullptr;
@@ -40,10 +37,14 @@ public:
     // The plot size of the widget's current size (chartWidth and chartHeight follow it on
     // every resize; a hidden widget gets its resize event only when shown).
     charts::TdrPlot plot() const { return charts::TdrPlot::of(width(), height()); }
+    charts::PlotArea plotArea() const override
+    {
+        return {charts::TDR_LEFT, charts::TDR_TOP, plot().width, plot().height};
+    }
     // The last computation, or an empty one.
     const TdrResult &result() const;
 
-    void resetDisplayLimits();
+    void resetDisplayLimits() override;
     void setFixedSpan(bool fixed);
     void setFixedValues(bool fixed);
     void setMinimumLength();
@@ -56,16 +57,16 @@ public:
     void zoomTo(int x1, int y1, int x2, int y2) override;
     Chart *copy() const override;
 
-    // Relabels the limit entries and sets the check marks to the current modes.
-    void syncMenu();
+    void syncMenu() override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void contextMenuEvent(QContextMenuEvent *event) override;
     void copyInto(Chart &target) const override;
+
+    bool hasNothingToZoom() const override { return result().empty(); }
+    // Moves the chart's own marker to the sample under the pointer.
+    bool hoverAt(QPoint pos) override;
 
 private:
     // Asks for one limit; stores a value the axis accepts, repaints when it is fixed.
@@ -73,6 +74,7 @@ private:
                   bool fixed, const std::function<bool(double)> &accepted);
     void drawResult(QPainter &painter, const TdrResult &result);
 
+    QAction *action_impedance_automatic = nullptr;
     const TdrSource *tdrWindow_ = nullptr;
     QMetaObject::Connection repaint_;
 };

@@ -1,9 +1,9 @@
 #include "gui/Charts/VSWR.h"
 
-#include <QActionGroup>
-#include <QMenu>
+#include <QAction>
 
 #include <limits>
+#include <tuple>
 
 namespace wavelore {
 
@@ -30,17 +30,8 @@ VSWRChart::VSWRChart(const QString &name, QWidget *parent) : FrequencyChart(name
     setUpValueAxis(30, 1, DEFAULT_MAXIMUM);
     range_ = charts::vswrRange(0, maxDisplayLimit());
 
-    y_menu->addSeparator();
-    auto *group = new QActionGroup(y_menu);
-    action_set_linear_y = y_menu->addAction(QStringLiteral("Linear"));
-    action_set_logarithmic_y = y_menu->addAction(QStringLiteral("Logarithmic"));
-    for (QAction *action : {action_set_linear_y, action_set_logarithmic_y}) {
-        action->setCheckable(true);
-        group->addAction(action);
-        connect(action, &QAction::triggered, this,
-                [this] { setLogarithmicY(action_set_logarithmic_y->isChecked()); });
-    }
-    action_set_linear_y->setChecked(true);
+    std::tie(action_set_linear_y, action_set_logarithmic_y) =
+        addValueScaleChoice(false, [this](bool logarithmic) { setLogarithmicY(logarithmic); });
 }
 
 void VSWRChart::setLogarithmicY(bool logarithmic)

@@ -13,13 +13,14 @@ class DeltaMarker : public Marker {
 public:
     explicit DeltaMarker(const QString &name = {}, MarkerGroup *group = nullptr, QObject *parent = nullptr);
 
-    QPointer<Marker> marker_a;
-    QPointer<Marker> marker_b;
-
     // Renames itself "Delta <B> - <A>".
     void set_markers(Marker *a, Marker *b);
     // Throws IndexError when a marker is missing or has no stored samples yet.
     void updateLabels();
+
+private:
+    QPointer<Marker> marker_a;
+    QPointer<Marker> marker_b;
 };
 
 }  // namespace wavelore

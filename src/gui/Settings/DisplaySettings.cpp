@@ -125,7 +125,7 @@ ChartStyle DisplaySettings::chartStyle() const
     style.swrColor = vswrColor;
     style.lineThickness = lineThickness;
     style.pointSize = pointSize;
-    style.markerSize = markerSize / 2;
+    style.markerHalfWidth = markerSize / 2;
     style.drawLines = showLines;
     style.drawMarkerNumbers = showMarkerNumbers;
     style.markerAtTip = markerAtTip;

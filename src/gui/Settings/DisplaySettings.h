@@ -52,7 +52,7 @@ struct DisplaySettings {
     QColor secondaryReferenceColor{0, 0, 255, 48};
     int pointSize = 2;
     int lineThickness = 1;
-    int markerSize = 6;  // whole width in pixels, even
+    int markerSize = 6;  // whole width of the triangle in pixels, even (the chart style holds half)
     bool showMarkerNumbers = false;
     bool filledMarkers = false;
     bool markerAtTip = false;

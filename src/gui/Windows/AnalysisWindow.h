@@ -37,7 +37,6 @@ public:
     QComboBox *analysis_list = nullptr;
     Analysis *analysis = nullptr;  // the selected one
     QVBoxLayout *analysis_layout = nullptr;
-    QPushButton *btn_run_analysis = nullptr;
     QCheckBox *checkbox_run_automatically = nullptr;
 
     void updateSelection();
@@ -48,6 +47,7 @@ public:
     const std::vector<std::unique_ptr<Analysis>> &analyses() const { return analyses_; }
 
 private:
+    QPushButton *btn_run_analysis = nullptr;
     std::vector<std::unique_ptr<Analysis>> analyses_;
     std::function<QMetaObject::Connection()> connectDataAvailable;
     QMetaObject::Connection automaticRun;

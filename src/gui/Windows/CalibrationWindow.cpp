@@ -422,7 +422,7 @@ void CalibrationWindow::saveCalibration()
         return;
     }
     const std::optional<QString> name =
-        dialogs.files.saveFile(this, QLatin1String(FILE_FILTER), QStringLiteral("cal"));
+        dialogs.files.saveFile(this, QString(), QLatin1String(FILE_FILTER), QStringLiteral("cal"));
     if (!name || name->isEmpty())
         return;
     const QString notes = notes_textedit->toPlainText();

@@ -5,7 +5,7 @@
 // standard parameters in the settings store.
 
 #include "core/Calibration.h"
-#include "gui/FileDialogs.h"
+#include "gui/Dialogs.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -31,7 +31,7 @@ class SweepSession;
 
 // How the window asks the user: standard dialogs unless replaced (tests answer them).
 struct CalibrationDialogs {
-    FileDialogs files = FileDialogs::standard();
+    Dialogs files = Dialogs::standard();
     // A message box with these buttons; the button pressed (NoButton when closed).
     std::function<QMessageBox::StandardButton(QWidget *parent, QMessageBox::Icon icon, const QString &title,
                                               const QString &text, QMessageBox::StandardButtons buttons,

@@ -54,7 +54,7 @@ void fill(QComboBox *list, std::vector<int> values)
 
 DeviceSettingsWindow::DeviceSettingsWindow(SweepSession &session, QSettings &settings,
                                            std::function<void()> stepSizeChanged, const QIcon &icon,
-                                           ScreenshotDialogs dialogs, QWidget *parent)
+                                           Dialogs dialogs, QWidget *parent)
     : QWidget(parent, Qt::Window), session_(session), settings_(settings),
       stepSizeChanged_(std::move(stepSizeChanged)), dialogs_(dialogs)
 {

@@ -30,8 +30,7 @@ public:
 
     // stepSizeChanged: the sweep panel recomputes its step after the point count changed.
     DeviceSettingsWindow(SweepSession &session, QSettings &settings, std::function<void()> stepSizeChanged,
-                         const QIcon &icon, ScreenshotDialogs dialogs = ScreenshotDialogs::standard(),
-                         QWidget *parent = nullptr);
+                         const QIcon &icon, Dialogs dialogs = Dialogs::standard(), QWidget *parent = nullptr);
 
     QLabel *label_status = nullptr;
     QLabel *label_firmware = nullptr;
@@ -73,7 +72,7 @@ private:
     SweepSession &session_;
     QSettings &settings_;
     std::function<void()> stepSizeChanged_;
-    ScreenshotDialogs dialogs_;
+    Dialogs dialogs_;
 };
 
 }  // namespace wavelore

@@ -5,11 +5,9 @@
 #include "core/Logging.h"
 
 #include <QBuffer>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QImageWriter>
 #include <QKeyEvent>
-#include <QMessageBox>
 
 namespace wavelore {
 
@@ -46,27 +44,7 @@ QByteArray encoded(const QImage &image, const QString &path)
 }
 }  // namespace
 
-ScreenshotDialogs ScreenshotDialogs::standard()
-{
-    ScreenshotDialogs dialogs;
-    dialogs.saveFile = [](QWidget *parent, const QString &caption,
-                          const QString &filter) -> std::optional<QString> {
-        QFileDialog dialog(parent, caption, QString(), filter);
-        dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setFileMode(QFileDialog::AnyFile);
-        // A name typed without an extension still names a format.
-        dialog.setDefaultSuffix(QStringLiteral("png"));
-        if (dialog.exec() != QDialog::Accepted)
-            return std::nullopt;
-        return dialog.selectedFiles().value(0);
-    };
-    dialogs.warning = [](QWidget *parent, const QString &title, const QString &text) {
-        QMessageBox::warning(parent, title, text);
-    };
-    return dialogs;
-}
-
-ScreenshotWindow::ScreenshotWindow(ScreenshotDialogs dialogs, QWidget *parent)
+ScreenshotWindow::ScreenshotWindow(Dialogs dialogs, QWidget *parent)
     : QLabel(parent, Qt::Window), dialogs_(std::move(dialogs))
 {
     setWindowTitle(QStringLiteral("Screenshot"));
@@ -136,7 +114,9 @@ void ScreenshotWindow::saveScreenshot()
     }
     logger().info("Saving screenshot to file...");
     const std::optional<QString> chosen =
-        dialogs_.saveFile(this, QStringLiteral("Save image"), QString::fromLatin1(FILE_FILTER));
+        // A name typed without an extension still names a format.
+        dialogs_.saveFile(this, QStringLiteral("Save image"), QString::fromLatin1(FILE_FILTER),
+                          QStringLiteral("png"));
     const QString path = chosen.value_or(QString());
     logger().debug("Filename: %s", path);
     if (path.isEmpty())

@@ -2,6 +2,7 @@
 // The instrument's screen capture in a window of its own: shown scaled to the window,
 // resized to whole multiples of the capture from its context menu, saved as an image.
 
+#include "gui/Dialogs.h"
 #include "hardware/Screenshot.h"
 
 #include <QAction>
@@ -15,25 +16,13 @@
 
 namespace wavelore {
 
-// How the window asks the user and tells of failures: the standard dialogs unless
-// replaced (tests answer them).
-struct ScreenshotDialogs {
-    // The chosen file name, std::nullopt when cancelled.
-    std::function<std::optional<QString>(QWidget *parent, const QString &caption, const QString &filter)>
-        saveFile;
-    std::function<void(QWidget *parent, const QString &title, const QString &text)> warning;
-
-    static ScreenshotDialogs standard();
-};
-
 class ScreenshotWindow : public QLabel {
     Q_OBJECT
 public:
     static constexpr auto FILE_FILTER = "PNG (*.png);;All files (*.*)";
     static constexpr int MAX_SCALE = 5;
 
-    explicit ScreenshotWindow(ScreenshotDialogs dialogs = ScreenshotDialogs::standard(),
-                              QWidget *parent = nullptr);
+    explicit ScreenshotWindow(Dialogs dialogs = Dialogs::standard(), QWidget *parent = nullptr);
 
     // A driver's capture as a picture; a null picture for a null capture.
     static QImage toImage(const Screenshot &shot);
@@ -55,7 +44,7 @@ protected:
 private:
     void showScaled();
 
-    ScreenshotDialogs dialogs_;
+    Dialogs dialogs_;
     QPixmap pix_;
     std::array<QAction *, MAX_SCALE> sizeActions_{};
     QAction *saveAction_ = nullptr;

@@ -5,7 +5,7 @@
 #include "core/NumberText.h"
 #include "core/Settings/SweepInputs.h"
 #include "gui/Charts/ChartSet.h"
-#include "gui/Settings/Bands.h"
+#include "gui/Settings/BandsModel.h"
 #include "sweep/SweepSession.h"
 
 #include <QFormLayout>

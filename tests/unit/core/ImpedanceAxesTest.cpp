@@ -2,7 +2,7 @@
 // real/imaginary grid, the group delay of a phase slope, the two automatic axes of the
 // resistance and reactance chart and the read-back grid of the R/ω & X/ω chart.
 #include "core/Charts/ImpedanceAxes.h"
-#include "core/Charts/GroupDelay.h"
+#include "core/Charts/GroupDelayValues.h"
 #include "core/Charts/ValueAxis.h"
 #include "support/QtPrinters.h"
 

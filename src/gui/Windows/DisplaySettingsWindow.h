@@ -5,6 +5,7 @@
 // moment it changes and pushed to the charts and markers it concerns. The constructor
 // loads the stored choices and applies them: it is the display settings' start-up loader.
 
+#include "gui/Dialogs.h"
 #include "gui/Settings/DisplaySettings.h"
 
 #include <QButtonGroup>
@@ -34,15 +35,6 @@ class ChartSet;
 class MarkerSet;
 class MarkerSettingsWindow;
 
-// The questions the window asks; tests answer them.
-struct DisplayDialogs {
-    // A colour (with alpha) picked starting from the current one; invalid when cancelled.
-    std::function<QColor(QWidget *parent, const QColor &current)> color;
-    // A VSWR value to show; none when cancelled.
-    std::function<std::optional<double>(QWidget *parent)> vswrValue;
-    static DisplayDialogs standard();
-};
-
 class DisplaySettingsWindow : public QWidget {
     Q_OBJECT
 public:
@@ -63,9 +55,10 @@ public:
     static constexpr auto NONE = "None";
 
     explicit DisplaySettingsWindow(Services services, const QIcon &icon = {}, QWidget *parent = nullptr,
-                                   DisplayDialogs dialogs = DisplayDialogs::standard());
+                                   Dialogs dialogs = Dialogs::standard());
 
-    DisplayDialogs dialogs;
+    // The colour picker and the VSWR value's question; tests answer them.
+    Dialogs dialogs;
     // The choices in force.
     const DisplaySettings &current() const { return current_; }
 

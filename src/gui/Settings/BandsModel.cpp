@@ -1,4 +1,4 @@
-#include "gui/Settings/Bands.h"
+#include "gui/Settings/BandsModel.h"
 
 #include "core/Logging.h"
 #include "core/Settings/Store.h"

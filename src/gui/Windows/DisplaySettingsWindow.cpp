@@ -1,4 +1,4 @@
-#include "gui/Windows/DisplaySettings.h"
+#include "gui/Windows/DisplaySettingsWindow.h"
 
 #include "core/NumberText.h"
 #include "core/Settings/Store.h"
@@ -7,17 +7,15 @@
 #include "gui/Charts/ChartSet.h"
 #include "gui/Charts/LogMag.h"
 #include "gui/Marker/MarkerSet.h"
-#include "gui/Settings/Bands.h"
-#include "gui/Windows/Bands.h"
-#include "gui/Windows/MarkerSettings.h"
+#include "gui/Settings/BandsModel.h"
+#include "gui/Windows/BandsWindow.h"
+#include "gui/Windows/MarkerSettingsWindow.h"
 
 #include <QApplication>
-#include <QColorDialog>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QLabel>
 #include <QSettings>
 #include <QShortcut>
@@ -44,24 +42,8 @@ void showWindow(QWidget *window)
 }
 }  // namespace
 
-DisplayDialogs DisplayDialogs::standard()
-{
-    return {
-        [](QWidget *parent, const QColor &current) {
-            return QColorDialog::getColor(current, parent, QString(), QColorDialog::ShowAlphaChannel);
-        },
-        [](QWidget *parent) -> std::optional<double> {
-            bool ok = false;
-            const double value = QInputDialog::getDouble(parent, QStringLiteral("Add VSWR Marker"),
-                                                         QStringLiteral("VSWR value to show:"), 1.5, 1.001,
-                                                         2147483647, 3, &ok);
-            return ok ? std::optional<double>(value) : std::nullopt;
-        },
-    };
-}
-
 DisplaySettingsWindow::DisplaySettingsWindow(Services services, const QIcon &icon, QWidget *parent,
-                                             DisplayDialogs dialogs_)
+                                             Dialogs dialogs_)
     : QWidget(parent, Qt::Window), dialogs(std::move(dialogs_)), charts(services.charts), grid(services.grid),
       markers(services.markers), bands(services.bands), settings(services.settings),
       current_(DisplaySettings::read(services.settings))
@@ -542,7 +524,8 @@ void DisplaySettingsWindow::removeMarker()
 
 void DisplaySettingsWindow::addVSWRMarker()
 {
-    const std::optional<double> value = dialogs.vswrValue(this);
+    const std::optional<double> value = dialogs.getDoubleAtLeast(
+        this, QStringLiteral("Add VSWR Marker"), QStringLiteral("VSWR value to show:"), 1.5, 1.001, 3);
     if (!value)
         return;
     current_.vswrMarkers.append(*value);

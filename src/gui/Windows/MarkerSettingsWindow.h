@@ -32,7 +32,6 @@ public:
     Marker *exampleMarker = nullptr;
     MarkerView *exampleView = nullptr;
     QCheckBox *checkboxColouredMarker = nullptr;
-    QListView *fieldSelectionView = nullptr;
     QStandardItemModel *model = nullptr;
 
 public slots:
@@ -45,6 +44,7 @@ public slots:
     void update_displayed_data_form();
 
 private:
+    QListView *fieldSelectionView = nullptr;
     MarkerSet &markers;
     QSettings &settings;
 };

@@ -1,4 +1,4 @@
-#include "core/Charts/GroupDelay.h"
+#include "core/Charts/GroupDelayValues.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "gui/Windows/About.h"
+#include "gui/Windows/AboutWindow.h"
 
 #include "core/About.h"
 #include "core/Logging.h"
@@ -51,7 +51,7 @@ QPixmap largeIcon(const QIcon &icon)
 }  // namespace
 
 AboutWindow::AboutWindow(QSettings &settings_, const QString &programVersion, DriverSource driver_,
-                         const QIcon &icon, QWidget *mainWindow_, MessageBoxes boxes_)
+                         const QIcon &icon, QWidget *mainWindow_, Dialogs boxes_)
     : QWidget(mainWindow_, Qt::Window), boxes(std::move(boxes_)), settings(settings_),
       version(programVersion), driver(std::move(driver_)), mainWindow(mainWindow_),
       fetcher(update::TIMEOUT_MS)

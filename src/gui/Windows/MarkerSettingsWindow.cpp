@@ -1,4 +1,4 @@
-#include "gui/Windows/MarkerSettings.h"
+#include "gui/Windows/MarkerSettingsWindow.h"
 
 #include "core/Marker/Values.h"
 #include "gui/Marker/MarkerSet.h"

@@ -1,6 +1,6 @@
-#include "gui/Windows/Bands.h"
+#include "gui/Windows/BandsWindow.h"
 
-#include "gui/Settings/Bands.h"
+#include "gui/Settings/BandsModel.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

@@ -1,4 +1,4 @@
-#include "gui/Windows/TDR.h"
+#include "gui/Windows/TDRWindow.h"
 
 #include "core/Logging.h"
 #include "core/NumberText.h"

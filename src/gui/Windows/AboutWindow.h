@@ -3,7 +3,7 @@
 // check. It gets the settings store, the program version and a way to reach the current
 // driver; never the main window.
 
-#include "gui/MessageBoxes.h"
+#include "gui/Dialogs.h"
 #include "gui/VersionFileFetcher.h"
 
 #include <QCheckBox>
@@ -35,7 +35,7 @@ public:
 
     // mainWindow parents the start-up question; the window itself is a top-level window.
     AboutWindow(QSettings &settings, const QString &programVersion, DriverSource driver, const QIcon &icon,
-                QWidget *mainWindow, MessageBoxes boxes = MessageBoxes::standard());
+                QWidget *mainWindow, Dialogs boxes = Dialogs::standard());
 
     void updateLabels();
     void updateSettings();
@@ -46,7 +46,7 @@ public:
     void findUpdates(bool automatic = false);
     bool checking() const { return fetcher.busy(); }
 
-    MessageBoxes boxes;
+    Dialogs boxes;
     QLabel *versionLabel = nullptr;
     QLabel *firmwareLabel = nullptr;
     QLabel *statusLabel = nullptr;

@@ -59,6 +59,12 @@ Dialogs Dialogs::standard()
         });
         box->show();
     };
+    dialogs.ask = [](QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
+                     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
+        QMessageBox box(icon, title, text, buttons, parent);
+        box.setDefaultButton(defaultButton);
+        return static_cast<QMessageBox::StandardButton>(box.exec());
+    };
     dialogs.information = [](QWidget *parent, const QString &title, const QString &text) {
         openBox(QMessageBox::Information, parent, title, text, QMessageBox::Ok)->show();
     };

@@ -23,6 +23,11 @@ struct Dialogs {
                                          const QString &defaultSuffix)>
         saveFile;
 
+    // A modal message box with these buttons: the button pressed (NoButton when closed).
+    std::function<QMessageBox::StandardButton(QWidget *parent, QMessageBox::Icon icon, const QString &title,
+                                              const QString &text, QMessageBox::StandardButtons buttons,
+                                              QMessageBox::StandardButton defaultButton)>
+        ask;
     // A modal warning: returns when it was closed.
     std::function<void(QWidget *parent, const QString &title, const QString &text)> warning;
     // Boxes shown without waiting for them, so no event loop runs inside the caller and

@@ -148,7 +148,7 @@ void Wavelore::buildWindows()
     windows.insert(QStringLiteral("file"), files);
     auto *calibration = new CalibrationWindow(
         session_, settings, {[this] { sweep_start(); }, [this](const QString &text) { showError(text); }},
-        CalibrationDialogs::standard(), this);
+        Dialogs::standard(), this);
     calibration->setWindowIcon(icon);
     windows.insert(QStringLiteral("calibration"), calibration);
     windows.insert(

@@ -45,14 +45,14 @@ struct Answers {
     std::vector<Box> shown;
     std::map<QString, QMessageBox::StandardButton> answer;  // by title; Ok when missing
     std::map<QString, std::function<void()>> before;        // bench actions by title
-    std::vector<std::optional<QString>> typed;              // askText answers, in turn
+    std::vector<std::optional<QString>> typed;              // getText answers, in turn
     QString openPath;                                       // "" = cancelled
     std::optional<QString> savePath;
     std::vector<Box> warnings;
 
-    CalibrationDialogs dialogs()
+    Dialogs dialogs()
     {
-        CalibrationDialogs d;
+        Dialogs d;
         d.ask = [this](QWidget *, QMessageBox::Icon, const QString &title, const QString &text,
                        QMessageBox::StandardButtons, QMessageBox::StandardButton) {
             shown.push_back({title, text});
@@ -61,18 +61,18 @@ struct Answers {
             auto it = answer.find(title);
             return it == answer.end() ? QMessageBox::Ok : it->second;
         };
-        d.askText = [this](QWidget *, const QString &, const QString &) -> std::optional<QString> {
+        d.getText = [this](QWidget *, const QString &, const QString &, const QString &) -> std::optional<QString> {
             if (typed.empty())
                 return std::nullopt;
             auto first = typed.front();
             typed.erase(typed.begin());
             return first;
         };
-        d.files.openFile = [this](QWidget *, const QString &) { return openPath; };
-        d.files.saveFile = [this](QWidget *, const QString &, const QString &, const QString &) {
+        d.openFile = [this](QWidget *, const QString &) { return openPath; };
+        d.saveFile = [this](QWidget *, const QString &, const QString &, const QString &) {
             return savePath;
         };
-        d.files.warning = [this](QWidget *, const QString &title, const QString &text) {
+        d.warning = [this](QWidget *, const QString &title, const QString &text) {
             warnings.push_back({title, text});
         };
         return d;

@@ -24,7 +24,7 @@ public:
     explicit AnalysisWindow(const AnalysisContext &app, const QIcon &icon = {}, QWidget *parent = nullptr);
     ~AnalysisWindow() override;
 
-    // The signal that announces new data (the main window's dataAvailable); automatic runs
+    // The signal that announces new data (the sweep session's listsChanged); automatic runs
     // connect to it while "Run automatically" is checked.
     template <class Sender, class Signal>
     void setDataAvailableSignal(Sender *sender, Signal signal)

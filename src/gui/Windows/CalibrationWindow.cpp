@@ -8,7 +8,6 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QInputDialog>
 #include <QKeyEvent>
 #include <QSettings>
 #include <QVBoxLayout>
@@ -109,28 +108,8 @@ QWidget *rowOf(QWidget *a, QWidget *b, QWidget *parent)
 
 }  // namespace
 
-CalibrationDialogs CalibrationDialogs::standard()
-{
-    CalibrationDialogs dialogs;
-    dialogs.ask = [](QWidget *parent, QMessageBox::Icon icon, const QString &title, const QString &text,
-                     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
-        QMessageBox box(icon, title, text, buttons, parent);
-        box.setDefaultButton(defaultButton);
-        return static_cast<QMessageBox::StandardButton>(box.exec());
-    };
-    dialogs.askText = [](QWidget *parent, const QString &title,
-                         const QString &label) -> std::optional<QString> {
-        bool ok = false;
-        const QString text = QInputDialog::getText(parent, title, label, QLineEdit::Normal, QString(), &ok);
-        if (!ok)
-            return std::nullopt;
-        return text;
-    };
-    return dialogs;
-}
-
 CalibrationWindow::CalibrationWindow(SweepSession &session_, QSettings &settings_, CalibrationHooks hooks_,
-                                     CalibrationDialogs dialogs_, QWidget *parent)
+                                     Dialogs dialogs_, QWidget *parent)
     : QWidget(parent, Qt::Window), session(session_), settings(settings_), hooks(std::move(hooks_)),
       dialogs(std::move(dialogs_))
 {
@@ -422,7 +401,7 @@ void CalibrationWindow::saveCalibration()
         return;
     }
     const std::optional<QString> name =
-        dialogs.files.saveFile(this, QString(), QLatin1String(FILE_FILTER), QStringLiteral("cal"));
+        dialogs.saveFile(this, QString(), QLatin1String(FILE_FILTER), QStringLiteral("cal"));
     if (!name || name->isEmpty())
         return;
     const QString notes = notes_textedit->toPlainText();
@@ -440,7 +419,7 @@ void CalibrationWindow::saveCalibration()
 
 void CalibrationWindow::loadCalibration()
 {
-    const QString path = dialogs.files.openFile(this, QLatin1String(FILE_FILTER));
+    const QString path = dialogs.openFile(this, QLatin1String(FILE_FILTER));
     if (path.isEmpty())
         return;
     // Read into a copy: a file that cannot be read changes nothing at all.
@@ -449,7 +428,7 @@ void CalibrationWindow::loadCalibration()
         loaded.load(path);
     } catch (const std::exception &error) {
         logger().warning("Calibration file %s not loaded: %s", path, errorText(error));
-        dialogs.files.warning(this, QStringLiteral("Calibration not loaded"),
+        dialogs.warning(this, QStringLiteral("Calibration not loaded"),
                               QStringLiteral("The calibration file \"%1\" could not be read:\n\n%2")
                                   .arg(QDir::toNativeSeparators(path), errorText(error)));
         return;
@@ -502,8 +481,8 @@ void CalibrationWindow::saveCalibrationStandard()
     int index = cal_standard_save_selector->currentData().toInt();
     QString name;
     if (index == -1) {
-        const std::optional<QString> typed = dialogs.askText(
-            this, QStringLiteral("Calibration standard name"), QStringLiteral("Enter name to save as"));
+        const std::optional<QString> typed = dialogs.getText(
+            this, QStringLiteral("Calibration standard name"), QStringLiteral("Enter name to save as"), QString());
         if (!typed || typed->isEmpty())
             return;
         name = *typed;

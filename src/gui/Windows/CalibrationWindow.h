@@ -30,20 +30,6 @@ namespace wavelore {
 class SweepSession;
 
 // How the window asks the user: standard dialogs unless replaced (tests answer them).
-struct CalibrationDialogs {
-    Dialogs files = Dialogs::standard();
-    // A message box with these buttons; the button pressed (NoButton when closed).
-    std::function<QMessageBox::StandardButton(QWidget *parent, QMessageBox::Icon icon, const QString &title,
-                                              const QString &text, QMessageBox::StandardButtons buttons,
-                                              QMessageBox::StandardButton defaultButton)>
-        ask;
-    // A line of text; std::nullopt when cancelled.
-    std::function<std::optional<QString>(QWidget *parent, const QString &title, const QString &label)>
-        askText;
-
-    static CalibrationDialogs standard();
-};
-
 // What the window needs of the main window.
 struct CalibrationHooks {
     std::function<void()> startSweep;                // as the sweep panel's start button
@@ -59,7 +45,7 @@ public:
     static constexpr auto FILE_FILTER = "Calibration Files (*.cal);;All files (*.*)";
 
     CalibrationWindow(SweepSession &session, QSettings &settings, CalibrationHooks hooks,
-                      CalibrationDialogs dialogs = CalibrationDialogs::standard(), QWidget *parent = nullptr);
+                      Dialogs dialogs = Dialogs::standard(), QWidget *parent = nullptr);
 
     // "{prefix} ({size} points)"
     static QString countLabel(const QString &prefix, std::size_t size);
@@ -87,7 +73,7 @@ public:
     QPushButton *btn_standard_delete = nullptr;
 
     // Replaces how the window asks the user (tests answer the questions themselves).
-    void setDialogs(CalibrationDialogs replacement) { dialogs = std::move(replacement); }
+    void setDialogs(Dialogs replacement) { dialogs = std::move(replacement); }
 
     // The calibration being edited; every change is handed to the session as a snapshot.
     const Calibration &workingCalibration() const { return calibration; }
@@ -129,7 +115,7 @@ private:
     SweepSession &session;
     QSettings &settings;
     CalibrationHooks hooks;
-    CalibrationDialogs dialogs;
+    Dialogs dialogs;
     Calibration calibration;
 };
 

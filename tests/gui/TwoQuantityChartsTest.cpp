@@ -171,15 +171,34 @@ TEST_F(TwoQuantityCharts, SParameterAutomaticIsAlwaysMinusOneToOne)
     EXPECT_EQ(chart->span, 1.0);
 }
 
-TEST_F(TwoQuantityCharts, GroupDelayOfAPhaseSlope)
+// The transmission through a matched lossless line of the given delay: e^(-j2πfτ).
+DataList delayLine(double seconds)
 {
+    DataList list;
+    for (int i = 0; i <= 100; ++i) {
+        const std::int64_t f = 1000000 + i * 1000000LL;
+        const Complex s21 = std::polar(0.9, -2 * std::numbers::pi * static_cast<double>(f) * seconds);
+        list.push_back({f, s21.real(), s21.imag()});
+    }
+    return list;
+}
+
+TEST_F(TwoQuantityCharts, GroupDelayOfAPhaseSlopeAndOfALineOfKnownDelay)
+{
+    // A reflection's delay is there and back, a transmission's the way through: both are
+    // -dφ/dω of what was measured, neither is halved.
     const struct {
         bool reflective;
+        DataList list;
         double nanoseconds;
-    } cases[] = {{true, 1000.0}, {false, 500.0}};
+    } cases[] = {
+        {true, phaseSlope(), 1000.0},
+        {false, phaseSlope(), 1000.0},
+        {false, delayLine(12.5e-9), 12.5},  // 2.5 m of cable at 0.66: the delay it reads in S21
+    };
     for (const auto &c : cases) {
         auto chart = make<GroupDelayChart>(c.reflective);
-        chart->setData(phaseSlope());
+        chart->setData(c.list);
         ASSERT_EQ(chart->groupDelay().size(), chart->data().size());
         for (double delay : chart->groupDelay())
             EXPECT_NEAR(delay, c.nanoseconds, 1e-6);

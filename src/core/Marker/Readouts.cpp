@@ -66,8 +66,8 @@ Readouts markerReadouts(const Value &window, bool s21Matches, bool returnloss_is
         out[S21Mag] = format_magnitude(std::abs(t.z()));
         out[S21Phase] = format_phase(t.phase());
         out[S21Polar] = polarText(std::abs(t.z()), t.phase());
-        // Half of the through path's delay: the signal passes the device once, not twice.
-        out[S21GroupDelay] = format_group_delay(groupDelay(window.s21data, OWN) / 2);
+        // The delay through the device: -dφ/dω of the transmission, as measured.
+        out[S21GroupDelay] = format_group_delay(groupDelay(window.s21data, OWN));
     }
     return out;
 }
@@ -122,7 +122,7 @@ Readouts deltaReadouts(const Value &ma, const Value &mb, bool returnloss_is_posi
         out[S21Phase] = format_phase(phase2);
         out[S21Polar] = polarText(magnitude2, phase2);
         out[S21GroupDelay] =
-            format_group_delay((groupDelay(mb.s21data, OWN) - groupDelay(ma.s21data, OWN)) / 2);
+            format_group_delay(groupDelay(mb.s21data, OWN) - groupDelay(ma.s21data, OWN));
     }
     return out;
 }

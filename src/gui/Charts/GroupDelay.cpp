@@ -15,7 +15,7 @@ namespace {
 constexpr int AXIS_TOP = 20;
 
 // The delays of a list, or nothing when it has fewer than two samples.
-std::optional<std::vector<double>> computeDelays(const DataList &list, bool reflective)
+std::optional<std::vector<double>> computeDelays(const DataList &list)
 {
     if (list.size() < 2)
         return std::nullopt;
@@ -26,7 +26,7 @@ std::optional<std::vector<double>> computeDelays(const DataList &list, bool refl
         phases[i] = list[i].phase() * 180.0 / std::numbers::pi;
         frequencies[i] = list[i].freq;
     }
-    return charts::groupDelays(charts::unwrapDegrees(phases), frequencies, reflective);
+    return charts::groupDelays(charts::unwrapDegrees(phases), frequencies);
 }
 
 // The position of a sample in a list by address (one of the list's own samples), if any.
@@ -50,10 +50,10 @@ GroupDelayChart::GroupDelayChart(const QString &name, bool reflective, QWidget *
 void GroupDelayChart::calculateGroupDelay() const
 {
     if (delaysStale_)
-        if (auto delays = computeDelays(data(), reflective))
+        if (auto delays = computeDelays(data()))
             delays_ = std::move(*delays);
     if (referenceDelaysStale_)
-        if (auto delays = computeDelays(reference(), reflective))
+        if (auto delays = computeDelays(reference()))
             referenceDelays_ = std::move(*delays);
     delaysStale_ = referenceDelaysStale_ = false;
 }

@@ -58,21 +58,15 @@ TEST(GroupDelayTest, PhaseFallingByOneTurnPerMegahertz)
         frequencies.push_back(1000000 + i * 250000LL);
         phases.push_back(-90.0 * i);
     }
-    const struct {
-        bool reflective;
-        double nanoseconds;
-    } cases[] = {{true, 1000.0}, {false, 500.0}};
-    for (const auto &c : cases) {
-        const std::vector<double> delays = groupDelays(phases, frequencies, c.reflective);
-        ASSERT_EQ(delays.size(), phases.size());
-        for (double delay : delays)  // the ends from their one-sided differences alike
-            EXPECT_NEAR(delay, c.nanoseconds, 1e-9) << c.reflective;
-    }
+    const std::vector<double> delays = groupDelays(phases, frequencies);
+    ASSERT_EQ(delays.size(), phases.size());
+    for (double delay : delays)  // the ends from their one-sided differences alike
+        EXPECT_NEAR(delay, 1000.0, 1e-9);
     // A zero frequency step gives 0; fewer than two samples give nothing.
-    EXPECT_EQ(groupDelays({0, -90, -180}, {1000, 1000, 1000}, true), (std::vector<double>{0, 0, 0}));
-    EXPECT_TRUE(groupDelays({0}, {1000}, true).empty());
+    EXPECT_EQ(groupDelays({0, -90, -180}, {1000, 1000, 1000}), (std::vector<double>{0, 0, 0}));
+    EXPECT_TRUE(groupDelays({0}, {1000}).empty());
     // Ends use the first two and the last two samples.
-    const auto uneven = groupDelays({0, -36, -108}, {0, 100000, 200000}, true);
+    const auto uneven = groupDelays({0, -36, -108}, {0, 100000, 200000});
     EXPECT_NEAR(uneven[0], 1000.0, 1e-9);
     EXPECT_NEAR(uneven[1], 1500.0, 1e-9);
     EXPECT_NEAR(uneven[2], 2000.0, 1e-9);

@@ -72,7 +72,7 @@ TEST(MarkerReadouts, ExampleSampleEveryField)
         {S21Mag, "0.583"},
         {S21Phase, "120.96\u00B0"},
         {S21Polar, "0.58\u2220120.96\u00B0"},
-        {S21GroupDelay, "7.2631 ns"},  // half of the through path's 14.5 ns
+        {S21GroupDelay, "14.526 ns"},  // the through path's delay, not halved
     };
     for (const auto &c : cases)
         EXPECT_EQ(text(texts, c.field), c.expected) << TYPES[c.field].label_id.toStdString();
@@ -202,8 +202,8 @@ TEST(DeltaReadouts, S21DifferencesOnlyWithS21Windows)
     EXPECT_EQ(text(two, S21Gain), "-6.021 dB");
     EXPECT_EQ(text(two, S21Mag), "-0.250");
     EXPECT_EQ(text(two, S21Polar), "-0.25\u22200.00\u00B0");
-    // Delays 1 µs and 2 µs over the two steps: half the difference is 500 ns.
-    EXPECT_EQ(text(two, S21GroupDelay), "500.00 ns");
+    // Delays 1 µs and 2 µs over the two steps: the difference is 1 µs.
+    EXPECT_EQ(text(two, S21GroupDelay), "1.0000 \u00B5s");
 }
 
 TEST(DeltaReadouts, MarkerWithoutSamplesIsAnIndexError)

@@ -88,7 +88,9 @@ ValueRead ValueRead::fromLines(QByteArray lines)
 std::pair<ValueRead, ValueRead> ValueRead::fromScanLines(const QByteArray &lines)
 {
     std::pair<ValueRead, ValueRead> reads;
-    auto &[s11, s21] = reads;
+    // Plain references, not a structured binding: the lambda below captures them.
+    ValueRead &s11 = reads.first;
+    ValueRead &s21 = reads.second;
     const std::string_view text = viewOf(lines);
     const std::size_t count = lineCount(text);
     s11.values.reserve(count);

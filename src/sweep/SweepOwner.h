@@ -35,6 +35,14 @@ public:
     // the entries before the segment stay as stored, those from `measured` on go. The
     // sweep's name and the time name the lists.
     virtual void saveSegment(std::size_t offset, std::size_t measured, DataList s11, DataList s21) = 0;
+    // After a failed run, on the task's thread before the failure is announced: brings the
+    // link back if it can. Returns what the user should be told besides the failure (empty
+    // when the link is back, or when there is nothing to recover).
+    virtual QString recoverLink(VNA &vna)
+    {
+        (void)vna;
+        return {};
+    }
 };
 
 }  // namespace wavelore

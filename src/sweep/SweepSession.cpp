@@ -7,7 +7,6 @@
 #include "hardware/VNA.h"
 
 #include <QDateTime>
-#include <QMetaObject>
 #include <QThread>
 
 #include <stdexcept>
@@ -113,6 +112,7 @@ void SweepSession::openPort(std::shared_ptr<Interface> port)
     if (interface_ && interface_ != port)
         interface_->closeExclusively();
     interface_ = std::move(port);
+    disconnected_ = false;
     logger().info("Connection %s", interface_->toString());
     interface_->open();
     interface_->setTimeout(Serial::DEFAULT_TIMEOUT);
@@ -144,6 +144,7 @@ void SweepSession::disconnect()
     worker_->stopped = true;
     if (!interface_)
         return;
+    disconnected_ = true;
     logger().info("Closing connection to %s", interface_->toString());
     interface_->closeExclusively();
     emit connectionChanged(false);
@@ -172,8 +173,7 @@ void SweepSession::resetCalibration()
 
 bool SweepSession::start()
 {
-    // The link of a failed run is tried again first; its end is announced before the next.
-    if (recovering_ || !vnaConnected())
+    if (!vnaConnected())
         return false;
     // Claimed here, not when the pool gets round to the task: a second start in between
     // must already see it running.
@@ -236,47 +236,36 @@ void SweepSession::announceLists()
 void SweepSession::taskFinished()
 {
     // A failed run announces its end with its error; a run started meanwhile is not this one.
-    if (!runOpen_ || recovering_ || worker_->running.load())
+    if (!runOpen_ || worker_->running.load())
         return;
     endRun(QString());
 }
 
 void SweepSession::taskFailed()
 {
-    if (!runOpen_ || recovering_ || worker_->running.load())
+    if (!runOpen_ || worker_->running.load())
         return;
-    recoverAndEnd(worker_->error_message());
+    // The task has tried the link again already (recoverLink).
+    endRun(worker_->error_message());
 }
 
-void SweepSession::recoverAndEnd(QString error)
+QString SweepSession::recoverLink(VNA &vna)
 {
-    const std::shared_ptr<VNA> vna = driver();
-    if (!vna) {
-        endRun(error);
-        return;
+    // On the task's thread, before it goes idle: a new run cannot start meanwhile, and the
+    // window stays responsive while the link is tried again. A port the user closed stays
+    // closed: its failure is the end of the run, not a broken link.
+    if (disconnected_.load())
+        return {};
+    try {
+        vna.flushSerialBuffers();
+        vna.reconnect();
+        return {};
+    } catch (const std::exception &failure) {
+        logger().warning("Recovering the link after a sweep error failed: %s", QString::fromUtf8(failure.what()));
+        return QStringLiteral("\n\nThe instrument could not be reached again: %1\nCheck the cable, then "
+                              "disconnect and connect again.")
+            .arg(QString::fromUtf8(failure.what()));
     }
-    // On the task's own thread, after the task: the exchanges of the recovery can never mix
-    // with a run's, and the window stays responsive while the link is tried again.
-    recovering_ = true;  // a late "finished" of the failed run is not a second end
-    threadpool_.start([this, vna, error]() mutable {
-        try {
-            vna->flushSerialBuffers();
-            vna->reconnect();
-        } catch (const std::exception &failure) {
-            logger().warning("Recovering the link after a sweep error failed: %s",
-                             QString::fromUtf8(failure.what()));
-            error += QStringLiteral("\n\nThe instrument could not be reached again: %1\nCheck the cable, then "
-                                    "disconnect and connect again.")
-                         .arg(QString::fromUtf8(failure.what()));
-        }
-        QMetaObject::invokeMethod(
-            this,
-            [this, error] {
-                recovering_ = false;
-                endRun(error);
-            },
-            Qt::QueuedConnection);
-    });
 }
 
 void SweepSession::endRun(const QString &error)

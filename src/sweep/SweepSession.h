@@ -106,8 +106,7 @@ public:
     bool start();
     void stop();
     bool running() const;
-    // Waits at most timeoutMs (-1: without limit) for the task, and a recovery of the link
-    // after it, to end.
+    // Waits at most timeoutMs (-1: without limit) for the task to end.
     bool waitForDone(int timeoutMs = -1);
     // 0 to 100 for the run in progress or the last one.
     double progress() const;
@@ -118,6 +117,8 @@ public:
     void saveData(DataList s11, DataList s21, std::optional<QString> source = std::nullopt) override;
     // One segment from the sweep task; returns at once (the task never waits for a reader).
     void saveSegment(std::size_t offset, std::size_t measured, DataList s11, DataList s21) override;
+    // Flushes and reconnects the link of a failed run (on the task's thread).
+    QString recoverLink(VNA &vna) override;
     // The current lists, obtained under dataLock; use them without the lock.
     std::pair<SharedData, SharedData> currentData() const;
     QString sweepSource() const;
@@ -154,9 +155,6 @@ private:
     void taskUpdated();
     void taskFinished();
     void taskFailed();
-    // Flushes and reconnects the link after a failed run, on the task's pool (after the
-    // task), then ends the run with the error.
-    void recoverAndEnd(QString error);
     void endRun(const QString &error);
     bool announcePending();
 
@@ -181,8 +179,8 @@ private:
 
     QThreadPool threadpool_;
     std::unique_ptr<SweepWorker> worker_;
-    bool runOpen_ = false;     // between runStarted and runEnded
-    bool recovering_ = false;  // the link of a failed run is being tried again
+    bool runOpen_ = false;  // between runStarted and runEnded
+    std::atomic<bool> disconnected_{false};  // the user closed the port
     QTimer refreshTimer_;
     std::uint64_t announcedRevision_ = 0;
 };

@@ -133,7 +133,7 @@ void SweepWorker::run()
         logger().exception("unknown error");
         failure = QStringLiteral("unknown error");
     }
-    gui_error(QStringLiteral("ERROR during sweep\n\nStopped\n\n") + failure);
+    gui_error(QStringLiteral("ERROR during sweep\n\nStopped\n\n") + failure + app.recoverLink(*vna));
 }
 
 void SweepWorker::runPasses(VNA &vna)
@@ -187,6 +187,8 @@ void SweepWorker::runPasses(VNA &vna)
         vna.resetSweep(sweep.start, sweep.end);
     }
     percentage = 100.0;
+    if (malformed)
+        setErrorMessage(error_message() + app.recoverLink(vna));
     // Idle before the signals go out: a receiver may start the next run at once.
     running = false;
     if (malformed)

@@ -3,10 +3,18 @@
 
 #if defined(__SANITIZE_THREAD__)
 // Qt is not built with the thread sanitizer and its mutexes wait on futexes the
-// sanitizer cannot see, so a thread pool tearing down its own finished threads
-// (waitForDone, the pool's destructor) looks unsynchronised.
+// sanitizer cannot see: a thread pool tearing down its own finished threads
+// (waitForDone, the pool's destructor) and a queued signal's event, made on the sending
+// thread and deleted by the receiving one after the event queue's lock, look
+// unsynchronised.
+// The sweep store reuses a list's memory once its use count says no reader holds it,
+// ordered by an acquire fence after that count; the sanitizer does not model fences
+// (the compiler says so with -Wtsan), so it reports the reuse. The store's own tests
+// check that a list a reader holds never changes.
 extern "C" const char *__tsan_default_suppressions()
 {
-    return "race:QWaitCondition::~QWaitCondition\n";
+    return "race:QWaitCondition::~QWaitCondition\n"
+           "race:QCoreApplicationPrivate::sendPostedEvents\n"
+           "race:wavelore::SweepStore::ownLiveLists\n";
 }
 #endif

@@ -128,10 +128,10 @@ TEST(SweepSessionSignals, ARunIsAnnouncedOnceAndItsListsAtMostOncePerFrame)
 TEST(SweepSessionSignals, AFailedRunEndsOnceWithItsErrorAfterTheLinkWasTriedAgain)
 {
     Announcements bench(QStringLiteral("malformed"), 2);
-    bool recovering = false;
+    bool busy = true;
     QObject::connect(&bench.session, &SweepSession::runEnded, [&] {
-        // Told only once nothing runs on the task's thread any more: a new sweep may start.
-        recovering = !bench.session.waitForDone(0);
+        // Told only once the task has tried the link again and gone idle: a new sweep may start.
+        busy = bench.session.running();
     });
     ASSERT_TRUE(bench.runToEnd());
     QCoreApplication::processEvents();
@@ -139,7 +139,7 @@ TEST(SweepSessionSignals, AFailedRunEndsOnceWithItsErrorAfterTheLinkWasTriedAgai
     ASSERT_EQ(bench.ended.size(), 1);
     EXPECT_TRUE(bench.ended.front().contains(QStringLiteral("Malformed reply")))
         << bench.ended.front().toStdString();
-    EXPECT_FALSE(recovering);
+    EXPECT_FALSE(busy);
     EXPECT_TRUE(bench.session.vnaConnected()) << "the link was reconnected";
     // And the session sweeps again at once.
     bench.ended.clear();

@@ -364,6 +364,43 @@ TEST(DeviceSettings, CustomPointsAreKeptWithinTheLimits)
     EXPECT_EQ(bench.vna()->datapoints, 101);
 }
 
+// The window exists before any instrument: the field learns the limits of each driver
+// connected later, up to the 201 points of the largest Tavrin-M.
+TEST(DeviceSettings, CustomPointsFollowTheLimitsOfTheConnectedDriver)
+{
+    DeviceBench bench;
+    DeviceSettingsWindow &w = *bench.window;
+    const auto *limits = qobject_cast<const QIntValidator *>(w.custom_points_Eidt->validator());
+    ASSERT_NE(limits, nullptr);
+    ASSERT_EQ(limits->top(), 101);
+
+    bench.connect("Tavrin-M_R3");
+    EXPECT_EQ(limits->bottom(), 11);
+    EXPECT_EQ(limits->top(), 201) << "known from the connection, before the window opens";
+    w.show();
+    w.custom_points_checkBox->click();
+    w.custom_points_Eidt->clear();
+    QTest::keyClicks(w.custom_points_Eidt, "201");
+    EXPECT_EQ(w.custom_points_Eidt->text(), "201");
+    EXPECT_EQ(bench.vna()->datapoints, 201);
+    EXPECT_EQ(bench.sweepPoints(), 201);
+    w.custom_points_Eidt->clear();
+    QTest::keyClicks(w.custom_points_Eidt, "150");
+    EXPECT_EQ(bench.vna()->datapoints, 150);
+    w.custom_points_Eidt->clear();
+    QTest::keyClicks(w.custom_points_Eidt, "202");
+    EXPECT_EQ(w.custom_points_Eidt->text(), "20");
+    EXPECT_EQ(bench.vna()->datapoints, 20);
+
+    // The next instrument's driver allows 101 again.
+    bench.session.disconnect();
+    bench.connect("Tavrin-K9");
+    EXPECT_EQ(limits->top(), 101);
+    w.custom_points_Eidt->clear();
+    QTest::keyClicks(w.custom_points_Eidt, "150");
+    EXPECT_EQ(w.custom_points_Eidt->text(), "15");
+}
+
 TEST(DeviceSettings, WhileASweepRunsTheInstrumentIsLeftAlone)
 {
     DeviceBench bench;

@@ -81,6 +81,7 @@ DeviceSettingsWindow::DeviceSettingsWindow(SweepSession &session, QSettings &set
     connect(custom_points_checkBox, &QCheckBox::toggled, this, &DeviceSettingsWindow::customPoint_check);
     connect(custom_points_Eidt, &QLineEdit::textEdited, this, &DeviceSettingsWindow::updatecustomPoint);
     connect(bandwidth, &QComboBox::currentIndexChanged, this, &DeviceSettingsWindow::updateBandwidth);
+    connect(&session_, &SweepSession::connectionChanged, this, &DeviceSettingsWindow::applyPointLimits);
 }
 
 QWidget *DeviceSettingsWindow::buildStatus()
@@ -121,11 +122,13 @@ QWidget *DeviceSettingsWindow::buildSettings(QSettings &settings)
 
     custom_points_checkBox = new QCheckBox(QStringLiteral("custom points"), box);
     custom_points_Eidt = new QLineEdit(QStringLiteral("101"), box);
-    // The limits of the driver present now; the instrument's own limits apply again when
-    // a typed count is taken over.
-    custom_points_Eidt->setValidator(new PointCountValidator(
-        vna ? vna->sweep_points_min : VNA::DEFAULT_SWEEP_POINTS_MIN,
-        vna ? vna->sweep_points_max : VNA::DEFAULT_SWEEP_POINTS_MAX, custom_points_Eidt));
+    // The window is usually built before any instrument is connected: the limits follow
+    // the driver on each connection and opening (applyPointLimits), and the instrument's
+    // own limits apply again when a typed count is taken over.
+    pointLimits_ = new PointCountValidator(VNA::DEFAULT_SWEEP_POINTS_MIN, VNA::DEFAULT_SWEEP_POINTS_MAX,
+                                           custom_points_Eidt);
+    custom_points_Eidt->setValidator(pointLimits_);
+    applyPointLimits();
     custom_points_Eidt->setDisabled(true);
     form->addRow(custom_points_checkBox, custom_points_Eidt);
 
@@ -134,6 +137,13 @@ QWidget *DeviceSettingsWindow::buildSettings(QSettings &settings)
     bandwidth->addItem(QString::number(current), current);
     form->addRow(QStringLiteral("Bandwidth"), bandwidth);
     return box;
+}
+
+void DeviceSettingsWindow::applyPointLimits()
+{
+    const std::shared_ptr<VNA> vna = session_.currentVNA();
+    pointLimits_->setRange(vna ? vna->sweep_points_min : VNA::DEFAULT_SWEEP_POINTS_MIN,
+                           vna ? vna->sweep_points_max : VNA::DEFAULT_SWEEP_POINTS_MAX);
 }
 
 void DeviceSettingsWindow::setVisible(bool visible)
@@ -155,6 +165,7 @@ void DeviceSettingsWindow::keyPressEvent(QKeyEvent *event)
 
 void DeviceSettingsWindow::updateFields()
 {
+    applyPointLimits();
     const std::shared_ptr<VNA> vna = session_.currentVNA();
     if (!vna || !vna->connected()) {
         for (QLabel *label : {label_status, label_firmware, label_calibration, label_sn})

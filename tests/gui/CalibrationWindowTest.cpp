@@ -232,6 +232,18 @@ TEST(CalibrationWindow, AssistantCalibratesAgainstTheSimulatedBench)
     // correction cannot know it, so S11 keeps a residue too.
     EXPECT_LT(s11, rawS11 / 3);
     EXPECT_LT(s21, rawS21 / 3);
+
+    // A standard measured again with the manual buttons: the calibration is no longer the
+    // assistant's alone and must not say so. Declining the question changes nothing.
+    bench.sweep(QStringLiteral("load"));
+    bench.answers.answer[QStringLiteral("Are you sure?")] = QMessageBox::Cancel;
+    bench.window->manual_save(Standard::Load);
+    EXPECT_EQ(bench.window->workingCalibration().source, "Calibration assistant");
+    bench.answers.answer[QStringLiteral("Are you sure?")] = QMessageBox::Yes;
+    bench.window->manual_save(Standard::Load);
+    bench.window->calculate();
+    EXPECT_EQ(bench.window->calibration_source_label->text(), "Manual");
+    EXPECT_EQ(bench.session.currentCalibration()->source, "Manual");
 }
 
 TEST(CalibrationWindow, NonIdealOpenEnteredInTheStandardsIsCorrectedOut)

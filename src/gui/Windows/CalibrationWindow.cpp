@@ -297,8 +297,12 @@ bool CalibrationWindow::checkExpertUser()
 
 void CalibrationWindow::manual_save(Standard standard)
 {
-    if (checkExpertUser())
+    // A standard measured by hand makes this a manual calibration, whoever began it (the
+    // assistant, a file): the source must not claim the readings came from there.
+    if (checkExpertUser()) {
+        calibration.source = QStringLiteral("Manual");
         cal_save(standard);
+    }
 }
 
 void CalibrationWindow::cal_save(Standard standard)

@@ -43,12 +43,23 @@ public:
     }
 };
 
-void fill(QComboBox *list, std::vector<int> values)
+// Each entry shows the value and its unit; its data is the bare value.
+void fill(QComboBox *list, std::vector<int> values, const QString &unit = QString())
 {
     std::sort(values.begin(), values.end());
     list->clear();
     for (int value : values)
-        list->addItem(QString::number(value), value);
+        list->addItem(QString::number(value) + unit, value);
+}
+
+const QString HZ = QStringLiteral(" Hz");
+
+// The firmware starts its reply with the word the row's label already shows
+// ("calibration: none"); the rest is kept as sent.
+QString calibrationState(const QString &reply)
+{
+    static const QString word = QStringLiteral("calibration:");
+    return reply.startsWith(word, Qt::CaseInsensitive) ? reply.mid(word.size()).trimmed() : reply;
 }
 }  // namespace
 
@@ -134,7 +145,7 @@ QWidget *DeviceSettingsWindow::buildSettings(QSettings &settings)
 
     bandwidth = new QComboBox(box);
     const int current = vna ? vna->bandwidth.load() : VNA::DEFAULT_BANDWIDTH;
-    bandwidth->addItem(QString::number(current), current);
+    bandwidth->addItem(QString::number(current) + HZ, current);
     form->addRow(QStringLiteral("Bandwidth"), bandwidth);
     return box;
 }
@@ -180,7 +191,7 @@ void DeviceSettingsWindow::updateFields()
         label_calibration->setText(QStringLiteral("(Sweep running)"));
     } else {
         try {
-            label_calibration->setText(vna->getCalibration());
+            label_calibration->setText(calibrationState(vna->getCalibration()));
         } catch (const std::exception &error) {
             logger().warning("Reading the calibration status failed: %s", error.what());
             label_calibration->setText(QStringLiteral("Unknown"));
@@ -231,7 +242,7 @@ void DeviceSettingsWindow::fillBandwidths()
         }
     }
     const QSignalBlocker quiet(bandwidth);
-    fill(bandwidth, choices);
+    fill(bandwidth, choices, HZ);
     select(bandwidth, vna->bandwidth.load());
 }
 

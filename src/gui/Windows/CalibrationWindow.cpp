@@ -237,7 +237,10 @@ QWidget *CalibrationWindow::buildRightColumn()
         box->setObjectName(QLatin1String(group.name));
         layout->addWidget(box);
     }
+    // Sets of standard values: of no use while the ideal values are used.
     auto *saved = new QGroupBox(QStringLiteral("Saved settings"), standards);
+    saved->setObjectName(QStringLiteral("saved_settings"));
+    saved->setEnabled(false);
     auto *savedLayout = new QHBoxLayout(saved);
     cal_standard_save_selector = new QComboBox(saved);
     btn_standard_load = new QPushButton(QStringLiteral("Load"), saved);
@@ -482,6 +485,8 @@ void CalibrationWindow::idealCheckboxChanged()
     for (const ModelGroup &group : modelGroups())
         if (auto *box = findChild<QGroupBox *>(QLatin1String(group.name)))
             box->setEnabled(custom);
+    if (auto *saved = findChild<QGroupBox *>(QStringLiteral("saved_settings")))
+        saved->setEnabled(custom);
 }
 
 void CalibrationWindow::listCalibrationStandards()
@@ -496,7 +501,8 @@ void CalibrationWindow::listCalibrationStandards()
     }
     settings.endArray();
     cal_standard_save_selector->addItem(QStringLiteral("New"), -1);
-    cal_standard_save_selector->setCurrentText(QStringLiteral("New"));
+    // By its data: a saved set may be called "New" as well.
+    cal_standard_save_selector->setCurrentIndex(cal_standard_save_selector->findData(-1));
 }
 
 void CalibrationWindow::saveCalibrationStandard()

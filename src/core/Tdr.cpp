@@ -136,15 +136,16 @@ TdrStatus TdrTransform::compute(const DataList &s11, double velocityFactor, TdrR
 
 CableLength cableLength(double metres)
 {
-    const double feet = std::floor(metres / tdr::FOOT);
-    return {metres, static_cast<std::int64_t>(feet),
-            roundTo((metres / tdr::FOOT - feet) * tdr::INCHES_PER_FOOT, 1)};
+    // Kept as a double: a length from a custom velocity factor can hold more feet than
+    // any integer type. Adding 0.0 turns a -0.0 into 0.
+    const double feet = std::floor(metres / tdr::FOOT) + 0.0;
+    return {metres, feet, roundTo((metres / tdr::FOOT - feet) * tdr::INCHES_PER_FOOT, 1)};
 }
 
 std::string cableLengthText(double metres)
 {
     const CableLength length = cableLength(metres);
-    return decimalText(length.metres) + "m (" + wholeText(length.feet) + "ft " + decimalText(length.inches) +
+    return decimalText(length.metres) + "m (" + fixedText(length.feet, 0) + "ft " + decimalText(length.inches) +
            "in)";
 }
 

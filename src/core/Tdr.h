@@ -57,10 +57,11 @@ private:
 };
 
 // The cable length in both unit systems: feet are whole, the inches remainder is rounded
-// to one decimal and never carried into the feet (it can read 12.0).
+// to one decimal and never carried into the feet (it can read 12.0). The feet are a whole
+// double, exact for any finite length; a non-finite length gives non-finite feet.
 struct CableLength {
     double metres = 0.0;
-    std::int64_t feet = 0;
+    double feet = 0.0;
     double inches = 0.0;
 };
 CableLength cableLength(double metres);

@@ -19,6 +19,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QGroupBox>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -232,6 +233,18 @@ TEST(CalibrationWindow, AssistantCalibratesAgainstTheSimulatedBench)
     // correction cannot know it, so S11 keeps a residue too.
     EXPECT_LT(s11, rawS11 / 3);
     EXPECT_LT(s21, rawS21 / 3);
+
+    // A standard measured again with the manual buttons: the calibration is no longer the
+    // assistant's alone and must not say so. Declining the question changes nothing.
+    bench.sweep(QStringLiteral("load"));
+    bench.answers.answer[QStringLiteral("Are you sure?")] = QMessageBox::Cancel;
+    bench.window->manual_save(Standard::Load);
+    EXPECT_EQ(bench.window->workingCalibration().source, "Calibration assistant");
+    bench.answers.answer[QStringLiteral("Are you sure?")] = QMessageBox::Yes;
+    bench.window->manual_save(Standard::Load);
+    bench.window->calculate();
+    EXPECT_EQ(bench.window->calibration_source_label->text(), "Manual");
+    EXPECT_EQ(bench.session.currentCalibration()->source, "Manual");
 }
 
 TEST(CalibrationWindow, NonIdealOpenEnteredInTheStandardsIsCorrectedOut)
@@ -499,6 +512,61 @@ TEST(CalibrationWindow, NamedStandardSets)
     w.loadCalibrationStandard();
     w.deleteCalibrationStandard();
     EXPECT_EQ(w.parameter_boxes["LoadR"]->text(), "3");
+}
+
+// A saved set may be named "New" like the entry for a new set: the two stay apart.
+TEST(CalibrationWindow, StandardSetNamedNewIsNotTakenForTheNewEntry)
+{
+    CalBench bench(false);
+    CalibrationWindow &w = *bench.window;
+    bench.answers.typed = {QString("New")};
+    w.parameter_boxes["OpenC0"]->setText("42");
+    w.saveCalibrationStandard();
+    ASSERT_EQ(w.cal_standard_save_selector->count(), 2);
+
+    // Listed afresh, as when the window opens: the entry for a new set is chosen.
+    w.listCalibrationStandards();
+    EXPECT_EQ(w.cal_standard_save_selector->currentIndex(), 1);
+    EXPECT_EQ(w.cal_standard_save_selector->currentData().toInt(), -1);
+
+    // Save asks for a name and adds a set; delete and load leave the saved "New" alone.
+    bench.answers.typed = {QString("kit B")};
+    w.parameter_boxes["OpenC0"]->setText("7");
+    w.saveCalibrationStandard();
+    EXPECT_TRUE(bench.answers.typed.empty()) << "no name was asked";
+    w.listCalibrationStandards();
+    w.deleteCalibrationStandard();
+    w.loadCalibrationStandard();
+    EXPECT_EQ(w.parameter_boxes["OpenC0"]->text(), "7");
+    ASSERT_EQ(bench.settings.beginReadArray("CalibrationStandards"), 2);
+    bench.settings.setArrayIndex(0);
+    EXPECT_EQ(bench.settings.value("Name").toString(), "New");
+    EXPECT_EQ(bench.settings.value("OpenC0").toString(), "42");
+    bench.settings.setArrayIndex(1);
+    EXPECT_EQ(bench.settings.value("Name").toString(), "kit B");
+    EXPECT_EQ(bench.settings.value("OpenC0").toString(), "7");
+    bench.settings.endArray();
+}
+
+// With the ideal values in use, nothing about the standards' values can be changed,
+// saved sets included.
+TEST(CalibrationWindow, IdealValuesDisableTheSavedSetsWithTheModels)
+{
+    CalBench bench(false);
+    CalibrationWindow &w = *bench.window;
+    QGroupBox *saved = nullptr;
+    for (QGroupBox *box : w.findChildren<QGroupBox *>())
+        if (box->title() == "Saved settings")
+            saved = box;
+    ASSERT_NE(saved, nullptr);
+    QWidget *openModel = w.parameter_boxes["OpenC0"]->parentWidget();
+    ASSERT_TRUE(w.use_ideal_values->isChecked());
+    for (bool ideal : {true, false, true}) {
+        w.use_ideal_values->setChecked(ideal);
+        EXPECT_EQ(saved->isEnabled(), !ideal) << ideal;
+        EXPECT_EQ(openModel->isEnabled(), !ideal) << ideal;
+        EXPECT_EQ(w.btn_standard_save->isEnabled(), !ideal) << ideal;
+    }
 }
 
 TEST(CalibrationWindow, AssistantRefusesWithoutInstrumentAndEndsOnCancel)

@@ -139,7 +139,7 @@ void chooseEntry(QComboBox *list, const QString &text)
     list->setCurrentIndex(index);
 }
 
-const QStringList INDEXED_BANDWIDTHS{"10", "33", "100", "333", "1000", "2000"};
+const QStringList INDEXED_BANDWIDTHS{"10 Hz", "33 Hz", "100 Hz", "333 Hz", "1000 Hz", "2000 Hz"};
 
 }  // namespace
 
@@ -155,7 +155,7 @@ TEST(DeviceSettings, BeforeAnyInstrumentEveryFieldSaysNotConnected)
     EXPECT_FALSE(w.btnCaptureScreenshot->isEnabled());
     EXPECT_FALSE(w.validateInputCheckBox->isChecked());
     EXPECT_EQ(entries(w.datapoints), QStringList{"101"});
-    EXPECT_EQ(entries(w.bandwidth), QStringList{"1000"});
+    EXPECT_EQ(entries(w.bandwidth), QStringList{"1000 Hz"});
     EXPECT_EQ(w.custom_points_Eidt->text(), "101");
     EXPECT_FALSE(w.custom_points_Eidt->isEnabled());
     const auto *limits = qobject_cast<const QIntValidator *>(w.custom_points_Eidt->validator());
@@ -171,7 +171,7 @@ TEST(DeviceSettings, BeforeAnyInstrumentEveryFieldSaysNotConnected)
 
 TEST(DeviceSettings, EveryModelShowsItsStatusPointsAndBandwidths)
 {
-    const QStringList listed{"10", "33", "100", "333", "1000", "2000"};
+    const QStringList listed{"10 Hz", "33 Hz", "100 Hz", "333 Hz", "1000 Hz", "2000 Hz"};
     const struct {
         const char *model, *firmware;
         const char *status, *firmwareText, *calibration, *sn;
@@ -184,61 +184,61 @@ TEST(DeviceSettings, EveryModelShowsItsStatusPointsAndBandwidths)
          "",
          "Connected to Tavrin.",
          "Tavrin v0.7.1",
-         "calibration: none",
+         "none",
          "SIM-TAVRIN-0.7.1",
          {"11", "51", "101"},
          listed,
-         "2000",
+         "2000 Hz",
          true},
         {"Tavrin-K",
          "",
          "Connected to Tavrin-K.",
          "Tavrin-K v0.7.1",
-         "calibration: none",
+         "none",
          "SIM-TAVRIN-K-0.7.1",
          {"11", "51", "101"},
          listed,
-         "2000",
+         "2000 Hz",
          true},
         {"Tavrin-K9",
          "",
          "Connected to Tavrin-K9.",
          "Tavrin-K9 v0.7.1",
-         "calibration: none",
+         "none",
          "SIM-TAVRIN-K9-0.7.1",
          {"11", "51", "101", "201"},
          INDEXED_BANDWIDTHS,
-         "2000",
+         "2000 Hz",
          true},
         {"Tavrin-M",
          "",
          "Connected to Tavrin-M.",
          "Tavrin-M v0.7.1",
-         "calibration: none",
+         "none",
          "SIM-TAVRIN-M-0.7.1",
          {"11", "51", "101"},
          listed,
-         "2000",
+         "2000 Hz",
          true},
         {"Tavrin-M_R3",
          "",
          "Connected to Tavrin-M_R3.",
          "Tavrin-M_R3 v0.7.1",
-         "calibration: none",
+         "none",
          "SIM-TAVRIN-M_R3-0.7.1",
          {"11", "51", "101", "151", "201"},
          INDEXED_BANDWIDTHS,
-         "2000",
+         "2000 Hz",
          true},
         {"Ombra",
          "",
          "Connected to Ombra.",
          "Ombra v1.0.3",
-         "calibration: none",
+         "none",
          "SIM-OMBRA-1.0.3",
          {"11", "51", "101"},
          listed,
-         "2000",
+         "2000 Hz",
          false},
         {"Tavrin-R3",
          "",
@@ -248,7 +248,7 @@ TEST(DeviceSettings, EveryModelShowsItsStatusPointsAndBandwidths)
          "NOT SUPORT",
          {"11", "51", "101", "201", "301", "501", "1023"},
          {},
-         "1000",
+         "1000 Hz",
          false},
         // The old firmware's extra first point leaves one point less for the largest count.
         {"Tavrin-R3",
@@ -259,7 +259,7 @@ TEST(DeviceSettings, EveryModelShowsItsStatusPointsAndBandwidths)
          "NOT SUPORT",
          {"11", "51", "101", "201", "301", "501", "1021"},
          {},
-         "1000",
+         "1000 Hz",
          false},
     };
     for (const auto &c : cases) {
@@ -291,6 +291,9 @@ TEST(DeviceSettings, EveryModelShowsItsStatusPointsAndBandwidths)
             EXPECT_EQ(entries(w.bandwidth), c.bandwidths);
         }
         EXPECT_EQ(w.bandwidth->currentText(), c.selectedBandwidth);
+        // The unit is for the eye; the data the instrument is sent stays in Hz.
+        for (int i = 0; i < w.bandwidth->count(); ++i)
+            EXPECT_EQ(w.bandwidth->itemData(i).toString() + " Hz", w.bandwidth->itemText(i));
         // Refilling the lists selected the instrument's values again and set nothing.
         EXPECT_FALSE(bench.sent().contains("bandwidth "));
         EXPECT_EQ(bench.vna()->datapoints, 101);
@@ -364,13 +367,50 @@ TEST(DeviceSettings, CustomPointsAreKeptWithinTheLimits)
     EXPECT_EQ(bench.vna()->datapoints, 101);
 }
 
+// The window exists before any instrument: the field learns the limits of each driver
+// connected later, up to the 201 points of the largest Tavrin-M.
+TEST(DeviceSettings, CustomPointsFollowTheLimitsOfTheConnectedDriver)
+{
+    DeviceBench bench;
+    DeviceSettingsWindow &w = *bench.window;
+    const auto *limits = qobject_cast<const QIntValidator *>(w.custom_points_Eidt->validator());
+    ASSERT_NE(limits, nullptr);
+    ASSERT_EQ(limits->top(), 101);
+
+    bench.connect("Tavrin-M_R3");
+    EXPECT_EQ(limits->bottom(), 11);
+    EXPECT_EQ(limits->top(), 201) << "known from the connection, before the window opens";
+    w.show();
+    w.custom_points_checkBox->click();
+    w.custom_points_Eidt->clear();
+    QTest::keyClicks(w.custom_points_Eidt, "201");
+    EXPECT_EQ(w.custom_points_Eidt->text(), "201");
+    EXPECT_EQ(bench.vna()->datapoints, 201);
+    EXPECT_EQ(bench.sweepPoints(), 201);
+    w.custom_points_Eidt->clear();
+    QTest::keyClicks(w.custom_points_Eidt, "150");
+    EXPECT_EQ(bench.vna()->datapoints, 150);
+    w.custom_points_Eidt->clear();
+    QTest::keyClicks(w.custom_points_Eidt, "202");
+    EXPECT_EQ(w.custom_points_Eidt->text(), "20");
+    EXPECT_EQ(bench.vna()->datapoints, 20);
+
+    // The next instrument's driver allows 101 again.
+    bench.session.disconnect();
+    bench.connect("Tavrin-K9");
+    EXPECT_EQ(limits->top(), 101);
+    w.custom_points_Eidt->clear();
+    QTest::keyClicks(w.custom_points_Eidt, "150");
+    EXPECT_EQ(w.custom_points_Eidt->text(), "15");
+}
+
 TEST(DeviceSettings, WhileASweepRunsTheInstrumentIsLeftAlone)
 {
     DeviceBench bench;
     bench.connect("Tavrin");
     DeviceSettingsWindow &w = *bench.window;
     w.show();
-    ASSERT_EQ(w.label_calibration->text(), "calibration: none");
+    ASSERT_EQ(w.label_calibration->text(), "none");
     bench.sent();
 
     // Opened again while the sweep runs.
@@ -381,7 +421,7 @@ TEST(DeviceSettings, WhileASweepRunsTheInstrumentIsLeftAlone)
     EXPECT_EQ(w.label_status->text(), "Connected to Tavrin.");
     EXPECT_EQ(entries(w.datapoints), (QStringList{"11", "51", "101"}));
     // The listed firmware's choices would need a query: only the current one is shown.
-    EXPECT_EQ(entries(w.bandwidth), QStringList{"2000"});
+    EXPECT_EQ(entries(w.bandwidth), QStringList{"2000 Hz"});
 
     chooseEntry(w.datapoints, "51");
     EXPECT_EQ(bench.vna()->datapoints, 101);
@@ -396,8 +436,8 @@ TEST(DeviceSettings, WhileASweepRunsTheInstrumentIsLeftAlone)
 
     bench.session.worker().running = false;
     w.btnRefresh->click();
-    EXPECT_EQ(w.label_calibration->text(), "calibration: none");
-    EXPECT_EQ(entries(w.bandwidth), (QStringList{"10", "33", "100", "333", "1000", "2000"}));
+    EXPECT_EQ(w.label_calibration->text(), "none");
+    EXPECT_EQ(entries(w.bandwidth), INDEXED_BANDWIDTHS);
 }
 
 TEST(DeviceSettings, BandwidthChoicesReachTheInstrument)
@@ -418,7 +458,7 @@ TEST(DeviceSettings, BandwidthChoicesReachTheInstrument)
         bench.window->show();
         bench.sent();
         test::LogCapture log;
-        chooseEntry(bench.window->bandwidth, c.chosen);
+        chooseEntry(bench.window->bandwidth, QString(c.chosen) + " Hz");
         EXPECT_EQ(bench.vna()->bandwidth, QString(c.chosen).toInt());
         EXPECT_TRUE(bench.sent().contains(c.command));
         EXPECT_TRUE(log.contains(Level::Debug, std::string("Bandwidth: ") + c.chosen));
@@ -440,10 +480,10 @@ TEST(DeviceSettings, ARefusedBandwidthIsReportedAndTheOldOneKept)
     DeviceSettingsWindow &w = *bench.window;
     w.show();
     ASSERT_TRUE(w.bandwidth->isEnabled());
-    ASSERT_EQ(w.bandwidth->currentText(), "1000");
-    chooseEntry(w.bandwidth, "100");
+    ASSERT_EQ(w.bandwidth->currentText(), "1000 Hz");
+    chooseEntry(w.bandwidth, "100 Hz");
     EXPECT_EQ(vna->bandwidth, 1000);
-    EXPECT_EQ(w.bandwidth->currentText(), "1000");
+    EXPECT_EQ(w.bandwidth->currentText(), "1000 Hz");
     ASSERT_EQ(bench.answers.warnings.size(), 1u);
     EXPECT_EQ(bench.answers.warnings[0].first, "Bandwidth");
     EXPECT_TRUE(bench.answers.warnings[0].second.startsWith(
@@ -451,7 +491,7 @@ TEST(DeviceSettings, ARefusedBandwidthIsReportedAndTheOldOneKept)
         << bench.answers.warnings[0].second.toStdString();
     // The link still works.
     w.btnRefresh->click();
-    EXPECT_EQ(w.label_calibration->text(), "calibration: none");
+    EXPECT_EQ(w.label_calibration->text(), "none");
 }
 
 TEST(DeviceSettings, ValidationSwitchReachesTheDriverAndTheStore)

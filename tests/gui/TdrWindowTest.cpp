@@ -134,6 +134,34 @@ TEST(TdrWindow, ComputesAndFollowsTheVelocityFactor)
     EXPECT_NEAR(rig.roundTrip(), span(0.735), 1e-9);
 }
 
+// The number reader accepts these, but none is a velocity factor: like "0.7x" they leave
+// the last result alone and compute nothing.
+TEST(TdrWindow, RefusesVelocityFactorsNoCableHas)
+{
+    WindowRig rig;
+    QSignalSpy updated(rig.window.get(), &TDRWindow::updated);
+    rig.s11 = shareData(cableSweep());
+    rig.window->updateTDR();
+    rig.select(QStringLiteral("Custom"));
+    rig.window->tdr_velocity_input->setText(QStringLiteral("0.5"));
+    ASSERT_NEAR(rig.roundTrip(), span(0.5), 1e-9);
+    const QString before = rig.window->tdr_result_label->text();
+    ASSERT_FALSE(before.isEmpty());
+    const double length = rig.window->results().result().length;
+
+    for (const char *text : {"nan", "inf", "-inf", "0", "-0.5", " inf "}) {
+        const int updates = updated.count();
+        const int refreshes = rig.refreshes;
+        rig.window->tdr_velocity_input->setText(QString::fromLatin1(text));
+        EXPECT_EQ(rig.refreshes, refreshes + 1) << text;  // it was looked at
+        EXPECT_EQ(updated.count(), updates) << text;
+        EXPECT_NEAR(rig.roundTrip(), span(0.5), 1e-9) << text;
+        EXPECT_EQ(rig.window->results().result().length, length) << text;
+        EXPECT_EQ(rig.window->tdr_result_label->text(), before) << text;
+        rig.window->tdr_velocity_input->setText(QStringLiteral("0.5"));
+    }
+}
+
 TEST(TdrWindow, StopsWithoutDataOrSpan)
 {
     WindowRig rig;

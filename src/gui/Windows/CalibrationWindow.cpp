@@ -216,7 +216,10 @@ QWidget *CalibrationWindow::buildRightColumn()
         box->setObjectName(QLatin1String(group.name));
         layout->addWidget(box);
     }
+    // Sets of standard values: of no use while the ideal values are used.
     auto *saved = new QGroupBox(QStringLiteral("Saved settings"), standards);
+    saved->setObjectName(QStringLiteral("saved_settings"));
+    saved->setEnabled(false);
     auto *savedLayout = new QHBoxLayout(saved);
     cal_standard_save_selector = new QComboBox(saved);
     btn_standard_load = new QPushButton(QStringLiteral("Load"), saved);
@@ -276,8 +279,12 @@ bool CalibrationWindow::checkExpertUser()
 
 void CalibrationWindow::manual_save(Standard standard)
 {
-    if (checkExpertUser())
+    // A standard measured by hand makes this a manual calibration, whoever began it (the
+    // assistant, a file): the source must not claim the readings came from there.
+    if (checkExpertUser()) {
+        calibration.source = QStringLiteral("Manual");
         cal_save(standard);
+    }
 }
 
 void CalibrationWindow::cal_save(Standard standard)
@@ -457,6 +464,8 @@ void CalibrationWindow::idealCheckboxChanged()
     for (const ModelGroup &group : modelGroups())
         if (auto *box = findChild<QGroupBox *>(QLatin1String(group.name)))
             box->setEnabled(custom);
+    if (auto *saved = findChild<QGroupBox *>(QStringLiteral("saved_settings")))
+        saved->setEnabled(custom);
 }
 
 void CalibrationWindow::listCalibrationStandards()
@@ -471,7 +480,8 @@ void CalibrationWindow::listCalibrationStandards()
     }
     settings.endArray();
     cal_standard_save_selector->addItem(QStringLiteral("New"), -1);
-    cal_standard_save_selector->setCurrentText(QStringLiteral("New"));
+    // By its data: a saved set may be called "New" as well.
+    cal_standard_save_selector->setCurrentIndex(cal_standard_save_selector->findData(-1));
 }
 
 void CalibrationWindow::saveCalibrationStandard()

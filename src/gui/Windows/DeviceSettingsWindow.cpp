@@ -43,12 +43,23 @@ public:
     }
 };
 
-void fill(QComboBox *list, std::vector<int> values)
+// Each entry shows the value and its unit; its data is the bare value.
+void fill(QComboBox *list, std::vector<int> values, const QString &unit = QString())
 {
     std::sort(values.begin(), values.end());
     list->clear();
     for (int value : values)
-        list->addItem(QString::number(value), value);
+        list->addItem(QString::number(value) + unit, value);
+}
+
+const QString HZ = QStringLiteral(" Hz");
+
+// The firmware starts its reply with the word the row's label already shows
+// ("calibration: none"); the rest is kept as sent.
+QString calibrationState(const QString &reply)
+{
+    static const QString word = QStringLiteral("calibration:");
+    return reply.startsWith(word, Qt::CaseInsensitive) ? reply.mid(word.size()).trimmed() : reply;
 }
 }  // namespace
 
@@ -81,6 +92,7 @@ DeviceSettingsWindow::DeviceSettingsWindow(SweepSession &session, QSettings &set
     connect(custom_points_checkBox, &QCheckBox::toggled, this, &DeviceSettingsWindow::customPoint_check);
     connect(custom_points_Eidt, &QLineEdit::textEdited, this, &DeviceSettingsWindow::updatecustomPoint);
     connect(bandwidth, &QComboBox::currentIndexChanged, this, &DeviceSettingsWindow::updateBandwidth);
+    connect(&session_, &SweepSession::connectionChanged, this, &DeviceSettingsWindow::applyPointLimits);
 }
 
 QWidget *DeviceSettingsWindow::buildStatus()
@@ -121,19 +133,28 @@ QWidget *DeviceSettingsWindow::buildSettings(QSettings &settings)
 
     custom_points_checkBox = new QCheckBox(QStringLiteral("custom points"), box);
     custom_points_Eidt = new QLineEdit(QStringLiteral("101"), box);
-    // The limits of the driver present now; the instrument's own limits apply again when
-    // a typed count is taken over.
-    custom_points_Eidt->setValidator(new PointCountValidator(
-        vna ? vna->sweep_points_min : VNA::DEFAULT_SWEEP_POINTS_MIN,
-        vna ? vna->sweep_points_max : VNA::DEFAULT_SWEEP_POINTS_MAX, custom_points_Eidt));
+    // The window is usually built before any instrument is connected: the limits follow
+    // the driver on each connection and opening (applyPointLimits), and the instrument's
+    // own limits apply again when a typed count is taken over.
+    pointLimits_ = new PointCountValidator(VNA::DEFAULT_SWEEP_POINTS_MIN, VNA::DEFAULT_SWEEP_POINTS_MAX,
+                                           custom_points_Eidt);
+    custom_points_Eidt->setValidator(pointLimits_);
+    applyPointLimits();
     custom_points_Eidt->setDisabled(true);
     form->addRow(custom_points_checkBox, custom_points_Eidt);
 
     bandwidth = new QComboBox(box);
     const int current = vna ? vna->bandwidth.load() : VNA::DEFAULT_BANDWIDTH;
-    bandwidth->addItem(QString::number(current), current);
+    bandwidth->addItem(QString::number(current) + HZ, current);
     form->addRow(QStringLiteral("Bandwidth"), bandwidth);
     return box;
+}
+
+void DeviceSettingsWindow::applyPointLimits()
+{
+    const std::shared_ptr<VNA> vna = session_.currentVNA();
+    pointLimits_->setRange(vna ? vna->sweep_points_min : VNA::DEFAULT_SWEEP_POINTS_MIN,
+                           vna ? vna->sweep_points_max : VNA::DEFAULT_SWEEP_POINTS_MAX);
 }
 
 void DeviceSettingsWindow::setVisible(bool visible)
@@ -155,6 +176,7 @@ void DeviceSettingsWindow::keyPressEvent(QKeyEvent *event)
 
 void DeviceSettingsWindow::updateFields()
 {
+    applyPointLimits();
     const std::shared_ptr<VNA> vna = session_.currentVNA();
     if (!vna || !vna->connected()) {
         for (QLabel *label : {label_status, label_firmware, label_calibration, label_sn})
@@ -169,7 +191,7 @@ void DeviceSettingsWindow::updateFields()
         label_calibration->setText(QStringLiteral("(Sweep running)"));
     } else {
         try {
-            label_calibration->setText(vna->getCalibration());
+            label_calibration->setText(calibrationState(vna->getCalibration()));
         } catch (const std::exception &error) {
             logger().warning("Reading the calibration status failed: %s", error.what());
             label_calibration->setText(QStringLiteral("Unknown"));
@@ -220,7 +242,7 @@ void DeviceSettingsWindow::fillBandwidths()
         }
     }
     const QSignalBlocker quiet(bandwidth);
-    fill(bandwidth, choices);
+    fill(bandwidth, choices, HZ);
     select(bandwidth, vna->bandwidth.load());
 }
 

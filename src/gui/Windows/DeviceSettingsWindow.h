@@ -16,6 +16,7 @@
 
 #include <functional>
 
+class QIntValidator;
 class QSettings;
 
 namespace wavelore {
@@ -56,6 +57,8 @@ public:
     void updateBandwidth(int i);
     void customPoint_check(bool checked);
     void updatecustomPoint(const QString &text);
+    // The custom points field takes the counts the current driver allows.
+    void applyPointLimits();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -73,6 +76,7 @@ private:
     QSettings &settings_;
     std::function<void()> stepSizeChanged_;
     Dialogs dialogs_;
+    QIntValidator *pointLimits_ = nullptr;
 };
 
 }  // namespace wavelore

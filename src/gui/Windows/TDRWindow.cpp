@@ -9,6 +9,8 @@
 #include <QFormLayout>
 #include <QKeyEvent>
 
+#include <cmath>
+
 namespace wavelore {
 
 namespace {
@@ -124,11 +126,14 @@ void TDRWindow::updateTDR()
         tdr_velocity_input->setText(QString::fromStdString(decimalText(selected)));
     }
 
+    // The number reader takes "nan" and "inf" too; neither they nor a factor of zero or
+    // less describe a cable, so they are refused like any other text that is no number.
     double velocityFactor = 0.0;
     const QByteArray text = tdr_velocity_input->text().toUtf8();
     if (!scan::toDouble(
             scan::trimmed(std::string_view(text.constData(), static_cast<std::size_t>(text.size()))),
-            velocityFactor))
+            velocityFactor) ||
+        !std::isfinite(velocityFactor) || velocityFactor <= 0.0)
         return;
 
     const TdrStatus status = tdr_.compute(*s11, velocityFactor);

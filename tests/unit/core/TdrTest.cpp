@@ -204,6 +204,9 @@ TEST(Tdr, LengthTexts)
         // A remainder that rounds up stays in the inches rather than making another foot.
         {0.609, "0.609m (1ft 12.0in)", "0.609 m"},
         {98.9, "98.9m (324ft 5.7in)", "98.9 m"},
+        // More feet than a 64-bit integer holds: the exact whole count, no wrap or clamp.
+        {1e20, "1e+20m (328083989501312303104ft 0.0in)", "1e+20 m"},
+        {-1e20, "-1e+20m (-328083989501312303104ft 0.0in)", "-1e+20 m"},
     };
     for (const auto &c : cases) {
         EXPECT_EQ(cableLengthText(c.metres), c.text) << c.metres;

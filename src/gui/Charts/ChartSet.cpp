@@ -1,10 +1,10 @@
 #include "gui/Charts/ChartSet.h"
 
-#include "sweep/SweepSession.h"
 #include "core/Logging.h"
 #include "gui/Charts/Chart.h"
 #include "gui/Charts/Registry.h"
 #include "gui/Charts/TDR.h"
+#include "sweep/SweepSession.h"
 
 #include <QWidget>
 

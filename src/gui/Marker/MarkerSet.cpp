@@ -1,10 +1,10 @@
 #include "gui/Marker/MarkerSet.h"
 
-#include "sweep/SweepSession.h"
 #include "core/Errors.h"
 #include "core/Logging.h"
 #include "gui/Marker/Widget.h"
 #include "gui/Settings/StoredValues.h"
+#include "sweep/SweepSession.h"
 
 #include <QFontMetricsF>
 #include <QSettings>

@@ -18,6 +18,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
 #include <future>
 #include <thread>
 
@@ -41,6 +42,13 @@ Sweep sweepOf(int segments)
     return Sweep(1000000, 900000000, POINTS, segments, std::make_shared<Properties>());
 }
 
+double threadCpuSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 void setPerPoint(benchmark::State &state)
 {
     state.counters["per point"] =
@@ -62,6 +70,7 @@ void BM_WorkerPass(benchmark::State &state)
     session.setVNA(Hardware::get_VNA(iface));
     SweepWorker worker(session);
     double uiSeconds = 0;
+    double taskCpuSeconds = 0;  // written by the task thread, read after join
     std::int64_t frames = 0;
     std::size_t shownPoints = 0;
     for (auto _ : state) {
@@ -69,7 +78,9 @@ void BM_WorkerPass(benchmark::State &state)
         std::promise<void> ended;
         std::future<void> end = ended.get_future();
         std::thread task([&] {
+            const double cpuBefore = threadCpuSeconds();
             worker.run();
+            taskCpuSeconds += threadCpuSeconds() - cpuBefore;
             ended.set_value();
         });
         std::uint64_t shown = session.dataRevision();
@@ -98,6 +109,9 @@ void BM_WorkerPass(benchmark::State &state)
     }
     setPerPoint(state);
     state.counters["ui ms/pass"] = uiSeconds * 1e3 / static_cast<double>(state.iterations());
+    // The task's own processor time: with the simulator's share below, the ratio that
+    // a busy machine does not blur.
+    state.counters["task cpu ms/pass"] = taskCpuSeconds * 1e3 / static_cast<double>(state.iterations());
     state.counters["frames/pass"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
 }
 

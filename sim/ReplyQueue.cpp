@@ -37,7 +37,13 @@ QByteArray ReplyQueue::takeDue(qsizetype max)
         if (front.due > now_ || front.hangUp)
             break;
         const qsizetype n = std::min(max - out.size(), front.bytes.size());
-        out += front.bytes.left(n);
+        if (out.isEmpty() && n == front.bytes.size()) {
+            // A whole reply taken at once (the common case) moves without a copy.
+            out = std::move(front.bytes);
+            chunks_.pop_front();
+            continue;
+        }
+        out += QByteArrayView(front.bytes).first(n);
         front.bytes.remove(0, n);
         if (front.bytes.isEmpty())
             chunks_.pop_front();

@@ -288,10 +288,20 @@ bool SweepSession::showMeasured(bool corrected)
     return true;
 }
 
+QString SweepSession::stampText() const
+{
+    const qint64 second = QDateTime::currentSecsSinceEpoch();
+    std::scoped_lock lock(stampLock_);
+    if (second != stampSecond_) {
+        stamp_ = QDateTime::fromSecsSinceEpoch(second).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        stampSecond_ = second;
+    }
+    return stamp_;
+}
+
 QString SweepSession::defaultSource() const
 {
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-    QString text = sweep().properties->name() + " " + stamp;
+    QString text = sweep().properties->name() + " " + stampText();
     qsizetype first = 0;
     while (first < text.size() && text.at(first).isSpace())
         ++first;

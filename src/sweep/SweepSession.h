@@ -168,8 +168,14 @@ private:
     std::shared_ptr<const Calibration> calibration_;
 
     QString defaultSource() const;
+    // The date and time text of defaultSource(), made once a second: formatting it for
+    // every segment cost more than the segment's own bookkeeping.
+    QString stampText() const;
 
     mutable std::mutex sweepLock_;  // guards sweep_
+    mutable std::mutex stampLock_;  // guards the two below
+    mutable qint64 stampSecond_ = -1;
+    mutable QString stamp_;
     Sweep sweep_;
     std::atomic<double> offsetDelay_{0.0};
 

@@ -3,6 +3,7 @@
 #include "app/SimulatorChoice.h"
 #include "core/Logging.h"
 #include "gui/Controls/SimulatedBench.h"
+#include "gui/Windows/CalibrationWindow.h"
 #include "gui/Wavelore.h"
 
 #include <iterator>
@@ -42,6 +43,10 @@ void addBenchGroup(Wavelore &window, std::shared_ptr<sim::DeviceSwitch> bench)
         bench->connect(demoBenchDevice(index));
         log::getLogger().info("Simulated instrument now measures: %s", BENCH_CHOICES[index].label);
     });
+    // The calibration assistant puts each standard it asks for on the bench itself.
+    if (auto *calibration = qobject_cast<CalibrationWindow *>(window.windows.value(QStringLiteral("calibration"))))
+        calibration->setBench({[group](const QString &entry) { group->device_input->setCurrentText(entry); },
+                               [group] { return group->device_input->currentText(); }});
     QWidget *serialGroup = window.serialPortInput()->parentWidget();
     const int at = window.left_column()->indexOf(serialGroup);
     window.left_column()->insertWidget(at < 0 ? -1 : at + 1, group);

@@ -2,6 +2,7 @@
 
 #include "app/MeasureOutput.h"
 #include "core/Calibration.h"
+#include "core/CalibrationRange.h"
 #include "core/FileIO.h"
 #include "core/Logging.h"
 #include "hardware/Interface.h"
@@ -91,6 +92,9 @@ int Run::operator()()
                                             .arg(QDir::toNativeSeparators(options_.calibration),
                                                  QString::fromUtf8(error.what())));
         }
+        const QString outside = calibrationRangeWarning(&*calibration, options_.start, options_.stop);
+        if (!outside.isEmpty())
+            err_ << "wavelore measure: warning: " << outside.toStdString() << std::endl;
     }
 
     std::optional<RunningSimulator> simulator;

@@ -84,13 +84,13 @@ SummaryPicks SummaryPicks::then(const SummaryPicks &later, const DataList &s11, 
             either(maxGain, later.maxGain, s21, gainOf, greater)};
 }
 
-SweepSummary SummaryPicks::summary(const DataList &s11, const DataList &s21) const
+SweepSummary SummaryPicks::summary(const DataList &s11, const DataList &s21, bool returnLossPositive) const
 {
     SweepSummary out;
     if (minVswr) {
         const Datapoint &best = s11[*minVswr];
         out.minVswr = at(format_vswr(best.vswr()), best);
-        out.returnLoss = format_gain(best.gain());
+        out.returnLoss = format_gain(best.gain(), returnLossPositive);
     }
     if (minGain && maxGain) {
         const Datapoint &weakest = s21[*minGain];

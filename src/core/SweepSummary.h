@@ -34,7 +34,8 @@ struct SummaryPicks {
     // The picks over two stretches, this one lying before later; the same as picking
     // over both at once.
     SummaryPicks then(const SummaryPicks &later, const DataList &s11, const DataList &s21) const;
-    SweepSummary summary(const DataList &s11, const DataList &s21) const;
+    // returnLossPositive: the return loss as a positive number, as the markers show it.
+    SweepSummary summary(const DataList &s11, const DataList &s21, bool returnLossPositive = false) const;
 };
 
 }  // namespace wavelore

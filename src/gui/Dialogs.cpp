@@ -63,6 +63,9 @@ Dialogs Dialogs::standard()
                      QMessageBox::StandardButtons buttons, QMessageBox::StandardButton defaultButton) {
         QMessageBox box(icon, title, text, buttons, parent);
         box.setDefaultButton(defaultButton);
+        // Blocks only the window that asks: the rest of the program stays usable meanwhile.
+        if (parent)
+            box.setWindowModality(Qt::WindowModal);
         return static_cast<QMessageBox::StandardButton>(box.exec());
     };
     dialogs.information = [](QWidget *parent, const QString &title, const QString &text) {

@@ -38,6 +38,7 @@ class Chart;
 class ChartGrid;
 class ChartSet;
 class SummaryPanel;
+class CalibrationStatus;
 class SweepControl;
 class TDRWindow;
 class Marker;
@@ -121,6 +122,7 @@ public:
 
     // Summary read-outs under the marker column.
     SummaryPanel *summary() const { return summary_; }
+    CalibrationStatus *calibrationStatus() const { return calibrationStatus_; }
     QLabel *s11_min_swr_label() const;
     QLabel *s11_min_rl_label() const;
     QLabel *s21_min_gain_label() const;
@@ -184,6 +186,7 @@ private:
     std::unique_ptr<ChartGrid> chartGrid_;
     QLabel *tdr_result_label_ = nullptr;
     SummaryPanel *summary_ = nullptr;
+    CalibrationStatus *calibrationStatus_ = nullptr;
 
     // The logger of every part of the main window.
     static const log::Logger &logger();

@@ -22,6 +22,8 @@ void Wavelore::popoutChart(Chart *original)
 void Wavelore::buildSummary()
 {
     summary_ = new SummaryPanel(session_, marker_frame_);
+    summary_->setReturnLossPositive(markerSet().returnLossPositive());
+    connect(&markerSet(), &MarkerSet::returnLossSignChanged, summary_, &SummaryPanel::setReturnLossPositive);
     marker_column_->addWidget(summary_);
 }
 

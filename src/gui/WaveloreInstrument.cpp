@@ -191,7 +191,7 @@ void Wavelore::sweep_start()
     // One sweep at a time: a second start (a click, a reconnect) is refused by the session.
     if (session_.running() || !session_.vnaConnected())
         return;
-    settings.setValue(SweepControl::KEY_SEGMENTS, sweep_control->get_segments());
+    sweep_control->storeRange(settings);
     logger().debug("Starting worker thread");
     session_.start();
 }

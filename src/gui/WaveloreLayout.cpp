@@ -6,6 +6,7 @@
 #include "gui/ChartGrid.h"
 #include "gui/Charts/Chart.h"
 #include "gui/Charts/ChartSet.h"
+#include "gui/Controls/CalibrationStatus.h"
 #include "gui/Controls/SweepControl.h"
 #include "gui/Windows/AboutWindow.h"
 #include "gui/Windows/AnalysisWindow.h"
@@ -85,6 +86,9 @@ void Wavelore::buildLayout()
             [this] { display_window(QStringLiteral("sweep_settings")); });
     left_column_->addWidget(sweep_control);
     buildMarkers();
+    calibrationStatus_ = new CalibrationStatus(session_, content);
+    calibrationStatus_->setMaximumWidth(sweep_control->maximumWidth());
+    left_column_->addWidget(calibrationStatus_);
     // After the grid and the markers: the display settings fill the one and adjust the other.
     buildWindows();
     buildTdrGroup(left_column_);

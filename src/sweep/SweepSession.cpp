@@ -113,6 +113,7 @@ void SweepSession::openPort(std::shared_ptr<Interface> port)
         interface_->closeExclusively();
     interface_ = std::move(port);
     disconnected_ = false;
+    linkLost_ = false;
     logger().info("Connection %s", interface_->toString());
     interface_->open();
     interface_->setTimeout(Serial::DEFAULT_TIMEOUT);
@@ -245,7 +246,10 @@ void SweepSession::taskFailed()
 {
     if (!runOpen_ || worker_->running.load())
         return;
-    // The task has tried the link again already (recoverLink).
+    // The task has tried the link again already (recoverLink); a link it could not bring
+    // back is closed, so the window shows what is true: not connected.
+    if (linkLost_.exchange(false))
+        disconnect();
     endRun(worker_->error_message());
 }
 
@@ -262,8 +266,9 @@ QString SweepSession::recoverLink(VNA &vna)
         return {};
     } catch (const std::exception &failure) {
         logger().warning("Recovering the link after a sweep error failed: %s", QString::fromUtf8(failure.what()));
-        return QStringLiteral("\n\nThe instrument could not be reached again: %1\nCheck the cable, then "
-                              "disconnect and connect again.")
+        linkLost_ = true;  // the port is closed when the run ends, on the session's thread
+        return QStringLiteral("\n\nThe instrument could not be reached again: %1\nCheck the cable, press "
+                              "\"Rescan\" and connect again.")
             .arg(QString::fromUtf8(failure.what()));
     }
 }

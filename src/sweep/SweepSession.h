@@ -187,6 +187,7 @@ private:
     std::unique_ptr<SweepWorker> worker_;
     bool runOpen_ = false;  // between runStarted and runEnded
     std::atomic<bool> disconnected_{false};  // the user closed the port
+    std::atomic<bool> linkLost_{false};      // the last run could not reach the instrument again
     QTimer refreshTimer_;
     std::uint64_t announcedRevision_ = 0;
 };

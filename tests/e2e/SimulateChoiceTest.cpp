@@ -47,7 +47,7 @@ void expectOutcome(const QString &model, const QString &fault, Outcome expected,
         EXPECT_TRUE(rig.boxes.first().contains(boxText)) << what << ": " << rig.boxes.first().toStdString();
     }
     // The program goes on: the controls answer and the link can be closed.
-    EXPECT_TRUE(w.sweepControl()->btn_start->isEnabled()) << what;
+    EXPECT_EQ(w.sweepControl()->btn_start->isEnabled(), w.session().vnaConnected()) << what;
     w.disconnect_device();
     EXPECT_EQ(w.serialToggleButton()->text(), "Connect to device") << what;
 }

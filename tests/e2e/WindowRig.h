@@ -44,11 +44,16 @@ struct WindowRig {
             QTest::keyClick(edit, Qt::Key_Return);
     }
 
-    // Waits for the sweep task to end and the controls to be back; false on time-out.
+    // Waits for the sweep task to end and the controls to be back (with no instrument
+    // connected, "Sweep" stays off); false on time-out.
     bool sweepDone(int ms = 30000)
     {
         return waitFor(
-            [&] { return !window->worker().running && window->sweepControl()->btn_start->isEnabled(); }, ms);
+            [&] {
+                return !window->worker().running && !window->session().running() &&
+                       window->sweepControl()->btn_start->isEnabled() == window->session().vnaConnected();
+            },
+            ms);
     }
 
     std::unique_ptr<Wavelore> window;

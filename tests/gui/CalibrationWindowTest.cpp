@@ -662,3 +662,62 @@ TEST(CalibrationWindow, DemoModeMainWindowCalibratesFromTheBenchGroup)
         window->grab().save(QDir(QString::fromLocal8Bit(folder)).filePath("calibration-window.png"));
     }
 }
+
+TEST(CalibrationWindow, InDemoModeTheAssistantPutsEachStandardOnTheBenchItself)
+{
+    test::mainSettings().clear();
+    auto dut = std::make_shared<sim::DeviceSwitch>(sim::parseDevice(demoBenchDevice(0)));
+    sim::Config config;
+    config.dut = dut;
+    sim::InProcessLink link(sim::makeInstrument(config));
+    auto port = std::make_shared<Interface>("serial", "Simulated Tavrin");
+    port->port = QStringLiteral("sim");
+    port->setOpener(test::simulatedOpener(link));
+    port->setSleeper(test::simulatedSleeper(link));
+    Wavelore w(nullptr, {port});
+    w.exitProcess = [](int) {};
+    addBenchGroup(w, dut);
+    QComboBox *bench = w.findChild<SimulatedBench *>()->device_input;
+    auto *window = qobject_cast<CalibrationWindow *>(w.windows.value("calibration"));
+    ASSERT_NE(window, nullptr);
+
+    // The user only presses the buttons; the bench is never touched by the test.
+    Answers answers;
+    QStringList benchWhenAsked;
+    const auto seeBench = [&] { benchWhenAsked << bench->currentText(); };
+    for (const char *title : {"Calibrate short", "Calibrate open", "Calibrate load", "Calibrate isolation",
+                              "Calibrate through"})
+        answers.before[title] = seeBench;
+    answers.answer[QStringLiteral("1-port calibration complete")] = QMessageBox::Yes;
+    answers.answer[QStringLiteral("Calibrate complete")] = QMessageBox::Apply;
+    window->setDialogs(answers.dialogs());
+
+    w.serialButtonClick();
+    ASSERT_TRUE(w.session().vnaConnected());
+    ASSERT_TRUE(CalBench::waitFor([&] { return !w.session().running(); }));
+    window->automaticCalibration();
+    ASSERT_TRUE(CalBench::waitFor([&] { return window->nextStep == -1 && !w.session().running(); }));
+    EXPECT_EQ(benchWhenAsked, QStringList({"Short", "Open", "Load", "Load", "Through"}));
+    for (const auto &box : answers.shown)
+        if (box.title == "Calibrate open")
+            EXPECT_TRUE(box.text.contains("The simulated instrument now measures the \"Open\" standard."))
+                << box.text.toStdString();
+    EXPECT_EQ(bench->currentText(), "Demo filter");  // back to the device at the end
+    ASSERT_TRUE(w.calibration()->isCalculated);
+    ASSERT_TRUE(w.calibration()->isValid2Port());
+
+    const auto sweepOf = [&](const char *entry) {
+        bench->setCurrentText(entry);
+        w.sweep_start();
+        EXPECT_TRUE(CalBench::waitFor([&] { return !w.session().running(); }));
+        return w.currentData();
+    };
+    const auto [loadS11, loadS21] = sweepOf("Load");
+    ASSERT_FALSE(loadS11->empty());
+    for (const Datapoint &dp : *loadS11)
+        EXPECT_LT(dp.gain(), -40.0) << dp.freq;
+    const auto [throughS11, throughS21] = sweepOf("Through");
+    ASSERT_FALSE(throughS21->empty());
+    for (const Datapoint &dp : *throughS21)
+        EXPECT_NEAR(dp.gain(), 0.0, 0.05) << dp.freq;
+}

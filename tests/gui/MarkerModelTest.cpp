@@ -161,6 +161,52 @@ TEST(MarkerModel, PositionBeyondAShorterSweepRestartsAtTheFirstSample)
     EXPECT_EQ(marker.frequencyText(), "1MHz");
 }
 
+TEST(MarkerModel, AGivenFrequencyIsFollowedAcrossSweepsOfAnotherRange)
+{
+    // Put by the user at 28.5 MHz on a 1-60 MHz sweep of 591 samples (100 kHz apart).
+    Marker marker;
+    const DataList wide = sweep(591);
+    QObject::connect(&marker, &Marker::updated, [&wide](Marker *moved) { moved->findLocation(wide); });
+    marker.moveTo(28500000);
+    marker.updateLabels(wide, wide);
+    ASSERT_EQ(wide[static_cast<std::size_t>(marker.location)].freq, 28500000);
+
+    struct Case {
+        const char *what;
+        DataList next;
+        bool settled;
+        std::int64_t shownFrequency;  // -1: not placed
+    };
+    const Case cases[] = {
+        // 26-31 MHz in 23.8 kHz steps: the sample nearest to 28.5 MHz, not the old index.
+        {"narrower sweep covering it", sweep(211, 26000000, 23800), true, 26000000 + 105 * 23800},
+        {"sweep above it", sweep(101, 40000000), true, 40000000},
+        {"sweep below it", sweep(101, 1000000), true, 11000000},
+        {"running sweep not there yet", sweep(11, 26000000, 23800), false, -1},
+        {"running sweep that starts above it", sweep(11, 40000000), false, 40000000},
+        {"the same range again", wide, true, 28500000},
+    };
+    for (const Case &c : cases) {
+        marker.resetLabels();
+        marker.updateLabels(c.next, c.next, c.settled);
+        if (c.shownFrequency < 0) {
+            EXPECT_EQ(marker.location, -1) << c.what;
+            EXPECT_EQ(marker.readout("actualfreq"), "") << c.what;
+            continue;
+        }
+        ASSERT_GE(marker.location, 0) << c.what;
+        EXPECT_EQ(c.next[static_cast<std::size_t>(marker.location)].freq, c.shownFrequency) << c.what;
+        EXPECT_FALSE(marker.readout("actualfreq").isEmpty()) << c.what;
+        EXPECT_EQ(marker.freq, 28500000) << c.what;  // the given frequency is kept
+    }
+
+    // At an end, stepping inwards works from the neighbour the end knows.
+    const DataList above = sweep(101, 40000000);
+    marker.updateLabels(above, above);
+    EXPECT_EQ(marker.nextFrequency, 40100000);
+    EXPECT_EQ(marker.previousFrequency, -1);
+}
+
 TEST(MarkerModel, SetFrequencyParsesAndAnnounces)
 {
     Marker marker;

@@ -39,9 +39,42 @@ TEST_F(SweepPanel, StartsEmptyAndLeavesTheSweepAtItsDefaults)
     EXPECT_EQ(panel.input_start->text(), "");
     EXPECT_EQ(panel.input_segments->text(), "1");
     EXPECT_EQ(panel.label_step->text(), "Hz/step");
-    EXPECT_TRUE(panel.btn_start->isEnabled());
+    // Nothing to sweep with yet: "Sweep" says why it does nothing.
+    EXPECT_FALSE(panel.btn_start->isEnabled());
+    EXPECT_EQ(panel.btn_start->toolTip(), "Connect to an instrument first (\"Connect to device\").");
     EXPECT_FALSE(panel.btn_stop->isEnabled());
     EXPECT_EQ(sweepRange(), (std::pair<std::int64_t, std::int64_t>(3600000, 30000000)));
+
+    emit session.connectionChanged(true);
+    EXPECT_TRUE(panel.btn_start->isEnabled());
+    EXPECT_EQ(panel.btn_start->toolTip(), "");
+    emit session.runStarted();
+    EXPECT_FALSE(panel.btn_start->isEnabled());
+    emit session.connectionChanged(false);
+    emit session.runEnded(QString());
+    EXPECT_FALSE(panel.btn_start->isEnabled());  // the run ended with the link
+}
+
+TEST_F(SweepPanel, TheLastRangeUsedIsShownAgainAtTheNextStart)
+{
+    {
+        SweepControl panel(session, settings);
+        type(panel.input_start, "7M");
+        type(panel.input_end, "7.3M");
+        type(panel.input_segments, "3");
+        panel.storeRange(settings);
+    }
+    SweepControl again(session, settings);
+    EXPECT_EQ(again.input_start->text(), "7MHz");
+    EXPECT_EQ(again.input_end->text(), "7.3MHz");
+    EXPECT_EQ(again.input_span->text(), "300kHz");
+    EXPECT_EQ(again.input_segments->text(), "3");
+    EXPECT_EQ(sweepRange(), (std::pair<std::int64_t, std::int64_t>(7000000, 7300000)));
+
+    // A damaged stored range is ignored: the boxes stay empty rather than wrong.
+    settings.setValue(SweepControl::KEY_START, "seven");
+    SweepControl damaged(session, settings);
+    EXPECT_EQ(damaged.input_start->text(), "");
 }
 
 TEST_F(SweepPanel, StartAndStopDriveCentreAndSpan)

@@ -163,7 +163,13 @@ TEST_F(SweepEndToEnd, UnpluggedInstrumentShowsTheErrorAndTheProgramGoesOn)
     }
     ASSERT_TRUE(sawBox);
     EXPECT_TRUE(shown.first().startsWith("ERROR during sweep\n\nStopped\n\n")) << shown.first().toStdString();
-    EXPECT_TRUE(waitFor([&] { return w.sweepControl()->btn_start->isEnabled(); }));
+    EXPECT_TRUE(shown.first().contains("The instrument could not be reached again")) << shown.first().toStdString();
+    // The window says what is true: not connected, nothing to sweep with until connected.
+    EXPECT_TRUE(waitFor([&] { return !w.session().running(); }));
+    EXPECT_FALSE(w.session().vnaConnected());
+    EXPECT_EQ(w.serialToggleButton()->text(), "Connect to device");
+    EXPECT_FALSE(w.sweepControl()->btn_start->isEnabled());
+    EXPECT_FALSE(w.sweepControl()->btn_start->toolTip().isEmpty());
     boxes.stop();
 }
 
@@ -189,7 +195,8 @@ TEST_F(SweepEndToEnd, FailedIdentificationLeavesNoDriver)
         << boxes[0].toStdString();
     // The program still sweeps nothing and asks nothing of the absent driver.
     w.sweep_start();
-    EXPECT_TRUE(w.sweepControl()->btn_start->isEnabled());
+    EXPECT_FALSE(w.session().running());
+    EXPECT_FALSE(w.sweepControl()->btn_start->isEnabled());
 }
 
 TEST_F(SweepEndToEnd, APortThatCannotBeOpenedOrNoPortAtAllIsToldToTheUser)

@@ -4,6 +4,9 @@
 #include "gui/Charts/Chart.h"
 #include "gui/Charts/ChartSet.h"
 #include "gui/Charts/TDR.h"
+#include "core/Calibration.h"
+#include "core/Settings/Sweep.h"
+#include "gui/Controls/CalibrationStatus.h"
 #include "gui/Controls/MarkerControl.h"
 #include "gui/Controls/SweepControl.h"
 #include "gui/Wavelore.h"
@@ -241,11 +244,51 @@ TEST_F(WaveloreLayout, SummaryReadoutsFollowTheData)
     EXPECT_EQ(w.s21_min_gain_label()->text(), "-20.000 dB @ 1.00000MHz");
     EXPECT_EQ(w.s21_max_gain_label()->text(), "0.000 dB @ 2.00000MHz");
 
+    // The return loss takes the sign the markers show, at once and for later sweeps.
+    w.markerSet().setReturnLossPositive(true);
+    EXPECT_EQ(w.s11_min_rl_label()->text(), "13.979 dB");
+    w.saveData(s11, s21, QString("again"));
+    w.session().announceLists();
+    EXPECT_EQ(w.s11_min_rl_label()->text(), "13.979 dB");
+    w.markerSet().setReturnLossPositive(false);
+    EXPECT_EQ(w.s11_min_rl_label()->text(), "-13.979 dB");
+
     w.saveData(s11, {}, QString("1-port"));
     w.session().announceLists();
     EXPECT_EQ(w.s11_min_swr_label()->text(), "1.500 @ 2.00000MHz");
     EXPECT_TRUE(w.s21_min_gain_label()->text().isEmpty());
     EXPECT_TRUE(w.s21_max_gain_label()->text().isEmpty());
+}
+
+TEST_F(WaveloreLayout, CalibrationStateAndRangeWarningStayInSight)
+{
+    Wavelore w;
+    const CalibrationStatus &status = *w.calibrationStatus();
+    EXPECT_EQ(status.stateText(), "Calibration: none");
+    EXPECT_EQ(status.warningText(), "");
+
+    Calibration calibration;
+    DataList shorts, opens, loads;
+    for (std::int64_t f = 1000000; f <= 60000000; f += 590000) {
+        shorts.push_back({f, -1, 0});
+        opens.push_back({f, 1, 0});
+        loads.push_back({f, 0, 0});
+    }
+    calibration.insert("short", shorts);
+    calibration.insert("open", opens);
+    calibration.insert("load", loads);
+    calibration.calc_corrections();
+    calibration.source = "Calibration assistant";
+    w.session().setSweep(Sweep(1000000, 300000000, 101, 1, std::make_shared<Properties>()));
+    w.session().setCalibration(calibration);
+    EXPECT_EQ(status.stateText(), QString::fromUtf8("Calibration: assistant, 1\u201360 MHz, 101 points"));
+    EXPECT_EQ(status.warningText(),
+              QString::fromUtf8("Calibrated 1\u201360 MHz: 60\u2013300 MHz is not corrected accurately"));
+
+    w.session().setSweep(Sweep(1000000, 60000000, 101, 1, std::make_shared<Properties>()));
+    w.session().resetCalibration();
+    EXPECT_EQ(status.stateText(), "Calibration: none");
+    EXPECT_EQ(status.warningText(), "");
 }
 
 TEST_F(WaveloreLayout, StoredStateIsRestored)

@@ -25,9 +25,21 @@ SummaryPanel::SummaryPanel(SweepSession &session, QWidget *parent) : QWidget(par
     group(QStringLiteral("S11"), "Min VSWR:", s11MinSwr_, "Return loss:", s11MinRl_);
     group(QStringLiteral("S21"), "Min gain:", s21MinGain_, "Max gain:", s21MaxGain_);
 
-    connect(&session, &SweepSession::listsChanged, this,
-            [this](const SweepSnapshot &lists) { showSummary(lists.picks.summary(*lists.s11, *lists.s21)); });
+    connect(&session, &SweepSession::listsChanged, this, &SummaryPanel::showLists);
     connect(&session, &SweepSession::runStarted, this, &SummaryPanel::clear);
+}
+
+void SummaryPanel::showLists(const SweepSnapshot &lists)
+{
+    shown_ = lists;
+    showSummary(lists.picks.summary(*lists.s11, *lists.s21, returnLossPositive_));
+}
+
+void SummaryPanel::setReturnLossPositive(bool positive)
+{
+    returnLossPositive_ = positive;
+    if (shown_.s11 && shown_.s21)
+        showLists(shown_);
 }
 
 void SummaryPanel::showSummary(const SweepSummary &summary)
@@ -40,6 +52,7 @@ void SummaryPanel::showSummary(const SweepSummary &summary)
 
 void SummaryPanel::clear()
 {
+    shown_ = {};
     for (QLabel *label : {s11MinSwr_, s11MinRl_, s21MinGain_, s21MaxGain_})
         label->clear();
 }

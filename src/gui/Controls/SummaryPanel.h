@@ -4,13 +4,12 @@
 // when a run starts.
 
 #include "core/SweepSummary.h"
+#include "sweep/SweepSession.h"
 
 #include <QLabel>
 #include <QWidget>
 
 namespace wavelore {
-
-class SweepSession;
 
 class SummaryPanel : public QWidget {
     Q_OBJECT
@@ -24,8 +23,14 @@ public:
 
     void showSummary(const SweepSummary &summary);
     void clear();
+    // The return loss as a positive number, as the markers show it.
+    void setReturnLossPositive(bool positive);
 
 private:
+    void showLists(const SweepSnapshot &lists);
+
+    SweepSnapshot shown_;
+    bool returnLossPositive_ = false;
     QLabel *s11MinSwr_ = nullptr;
     QLabel *s11MinRl_ = nullptr;
     QLabel *s21MinGain_ = nullptr;

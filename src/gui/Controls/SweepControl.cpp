@@ -103,7 +103,21 @@ SweepControl::SweepControl(SweepSession &session_, QSettings &settings, QWidget 
     connect(&session, &SweepSession::listsChanged, this,
             [this] { progress_bar->setValue(static_cast<int>(session.progress())); });
     connect(&session, &SweepSession::runEnded, this, &SweepControl::runEnded);
+    connect(&session, &SweepSession::connectionChanged, this, [this](bool connected) {
+        connected_ = connected;
+        enableStart();
+    });
+    connected_ = session.vnaConnected();
+    enableStart();
 
+    // The last range used, so the panel does not look broken before an instrument is there;
+    // connecting replaces it with the instrument's own.
+    const std::int64_t start = parse_frequency(QStringView(settings.value(KEY_START).toString()));
+    const std::int64_t stop = parse_frequency(QStringView(settings.value(KEY_STOP).toString()));
+    if (start >= 0 && stop > start) {
+        input_start->setText(static_cast<double>(start));
+        input_end->setText(static_cast<double>(stop));
+    }
     emit input_start->textEdited(input_start->text());
     emit input_start->textChanged(input_start->text());
     // The boxes' texts decide: with a larger font the panel grows past its usual width.
@@ -235,18 +249,38 @@ void SweepControl::runStarted()
     btn_stop->setDisabled(false);
     if (btn_start->hasFocus())
         btn_stop->setFocus();
-    btn_start->setDisabled(true);
+    running_ = true;
+    enableStart();
     toggle_settings(true);
 }
 
 void SweepControl::runEnded()
 {
     progress_bar->setValue(100);
-    btn_start->setDisabled(false);
-    if (btn_stop->hasFocus())
+    running_ = false;
+    enableStart();
+    if (btn_stop->hasFocus() && btn_start->isEnabled())
         btn_start->setFocus();
     btn_stop->setDisabled(true);
     toggle_settings(false);
+}
+
+void SweepControl::enableStart()
+{
+    btn_start->setEnabled(connected_ && !running_);
+    btn_start->setToolTip(connected_ ? QString()
+                                     : QStringLiteral("Connect to an instrument first (\"Connect to device\")."));
+}
+
+void SweepControl::storeRange(QSettings &settings) const
+{
+    settings.setValue(KEY_SEGMENTS, get_segments());
+    const std::int64_t start = get_start();
+    const std::int64_t stop = get_end();
+    if (start >= 0 && stop > start) {
+        settings.setValue(KEY_START, QString::number(start));
+        settings.setValue(KEY_STOP, QString::number(stop));
+    }
 }
 
 }  // namespace wavelore

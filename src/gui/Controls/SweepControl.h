@@ -24,8 +24,11 @@ class SweepControl : public QGroupBox {
     Q_OBJECT
 public:
     static constexpr auto KEY_SEGMENTS = "Segments";
+    // The range of the last sweep started, shown again before an instrument is connected.
+    static constexpr auto KEY_START = "SweepStart";
+    static constexpr auto KEY_STOP = "SweepStop";
 
-    // The settings store gives the stored segment count.
+    // The settings store gives the stored segment count and range.
     SweepControl(SweepSession &session, QSettings &settings, QWidget *parent = nullptr);
 
     FrequencyInputWidget *input_start = nullptr;
@@ -55,6 +58,8 @@ public:
     void set_segments(int segments);
 
     void toggle_settings(bool disabled);
+    // Keeps the range and segments for the next start of the program.
+    void storeRange(QSettings &settings) const;
     void update_center_span();
     void update_start_end();
     void update_step_size();
@@ -68,8 +73,12 @@ signals:
 private:
     void runStarted();
     void runEnded();
+    // "Sweep" only does something with an instrument connected and no run going.
+    void enableStart();
     void setFrequency(FrequencyInputWidget *box, std::int64_t hz);
     SweepSession &session;
+    bool connected_ = false;
+    bool running_ = false;
 };
 
 }  // namespace wavelore

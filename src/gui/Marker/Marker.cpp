@@ -49,12 +49,14 @@ void Marker::setActive(bool active)
 void Marker::setFrequency(const QString &frequency)
 {
     freq = parse_frequency(QStringView(frequency));
+    givenFrequency_ = freq >= 0;
     emit updated(this);
 }
 
 void Marker::setFrequency(std::int64_t frequency)
 {
     freq = parse_frequency(frequency);
+    givenFrequency_ = freq >= 0;
     emit updated(this);
 }
 
@@ -135,6 +137,8 @@ void Marker::updateLabels(const DataList &s11, const DataList &s21, bool settled
     if (s11.empty())
         return;
     const auto n = static_cast<std::int64_t>(s11.size());
+    if (givenFrequency_ && !placeAtGivenFrequency(s11, settled))
+        return;
     if (location == -1) {
         // Spread evenly: marker 1 on the first sample, the last marker on the last.
         const int markers = group ? group->count() : 0;
@@ -158,6 +162,27 @@ void Marker::updateLabels(const DataList &s11, const DataList &s21, bool settled
     emit frequencyTextChanged();
     store(at, s11, s21);
     applyReadouts(marker::markerReadouts(*this, s21.size() == s11.size(), returnloss_is_positive));
+}
+
+bool Marker::placeAtGivenFrequency(const DataList &s11, bool settled)
+{
+    findLocation(s11);
+    if (location != -1)
+        return true;
+    const bool below = freq < s11.front().freq;
+    if (!settled && !below)
+        return false;  // the sweep has not come so far yet
+    // Outside a sweep that will not reach it: the nearer end, and the neighbour beside it.
+    const std::size_t n = s11.size();
+    location = below ? 0 : static_cast<int>(n - 1);
+    if (n > 1) {
+        if (below)
+            nextFrequency = s11[1].freq;
+        else
+            previousFrequency = s11[n - 2].freq;
+    }
+    emit readoutsChanged();
+    return true;
 }
 
 void Marker::applyReadouts(const marker::Readouts &readouts)

@@ -80,10 +80,17 @@ public:
     // Also sets the step neighbours.
     void findLocation(const DataList &data);
     void resetLabels();
-    // Places an unplaced marker at its default position, shows its sample's frequency as
-    // the frequency text, stores the sample window and fills the read-outs. `settled` is
-    // false while a sweep still fills the lists: a marker beyond them then keeps its place.
+    // Places the marker, shows its sample's frequency as the frequency text, stores the
+    // sample window and fills the read-outs. A marker the user put at a frequency goes to
+    // the sample nearest to it, or to the nearer end of a sweep that does not reach it; an
+    // unplaced one goes to its default position; otherwise the marker keeps its index.
+    // `settled` is false while a sweep still fills the lists: a marker beyond them then
+    // keeps its place and shows nothing yet.
     void updateLabels(const DataList &s11data, const DataList &s21data, bool settled = true);
+
+    // Whether a frequency was given (typed, dragged, stepped): such a marker follows that
+    // frequency across sweeps of another range rather than keeping its sample index.
+    bool hasGivenFrequency() const { return givenFrequency_; }
 
     // The frequency as shown in the marker's box.
     const QString &frequencyText() const { return frequencyText_; }
@@ -121,6 +128,11 @@ private:
     std::array<QString, marker::FIELD_COUNT> texts;
     QString frequencyText_;
     bool active_ = false;
+    bool givenFrequency_ = false;
+
+    // The given frequency's place in s11: false (and unplaced) while a running sweep has
+    // not reached it yet.
+    bool placeAtGivenFrequency(const DataList &s11, bool settled);
 };
 
 }  // namespace wavelore

@@ -93,6 +93,7 @@ void MarkerSet::setReturnLossPositive(bool positive)
         marker->updateLabels(s11 ? *s11 : none, s21 ? *s21 : none);
     }
     delta_->returnloss_is_positive = positive;
+    emit returnLossSignChanged(positive);
 }
 
 MarkerSet::~MarkerSet()

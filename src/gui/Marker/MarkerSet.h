@@ -87,6 +87,7 @@ signals:
     void markerAdded(wavelore::Marker *marker);
     // The marker is off the list and about to be deleted: drop what refers to it.
     void markerRemoving(wavelore::Marker *marker);
+    void returnLossSignChanged(bool positive);
 
 private:
     int storedMarkerCount() const;

@@ -599,9 +599,12 @@ void CalibrationWindow::automaticCalibration()
         btn_automatic->setDisabled(false);
         return;
     }
+    if (bench_.current)
+        benchBefore_ = bench_.current();
     if (prompt(QStringLiteral("Calibrate short"),
-               {QStringLiteral("Please connect the \"short\" standard to port 0 of the Tavrin."), READY}) !=
-        QMessageBox::Ok) {
+               QStringList{QStringLiteral("Please connect the \"short\" standard to port 0 of the Tavrin.")} +
+                   onBench(QStringLiteral("Short")) + QStringList{READY}) != QMessageBox::Ok) {
+        restoreBench();
         btn_automatic->setDisabled(false);
         return;
     }
@@ -614,9 +617,25 @@ void CalibrationWindow::automaticCalibration()
     hooks.startSweep();
 }
 
+QStringList CalibrationWindow::onBench(const QString &entry)
+{
+    if (!bench_.choose)
+        return {};
+    bench_.choose(entry);
+    return {QStringLiteral("The simulated instrument now measures the \"%1\" standard.").arg(entry)};
+}
+
+void CalibrationWindow::restoreBench()
+{
+    if (bench_.choose && !benchBefore_.isEmpty())
+        bench_.choose(benchBefore_);
+    benchBefore_.clear();
+}
+
 void CalibrationWindow::endAssistant()
 {
     nextStep = -1;
+    restoreBench();
     btn_automatic->setDisabled(false);
     disconnect(&session, &SweepSession::runEnded, this, &CalibrationWindow::assistantSweepEnded);
 }
@@ -648,15 +667,16 @@ void CalibrationWindow::automaticCalibrationStep()
     case 0:
         cal_save(Standard::Short);
         next(1, QStringLiteral("Calibrate open"),
-             {QStringLiteral("Please connect the \"open\" standard to port 0 of the Tavrin."),
-              QStringLiteral(
-                  "Either use a supplied open, or leave the end of the cable unconnected if desired."),
-              READY});
+             QStringList{QStringLiteral("Please connect the \"open\" standard to port 0 of the Tavrin."),
+                         QStringLiteral("Either use a supplied open, or leave the end of the cable "
+                                        "unconnected if desired.")} +
+                 onBench(QStringLiteral("Open")) + QStringList{READY});
         return;
     case 1:
         cal_save(Standard::Open);
         next(2, QStringLiteral("Calibrate load"),
-             {QStringLiteral("Please connect the \"load\" standard to port 0 of the Tavrin."), READY});
+             QStringList{QStringLiteral("Please connect the \"load\" standard to port 0 of the Tavrin.")} +
+                 onBench(QStringLiteral("Load")) + QStringList{READY});
         return;
     case 2: {
         cal_save(Standard::Load);
@@ -669,8 +689,9 @@ void CalibrationWindow::automaticCalibrationStep()
                    QMessageBox::Yes | QMessageBox::Apply | QMessageBox::Cancel);
         if (answer == QMessageBox::Yes) {
             next(3, QStringLiteral("Calibrate isolation"),
-                 {QStringLiteral("Please connect the \"load\" standard to port 1 of the Tavrin."),
-                  QStringLiteral("If available, also connect a load standard to port 0."), READY});
+                 QStringList{QStringLiteral("Please connect the \"load\" standard to port 1 of the Tavrin."),
+                             QStringLiteral("If available, also connect a load standard to port 0.")} +
+                     onBench(QStringLiteral("Load")) + QStringList{READY});
             return;
         }
         if (answer == QMessageBox::Apply)
@@ -681,9 +702,9 @@ void CalibrationWindow::automaticCalibrationStep()
     case 3:
         cal_save(Standard::Isolation);
         next(4, QStringLiteral("Calibrate through"),
-             {QStringLiteral(
-                  "Please connect the \"through\" standard between port 0 and port 1 of the Tavrin."),
-              READY});
+             QStringList{QStringLiteral(
+                 "Please connect the \"through\" standard between port 0 and port 1 of the Tavrin.")} +
+                 onBench(QStringLiteral("Through")) + QStringList{READY});
         return;
     case 4: {
         cal_save(Standard::Through);

@@ -36,6 +36,13 @@ struct CalibrationHooks {
     std::function<void(const QString &)> showError;  // the main window's error box
 };
 
+// Demo mode: the simulated bench, which the assistant switches to each standard it asks
+// for and back to what it measured before at the end.
+struct CalibrationBench {
+    std::function<void(const QString &entry)> choose;  // an entry of the bench's list
+    std::function<QString()> current;
+};
+
 class CalibrationWindow : public QWidget {
     Q_OBJECT
 public:
@@ -74,6 +81,7 @@ public:
 
     // Replaces how the window asks the user (tests answer the questions themselves).
     void setDialogs(Dialogs replacement) { dialogs = std::move(replacement); }
+    void setBench(CalibrationBench bench) { bench_ = std::move(bench); }
 
     // The calibration being edited; every change is handed to the session as a snapshot.
     const Calibration &workingCalibration() const { return calibration; }
@@ -108,6 +116,9 @@ private:
     void redisplay(bool corrected);
     bool readStandardModels();
     void endAssistant();
+    // Puts the standard on the simulated bench, if there is one; the sentence that says so.
+    QStringList onBench(const QString &entry);
+    void restoreBench();
     QMessageBox::StandardButton prompt(const QString &title, const QStringList &paragraphs,
                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok |
                                                                               QMessageBox::Cancel);
@@ -117,6 +128,8 @@ private:
     CalibrationHooks hooks;
     Dialogs dialogs;
     Calibration calibration;
+    CalibrationBench bench_;
+    QString benchBefore_;  // the bench's entry when the assistant started
 };
 
 }  // namespace wavelore

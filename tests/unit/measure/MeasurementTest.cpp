@@ -3,6 +3,7 @@
 #include "app/Measurement.h"
 #include "app/MeasureOptions.h"
 #include "app/MeasureOutput.h"
+#include "core/Calibration.h"
 #include "core/Errors.h"
 #include "core/FileIO.h"
 #include "core/Settings/Sweep.h"
@@ -147,4 +148,35 @@ TEST(MeasureOutput, CsvHoldsEveryValueExactlyAndRefusesListsThatDoNotMatch)
     const DataList shifted{{1000000, 0.0, 0.0}, {3000000, 0.0, 0.0}};
     for (const OutputFormat format : {OutputFormat::csv, OutputFormat::s2p})
         EXPECT_THROW(measurementText(format, s11, shifted), ValueError);
+}
+
+TEST(Measurement, ACalibrationForAnotherRangeIsAppliedWithAWarning)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    Calibration calibration;
+    DataList shorts, opens, loads;
+    for (std::int64_t f = 27000000; f <= 28000000; f += 100000) {
+        shorts.push_back({f, -1, 0});
+        opens.push_back({f, 1, 0});
+        loads.push_back({f, 0, 0});
+    }
+    calibration.insert("short", shorts);
+    calibration.insert("open", opens);
+    calibration.insert("load", loads);
+    const QString path = dir.filePath("narrow.cal");
+    calibration.save(path);
+
+    const Outcome inside =
+        run({"--simulate=Tavrin-R3", "--start", "27M", "--stop", "28M", "--format", "s1p", "--calibration", path});
+    ASSERT_EQ(inside.status, MEASURE_OK) << inside.err;
+    EXPECT_EQ(inside.err.find("warning"), std::string::npos) << inside.err;
+
+    const Outcome wider =
+        run({"--simulate=Tavrin-R3", "--start", "27M", "--stop", "30M", "--format", "s1p", "--calibration", path});
+    ASSERT_EQ(wider.status, MEASURE_OK) << wider.err;
+    EXPECT_NE(wider.err.find("wavelore measure: warning: Calibrated 27\u201328 MHz: 28\u201330 MHz is not "
+                             "corrected accurately\n"),
+              std::string::npos)
+        << wider.err;
 }

@@ -95,7 +95,7 @@ RoundedNetwork roundNetwork(const std::vector<Element> &elements, StandardSeries
 double returnLossOf(Complex z, double z0);
 double vswrOf(Complex z, double z0);
 
-// Every sample of an S11 list (against 50 Ω) seen through the network, as a reflection
+// Every sample of an S11 list (against 50 Ω) seen through the network, as a reflection
 // against z0.
 DataList matchedSweep(const DataList &s11, const std::vector<Element> &elements, double z0);
 

@@ -22,6 +22,7 @@ const Format FMT_COMPLEX{
     .max_nr_digits = 3, .allow_strip = true, .printable_min = 0, .unprintable_under = QStringLiteral("- ")};
 const Format FMT_COMPLEX_NEG{.max_nr_digits = 3, .allow_strip = true};
 const Format FMT_WAVELENGTH{.max_nr_digits = 4, .space_str = QStringLiteral(" ")};
+const Format FMT_COMPONENT{.max_nr_digits = 4, .allow_strip = true};
 const Format FMT_PARSE{.parse_sloppy_unit = true, .parse_sloppy_kilo = true, .parse_clamp_min = 0};
 
 namespace {
@@ -133,6 +134,16 @@ QString format_inductance(double val, bool allow_negative)
 QString format_group_delay(double val)
 {
     return render(val, UNIT_S, FMT_GROUP_DELAY);
+}
+
+QString format_component_inductance(double val)
+{
+    return render(val, UNIT_H, FMT_COMPONENT);
+}
+
+QString format_component_capacitance(double val)
+{
+    return render(val, UNIT_F, FMT_COMPONENT);
 }
 
 QString format_phase(double val)

@@ -26,6 +26,7 @@ extern const Format FMT_REACT;        // 5 digits, space, stripped
 extern const Format FMT_COMPLEX;      // 3 digits, stripped, negative shows "- "
 extern const Format FMT_COMPLEX_NEG;  // 3 digits, stripped
 extern const Format FMT_WAVELENGTH;   // 4 digits, space
+extern const Format FMT_COMPONENT;    // 4 digits, stripped, no space: part values ("56.2pF")
 extern const Format FMT_PARSE;        // sloppy unit and kilo, clamped at 0
 
 // Frequencies in hertz.
@@ -49,6 +50,9 @@ QString format_resistance(double val, bool allow_negative = false);
 QString format_capacitance(double val, bool allow_negative = true);
 QString format_inductance(double val, bool allow_negative = true);
 QString format_group_delay(double val);
+// Values of parts to buy or wind: "1.234µH", "56.2pF".
+QString format_component_inductance(double val);
+QString format_component_capacitance(double val);
 // Radians shown as degrees with 2 decimals and "°".
 QString format_phase(double val);
 // "50+j25 Ω": real part (FMT_COMPLEX, or FMT_COMPLEX_NEG when negatives are allowed),

@@ -95,8 +95,14 @@ void Wavelore::buildLayout()
     charts().setMarkers(&markerSet().markers());
     charts().setBands(&bands);
     buildSummary();
-    auto *analysis = new AnalysisWindow(analysisContext(session_, markerSet(), *sweep_control), icon, this);
+    AnalysisContext analysisServices = analysisContext(session_, markerSet(), *sweep_control);
+    analysisServices.showOverlay = [this](const SharedData &sweep, const QString &label) {
+        charts().setOverlay(sweep, label);
+    };
+    analysisServices.settings = &settings;
+    auto *analysis = new AnalysisWindow(analysisServices, icon, this);
     analysis->setDataAvailableSignal(&session_, &SweepSession::listsChanged);
+    analysis->setMarkerMovedSignal(&markerSet(), &MarkerSet::markerMoved);
     windows.insert(QStringLiteral("analysis"), analysis);
     auto *btnAnalysis = new QPushButton(QStringLiteral("Analysis ..."), marker_frame_);
     connect(btnAnalysis, &QPushButton::clicked, this, [this] { display_window(QStringLiteral("analysis")); });

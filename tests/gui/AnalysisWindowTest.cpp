@@ -94,7 +94,7 @@ QStringList formRows(QWidget *panel)
 
 }  // namespace
 
-TEST(AnalysisWindow, SevenEntriesFirstSelectedAndItsPanelShown)
+TEST(AnalysisWindow, EntriesFirstSelectedAndItsPanelShown)
 {
     FakeProgram program;
     AnalysisWindow window(program.context());
@@ -103,7 +103,8 @@ TEST(AnalysisWindow, SevenEntriesFirstSelectedAndItsPanelShown)
     for (int i = 0; i < window.analysis_list->count(); ++i)
         entries << window.analysis_list->itemText(i);
     EXPECT_EQ(entries, (QStringList{"Low-pass filter", "Band-pass filter", "High-pass filter",
-                                    "Band-stop filter", "Peak search", "VSWR analysis", "MagLoop analysis"}));
+                                    "Band-stop filter", "Peak search", "VSWR analysis", "MagLoop analysis",
+                                    "Matching network"}));
     EXPECT_EQ(window.analysis_list->currentIndex(), 0);
     ASSERT_TRUE(window.analysis);
     EXPECT_TRUE(dynamic_cast<LowPassAnalysis *>(window.analysis));

@@ -15,6 +15,13 @@ AnalysisContext analysisContext(const SweepSession &session, MarkerSet &markers,
     context.markers.count = [&markers] { return static_cast<int>(markers.markers().size()); };
     context.markers.location = [&markers](int n) { return markers.markers().at(n - 1)->location; };
     context.markers.name = [&markers](int n) { return markers.markers().at(n - 1)->name; };
+    context.markers.active = [&markers] {
+        const QList<Marker *> &list = markers.markers();
+        for (qsizetype i = 0; i < list.size(); ++i)
+            if (list[i]->active())
+                return static_cast<int>(i) + 1;
+        return 0;
+    };
     context.markers.moveTo = [&markers](int n, std::int64_t hz) { markers.markers().at(n - 1)->moveTo(hz); };
     QPointer<SweepControl> control(&sweepControl);
     context.setSweepStart = [control](std::int64_t hz) {

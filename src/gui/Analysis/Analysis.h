@@ -17,6 +17,8 @@
 #include <utility>
 #include <vector>
 
+class QSettings;
+
 namespace wavelore {
 
 class MarkerSet;
@@ -28,6 +30,8 @@ struct AnalysisMarkers {
     std::function<int()> count;
     std::function<int(int marker)> location;  // index in the sweep, -1 when not placed
     std::function<QString(int marker)> name;
+    // The marker that mouse and keys move, 0 when none is.
+    std::function<int()> active;
     // Sets the marker's frequency (it is placed on the nearest sample) and shows it in
     // the marker's frequency box.
     std::function<void(int marker, std::int64_t hz)> moveTo;
@@ -41,6 +45,12 @@ struct AnalysisContext {
     // definition following.
     std::function<void(std::int64_t hz)> setSweepStart;
     std::function<void(std::int64_t hz)> setSweepEnd;
+    // Draws a sweep beside the measured S11 on the charts that draw one, with a label; an
+    // empty list removes it.
+    std::function<void(const SharedData &sweep, const QString &label)> showOverlay;
+    // The store of what the analyses keep between runs of the program; none in tests that
+    // keep nothing.
+    QSettings *settings = nullptr;
 };
 
 // The context of the program's services: the session's lists, the marker set's markers
@@ -57,6 +67,11 @@ public:
     virtual QWidget *widget() { return _widget; }
     virtual void runAnalysis() {}
     virtual void reset() {}
+    // Whether a marker moved calls for a new run while runs are automatic (an analysis that
+    // starts from the active marker rather than moving markers itself).
+    virtual bool followsMarkers() const { return false; }
+    // The analysis's panel is shown (true) or another one takes its place (false).
+    virtual void setSelected(bool) {}
     // Slope between two samples of the current S21 list.
     analysis::Rolloff calculateRolloff(std::size_t location1, std::size_t location2) const;
 

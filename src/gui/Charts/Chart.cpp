@@ -24,7 +24,7 @@ const log::Logger &logger()
 }  // namespace
 
 Chart::Chart(const QString &name, QWidget *parent)
-    : QWidget(parent), name(name), data_(emptyData()), reference_(emptyData())
+    : QWidget(parent), name(name), data_(emptyData()), reference_(emptyData()), overlay_(emptyData())
 {
     saveImageAction = new QAction(QStringLiteral("Save image"), this);
     connect(saveImageAction, &QAction::triggered, this, &Chart::saveScreenshot);
@@ -88,6 +88,14 @@ void Chart::resetReference()
 {
     reference_ = emptyData();
     update();
+}
+
+void Chart::setOverlay(SharedData overlay, const QString &label)
+{
+    overlay_ = overlay ? std::move(overlay) : emptyData();
+    overlayLabel_ = label;
+    if (drawsOverlay())
+        update();
 }
 
 void Chart::setMarkers(const QList<Marker *> *markers)
@@ -328,6 +336,15 @@ void Chart::drawTitle(QPainter &painter, std::optional<QPoint> position) const
     painter.drawText(QPointF(charts::truncate(width() / 2.0 - w / 2.0), 15), sweepTitle);
 }
 
+void Chart::drawOverlayLabel(QPainter &painter) const
+{
+    if (overlay_->empty() || overlayLabel_.isEmpty())
+        return;
+    painter.setPen(secondarySweepColor);
+    const double w = QFontMetricsF(font()).horizontalAdvance(overlayLabel_);
+    painter.drawText(QPointF(std::floor(width() - 5 - w), 15), overlayLabel_);
+}
+
 QString Chart::shortenFrequency(std::int64_t frequency)
 {
     return charts::shortenFrequency(frequency);
@@ -375,6 +392,8 @@ void Chart::copyInto(Chart &target) const
     target.setChartStyle(chartStyle());
     target.data_ = data_;
     target.reference_ = reference_;
+    target.overlay_ = overlay_;
+    target.overlayLabel_ = overlayLabel_;
     target.markers_ = markers_;
     target.bands = bands;
     target.swrMarkers = swrMarkers;

@@ -91,6 +91,12 @@ public:
     void setData(DataList data);
     void setReference(DataList reference);
     virtual void resetReference();
+    // A second sweep drawn beside the measured one in the secondary sweep colour, labelled
+    // with `label` (the matching analysis's matched sweep); empty: none. Only the charts
+    // whose drawsOverlay() says so draw it.
+    void setOverlay(SharedData overlay, const QString &label = {});
+    const DataList &overlay() const { return *overlay_; }
+    virtual bool drawsOverlay() const { return false; }
     // The application's marker list, referred to (not copied): markers added to or removed
     // from it show on the next repaint. No repaint.
     void setMarkers(const QList<Marker *> *markers);
@@ -139,6 +145,8 @@ public:
 
     void drawMarker(int x, int y, QPainter &painter, const QColor &color, int number = 0) const;
     void drawTitle(QPainter &painter, std::optional<QPoint> position = std::nullopt) const;
+    // The overlay's label at the top right, in its colour.
+    void drawOverlayLabel(QPainter &painter) const;
 
     static QString shortenFrequency(std::int64_t frequency);
 
@@ -186,6 +194,8 @@ private:
 
     SharedData data_;
     SharedData reference_;
+    SharedData overlay_;
+    QString overlayLabel_;
     const QList<Marker *> *markers_ = nullptr;
     ChartInput input_ = ChartInput::S11;
     TraceBatch batch_;

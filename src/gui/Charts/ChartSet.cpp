@@ -88,6 +88,12 @@ void ChartSet::resetReference()
         each->resetReference();
 }
 
+void ChartSet::setOverlay(const SharedData &overlay, const QString &label)
+{
+    for (Chart *each : std::as_const(s11charts_))
+        each->setOverlay(overlay, label);
+}
+
 void ChartSet::setStyle(const ChartStyle &style)
 {
     style_ = style;

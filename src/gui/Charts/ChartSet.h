@@ -4,6 +4,7 @@
 // each chart takes what it draws), one appearance for all, markers, bands, SWR values,
 // the sweep title, copies and pop-outs.
 
+#include "core/RFTools.h"
 #include "gui/Charts/ChartInput.h"
 #include "gui/Charts/ChartStyle.h"
 
@@ -53,6 +54,9 @@ public:
     void follow(SweepSession &session);
     void setReference(const SweepLists &reference);
     void resetReference();
+    // A second S11 sweep drawn beside the measured one by the charts that draw one (Smith,
+    // return loss), copies included; an empty list removes it.
+    void setOverlay(const SharedData &overlay, const QString &label);
 
     const ChartStyle &style() const { return style_; }
     // Given to every chart, copies and pop-outs included; new copies keep it.

@@ -48,6 +48,11 @@ void LinearValueChart::drawValues(QPainter &painter)
     drawFrequencyTicks(painter);
     const charts::ValueScale rows = scale();
     drawGuides(painter, rows);
+    if (drawsOverlay() && !overlay().empty()) {
+        drawTrace(painter, overlay(), secondarySweepColor,
+                  [this, rows](const Datapoint &d, std::size_t) { return rows.finiteRow(value(d)); });
+        drawOverlayLabel(painter);
+    }
     drawCachedTraces(
         painter, [rows](double v) { return rows.finiteRow(v); }, scaleKey(rows));
 }

@@ -48,7 +48,7 @@ protected:
     // Lines drawn over the grid before the traces (SWR guide lines).
     virtual void drawGuides(QPainter &painter, const charts::ValueScale &scale);
 
-    // Bands, range, grid, frequency ticks, guides, traces.
+    // Bands, range, grid, frequency ticks, guides, the overlay (where drawn), traces.
     void drawValues(QPainter &painter) override;
 
     charts::ValueScale scale() const { return charts::makeScale(range_, topMargin, chartHeight); }

@@ -1,5 +1,7 @@
 #include "gui/Charts/LogMag.h"
 
+#include <algorithm>
+
 namespace wavelore {
 
 LogMagChart::LogMagChart(const QString &name, QWidget *parent) : LinearValueChart(name, parent)
@@ -21,7 +23,15 @@ void LogMagChart::copyInto(Chart &target) const
 
 charts::AxisRange LogMagChart::valueRange() const
 {
-    return tensOrFixedRange(100, -100);
+    if (fixedValues || overlay().empty())
+        return tensOrFixedRange(100, -100);
+    // The overlay (a matched sweep) widens the range by OVERLAY_DEPTH dB at most: its dip to
+    // an exact match would otherwise flatten the measured curve.
+    charts::Extent extent = cachedExtent(100, -100);
+    for (const Datapoint &d : overlay())
+        if (d.freq >= fstart && d.freq <= fstop)
+            extent.add(std::clamp(value(d), -OVERLAY_DEPTH, OVERLAY_DEPTH));
+    return extent.found ? charts::tensRange(extent) : fixedRange();
 }
 
 charts::ValueGrid LogMagChart::valueGrid(const charts::AxisRange &range) const

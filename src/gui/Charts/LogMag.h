@@ -27,6 +27,9 @@ public:
         return DB_PER_OCTAVE * std::log2(d.re * d.re + d.im * d.im);
     }
     int valueVariant() const override { return isInverted ? 1 : 0; }
+    bool drawsOverlay() const override { return true; }
+    // How deep the overlay may widen the value range, in dB.
+    static constexpr double OVERLAY_DEPTH = 30.0;
     LogMagChart *copy() const override;
 
 protected:

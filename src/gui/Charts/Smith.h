@@ -11,6 +11,7 @@ public:
     explicit SmithChart(const QString &name = {}, QWidget *parent = nullptr);
 
     int heightForWidth(int width) const override { return width; }
+    bool drawsOverlay() const override { return true; }
     SmithChart *copy() const override;
 
 protected:

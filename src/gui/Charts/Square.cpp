@@ -79,6 +79,13 @@ void SquareChart::drawValues(QPainter &painter)
     }
     drawBatch(painter, keptData_, sweepColor);
     drawBatch(painter, keptReference_, referenceColor);
+    if (drawsOverlay() && !overlay().empty()) {
+        TraceBatch &batch = reusedBatch();
+        placeTrace(batch, drawingOf(painter, secondarySweepColor), overlay(), std::numeric_limits<std::int64_t>::min(),
+                   std::numeric_limits<std::int64_t>::max());
+        drawBatch(painter, batch, secondarySweepColor);
+        drawOverlayLabel(painter);
+    }
 
     const QList<Marker *> markers = markerList();
     for (qsizetype n = 0; n < markers.size(); ++n) {

@@ -30,7 +30,8 @@ protected:
     void setUpPlane();
     int centerX() const { return width() / 2; }
     int centerY() const { return height() / 2; }
-    // The data and the reference (inside the data's frequency range), then the markers.
+    // The data, the reference (inside the data's frequency range) and the overlay where the
+    // chart draws one, then the markers.
     void drawValues(QPainter &painter);
     // The points of the samples from low to high Hz and the lines joining them.
     void placeTrace(TraceBatch &batch, const TraceBatch::Drawing &drawing, const DataList &list,

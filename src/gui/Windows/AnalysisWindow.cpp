@@ -5,6 +5,7 @@
 #include "gui/Analysis/HighPassAnalysis.h"
 #include "gui/Analysis/LowPassAnalysis.h"
 #include "gui/Analysis/MagLoopAnalysis.h"
+#include "gui/Analysis/MatchingAnalysis.h"
 #include "gui/Analysis/SimplePeakSearchAnalysis.h"
 #include "gui/Analysis/VSWRAnalysis.h"
 
@@ -38,6 +39,7 @@ AnalysisWindow::AnalysisWindow(const AnalysisContext &app, const QIcon &icon, QW
     add(QStringLiteral("Peak search"), std::make_unique<SimplePeakSearchAnalysis>(app));
     add(QStringLiteral("VSWR analysis"), std::make_unique<VSWRAnalysis>(app));
     add(QStringLiteral("MagLoop analysis"), std::make_unique<MagLoopAnalysis>(app));
+    add(QStringLiteral("Matching network"), std::make_unique<MatchingAnalysis>(app));
     select_layout->addRow(QStringLiteral("Analysis type"), analysis_list);
     connect(analysis_list, &QComboBox::currentIndexChanged, this, &AnalysisWindow::updateSelection);
 
@@ -74,10 +76,12 @@ void AnalysisWindow::updateSelection()
         delete analysis_layout->replaceWidget(old, panel);
         old->hide();
         old->setParent(nullptr);
+        analysis->setSelected(false);
     } else if (!analysis) {
         analysis_layout->addWidget(panel);
     }
     analysis = selected;
+    analysis->setSelected(true);
     panel->show();
     update();
 }
@@ -94,10 +98,20 @@ void AnalysisWindow::toggleAutomaticRun(bool checked)
     if (checked) {
         if (!automaticRun && connectDataAvailable)
             automaticRun = connectDataAvailable();
+        if (!automaticMarkerRun && connectMarkerMoved)
+            automaticMarkerRun = connectMarkerMoved();
     } else {
         disconnect(automaticRun);
         automaticRun = {};
+        disconnect(automaticMarkerRun);
+        automaticMarkerRun = {};
     }
+}
+
+void AnalysisWindow::markerMoved()
+{
+    if (analysis && analysis->followsMarkers())
+        analysis->runAnalysis();
 }
 
 }  // namespace wavelore

@@ -34,6 +34,16 @@ public:
         };
     }
 
+    // The signal that tells of a moved marker (the marker set's markerMoved); while runs are
+    // automatic it runs the selected analysis again if that one starts from a marker.
+    template <class Sender, class Signal>
+    void setMarkerMovedSignal(Sender *sender, Signal signal)
+    {
+        connectMarkerMoved = [this, sender, signal] {
+            return connect(sender, signal, this, &AnalysisWindow::markerMoved);
+        };
+    }
+
     QComboBox *analysis_list = nullptr;
     Analysis *analysis = nullptr;  // the selected one
     QVBoxLayout *analysis_layout = nullptr;
@@ -42,6 +52,7 @@ public:
     void updateSelection();
     void runAnalysis();
     void toggleAutomaticRun(bool checked);
+    void markerMoved();
 
     // Every analysis, in the order of the list.
     const std::vector<std::unique_ptr<Analysis>> &analyses() const { return analyses_; }
@@ -50,7 +61,9 @@ private:
     QPushButton *btn_run_analysis = nullptr;
     std::vector<std::unique_ptr<Analysis>> analyses_;
     std::function<QMetaObject::Connection()> connectDataAvailable;
+    std::function<QMetaObject::Connection()> connectMarkerMoved;
     QMetaObject::Connection automaticRun;
+    QMetaObject::Connection automaticMarkerRun;
 };
 
 }  // namespace wavelore

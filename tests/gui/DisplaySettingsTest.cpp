@@ -9,6 +9,7 @@
 #include "gui/Marker/MarkerSet.h"
 #include "gui/Marker/Widget.h"
 #include "gui/Settings/BandsModel.h"
+#include "gui/Settings/WindowScheme.h"
 #include "gui/Wavelore.h"
 #include "gui/Windows/BandsWindow.h"
 #include "gui/Windows/DisplaySettingsWindow.h"
@@ -362,6 +363,44 @@ TEST_F(DisplaySettingsTest, CustomColoursAndDarkModeExcludeEachOther)
     EXPECT_EQ(rig.charts.style().backgroundColor, QColor(Qt::white));
     EXPECT_EQ(rig.charts.style().textColor, QColor(Qt::black));
     EXPECT_EQ(rig.stored("BackgroundColor").value<QColor>(), background);
+}
+
+TEST_F(DisplaySettingsTest, DarkModeDarkensEveryWindowAndBrightensUntouchedTraceColours)
+{
+    const QPalette light = QApplication::palette();
+    DisplayRig rig;
+    DisplaySettingsWindow &w = *rig.window;
+    w.dark_mode_option->click();
+    const QPalette dark = QApplication::palette();
+    EXPECT_EQ(dark.color(QPalette::Window), darkPalette().color(QPalette::Window));
+    EXPECT_LT(dark.color(QPalette::Window).lightness(), 80);
+    EXPECT_GT(dark.color(QPalette::WindowText).lightness(), 200);
+    EXPECT_GT(dark.color(QPalette::Text).lightness() - dark.color(QPalette::Base).lightness(), 150);
+    QCoreApplication::processEvents();  // the palette reaches the widgets by event
+    EXPECT_EQ(w.palette().color(QPalette::Window), dark.color(QPalette::Window));  // not only the charts
+    EXPECT_EQ(rig.charts.style().sweepColor, DisplaySettings::DARK_SWEEP_COLOR);
+    EXPECT_EQ(rig.charts.style().secondarySweepColor, DisplaySettings::DARK_SECONDARY_SWEEP_COLOR);
+    EXPECT_EQ(rig.charts.style().referenceColor, DisplaySettings::DARK_REFERENCE_COLOR);
+    // Marker 3's default blue is lightened on black, and kept in the store as the default.
+    const Marker *third = rig.markers.markers()[2];
+    ASSERT_EQ(third->index, 3);
+    EXPECT_EQ(third->color, Marker::defaultColorOnDark(3));
+    EXPECT_GT(third->color.lightness(), Marker::defaultColor(3).lightness());
+    rig.markers.save();
+    EXPECT_EQ(test::mainSettings().value(third->colorKey()).value<QColor>(), Marker::defaultColor(3));
+
+    // A colour the user chose is theirs in either mode.
+    const QColor chosen(200, 50, 50, 200);
+    rig.answers.colors = {chosen};
+    w.btn_sweep_color->click();
+    EXPECT_EQ(rig.charts.style().sweepColor, chosen);
+
+    w.dark_mode_option->click();
+    EXPECT_EQ(QApplication::palette().color(QPalette::Window), light.color(QPalette::Window));
+    EXPECT_EQ(QApplication::palette().color(QPalette::WindowText), light.color(QPalette::WindowText));
+    EXPECT_EQ(rig.charts.style().referenceColor, DisplaySettings().referenceColor);
+    EXPECT_EQ(rig.charts.style().sweepColor, chosen);
+    EXPECT_EQ(third->color, Marker::defaultColor(3));
 }
 
 TEST_F(DisplaySettingsTest, VswrValuesAreListedStoredAndDrawnOnS11Charts)

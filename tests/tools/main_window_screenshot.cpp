@@ -34,6 +34,9 @@ int main(int argc, char **argv)
         QSettings settings = test::mainSettings();
         settings.setValue(AboutWindow::KEY_CHECK_FOR_UPDATES, QStringLiteral("No"));
         settings.setValue(QStringLiteral("MarkerCount"), 3);
+        // The dark scheme, for pictures of it.
+        if (qEnvironmentVariableIsSet("WAVELORE_SCREENSHOT_DARK"))
+            settings.setValue(QStringLiteral("DarkMode"), true);
     }
     // What `--simulate` serves: the demo filter behind the default model's error box.
     const SimulatorChoice choice;

@@ -21,6 +21,12 @@ const std::array<QColor, 7> Marker::COLORS = {
     QColor(0, 255, 255),   QColor(255, 0, 255), QColor(255, 255, 0),
 };
 
+QColor Marker::defaultColorOnDark(int index)
+{
+    const QColor light = defaultColor(index);
+    return light == QColor(0, 0, 255) ? QColor(90, 150, 255) : light;
+}
+
 QColor Marker::defaultColor(int index)
 {
     return index >= 0 && index < static_cast<int>(COLORS.size()) ? COLORS[static_cast<std::size_t>(index)]

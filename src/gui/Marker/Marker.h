@@ -45,6 +45,8 @@ public:
     // Default colours by marker number; numbers from 7 on get COLORS[0].
     static const std::array<QColor, 7> COLORS;
     static QColor defaultColor(int index);
+    // The default in dark mode: the same, except where it would be hard to read on black.
+    static QColor defaultColorOnDark(int index);
 
     // index is 1-based within the group; 0 for a marker of its own (an example, the delta).
     // Without a name the marker is "Marker <index>".

@@ -40,7 +40,9 @@ MarkerSet::MarkerSet(QSettings &settings_, DataSource data_, QObject *parent)
 Marker *MarkerSet::makeMarker(int index)
 {
     auto *marker = new Marker(QString(), index, &group_, this);
-    marker->setColor(storedColor(*marker));
+    const QColor stored = storedColor(*marker);
+    marker->setColor(darkScheme_ && stored == Marker::defaultColor(index) ? Marker::defaultColorOnDark(index)
+                                                                          : stored);
     marker->returnloss_is_positive = returnLossPositive_;
     auto *widgets = new MarkerView(marker);
     widgets->setColoredText(coloredText_);
@@ -221,8 +223,22 @@ void MarkerSet::changeFont(const QFont &font)
 void MarkerSet::save()
 {
     settings.setValue(KEY_MARKER_COUNT, static_cast<int>(markers_.size()));
-    for (Marker *marker : std::as_const(markers_))
-        settings.setValue(marker->colorKey(), marker->color);
+    for (Marker *marker : std::as_const(markers_)) {
+        const bool darkDefault = darkScheme_ && marker->color == Marker::defaultColorOnDark(marker->index);
+        settings.setValue(marker->colorKey(), darkDefault ? Marker::defaultColor(marker->index) : marker->color);
+    }
+}
+
+void MarkerSet::setDarkScheme(bool dark)
+{
+    if (dark == darkScheme_)
+        return;
+    darkScheme_ = dark;
+    for (Marker *marker : std::as_const(markers_)) {
+        const QColor from = dark ? Marker::defaultColor(marker->index) : Marker::defaultColorOnDark(marker->index);
+        if (marker->color == from)
+            marker->setColor(dark ? Marker::defaultColorOnDark(marker->index) : Marker::defaultColor(marker->index));
+    }
 }
 
 }  // namespace wavelore

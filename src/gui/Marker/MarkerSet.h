@@ -81,6 +81,9 @@ public:
     // The sign of return loss in every read-out, the delta marker's from its next refresh.
     bool returnLossPositive() const { return returnLossPositive_; }
     void setReturnLossPositive(bool positive);
+    // Dark mode: markers still in their default colour take its dark-mode version (and
+    // are stored as the default, not as a chosen colour).
+    void setDarkScheme(bool dark);
 
 signals:
     void markerMoved(wavelore::Marker *marker);
@@ -95,6 +98,7 @@ private:
     Marker *makeMarker(int index);
     void makeExclusive(Marker *marker);
 
+    bool darkScheme_ = false;
     QSettings &settings;
     DataSource data;
     MarkerGroup group_;

@@ -113,6 +113,19 @@ ChartStyle DisplaySettings::chartStyle() const
     style.secondarySweepColor = secondarySweepColor;
     style.referenceColor = referenceColor;
     style.secondaryReferenceColor = secondaryReferenceColor;
+    if (darkMode && !useCustomColors) {
+        // The light scheme's default trace colours are faint on black: untouched ones
+        // take brighter, more opaque versions of themselves.
+        const DisplaySettings light;
+        const auto onBlack = [](QColor &color, const QColor &lightDefault, const QColor &darkDefault) {
+            if (color == lightDefault)
+                color = darkDefault;
+        };
+        onBlack(style.sweepColor, light.sweepColor, DARK_SWEEP_COLOR);
+        onBlack(style.secondarySweepColor, light.secondarySweepColor, DARK_SECONDARY_SWEEP_COLOR);
+        onBlack(style.referenceColor, light.referenceColor, DARK_REFERENCE_COLOR);
+        onBlack(style.secondaryReferenceColor, light.secondaryReferenceColor, DARK_REFERENCE_COLOR);
+    }
     if (useCustomColors) {
         style.backgroundColor = backgroundColor;
         style.foregroundColor = foregroundColor;

@@ -43,6 +43,11 @@ struct DisplaySettings {
     static constexpr int MIN_MARKER_SIZE = 4;
     static constexpr int MAX_MARKER_SIZE = 20;
 
+    // What untouched default trace colours become in dark mode.
+    static inline const QColor DARK_SWEEP_COLOR{235, 205, 40, 220};
+    static inline const QColor DARK_SECONDARY_SWEEP_COLOR{40, 220, 200, 220};
+    static inline const QColor DARK_REFERENCE_COLOR{110, 150, 255, 140};
+
     bool returnLossPositive = false;
     bool showLines = false;
     bool darkMode = false;

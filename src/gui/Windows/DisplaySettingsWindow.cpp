@@ -8,6 +8,7 @@
 #include "gui/Charts/LogMag.h"
 #include "gui/Marker/MarkerSet.h"
 #include "gui/Settings/BandsModel.h"
+#include "gui/Settings/WindowScheme.h"
 #include "gui/Windows/BandsWindow.h"
 #include "gui/Windows/MarkerSettingsWindow.h"
 
@@ -322,6 +323,8 @@ void DisplaySettingsWindow::store(const char *key, const QVariant &value)
 
 void DisplaySettingsWindow::applyStyle()
 {
+    applyWindowScheme(current_.darkMode);
+    markers.setDarkScheme(current_.darkMode);
     charts.setStyle(current_.chartStyle());
 }
 

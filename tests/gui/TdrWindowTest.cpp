@@ -314,8 +314,12 @@ TEST(TdrChart, BoxZoomMarkerAndWheel)
     EXPECT_FALSE(chart.limits.fixedValues);
 
     rig.compute();
+    // The right edge reads the last sample drawn: the automatic span ends where the
+    // response has died away, well before the middle of the axis.
     const double right = chart.lengthAtPosition(30 + 550);
-    EXPECT_DOUBLE_EQ(right, rig.source.distance_axis()[8192] / 2);
+    const std::size_t edge = charts::tdrIndexRange(rig.source.result(), chart.limits, 550).end;
+    EXPECT_LT(edge, 8192u);
+    EXPECT_DOUBLE_EQ(right, rig.source.distance_axis()[edge] / 2);
     rig.ctrlDrag({30 + 110, 20 + 100}, {30 + 440, 20 + 300});
     EXPECT_TRUE(chart.limits.fixedSpan);
     EXPECT_TRUE(chart.limits.fixedValues);

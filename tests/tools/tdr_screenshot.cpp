@@ -51,7 +51,6 @@ int main(int argc, char **argv)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     std::cout << "Main window read-out: " << w.tdr_result_label()->text().toStdString() << "\n";
     w.display_window(QStringLiteral("tdr"));
-    w.tdrWindow()->resize(700, 600);
     for (int i = 0; i < 20; ++i)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     std::cout << "TDR window read-out: " << w.tdrWindow()->tdr_result_label->text().toStdString() << "\n";

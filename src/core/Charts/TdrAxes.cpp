@@ -72,6 +72,23 @@ TdrIndexRange tdrIndexRange(const std::vector<double> &distance, const TdrLimits
     return {begin, end, static_cast<double>(end - begin) / atLeastOne(plotWidth)};
 }
 
+TdrIndexRange tdrIndexRange(const TdrResult &result, const TdrLimits &limits, int plotWidth)
+{
+    const TdrIndexRange whole = tdrIndexRange(result.distance_axis, limits, plotWidth);
+    if (limits.fixedSpan || result.td.empty() || result.peak >= result.td.size())
+        return whole;
+    constexpr std::size_t FEWEST = 32;  // below this a step looks like a bar chart
+    const double threshold = 0.02 * result.td[result.peak];
+    std::size_t last = result.peak;
+    for (std::size_t i = result.peak; i < whole.end && i < result.td.size(); ++i)
+        if (result.td[i] >= threshold)
+            last = i;
+    const std::size_t end = std::max({last + last / 4 + 1, 2 * result.peak + 1, FEWEST});
+    if (end >= whole.end)
+        return whole;
+    return {0, end, static_cast<double>(end) / atLeastOne(plotWidth)};
+}
+
 TdrImpedanceRange tdrImpedanceRange(const std::vector<double> &impedance, const TdrLimits &limits)
 {
     if (limits.fixedValues) {
@@ -113,8 +130,9 @@ double tdrLengthAtPosition(const TdrResult &result, const TdrLimits &limits, Tdr
         start = limits.minDisplayLength.value;
         end = limits.maxDisplayLength.value;
     } else {
-        const std::size_t half = std::min((result.distance_axis.size() + 1) / 2, lastIndex(result));
-        end = result.distance_axis[half] / 2.0;
+        // The right edge of what is drawn.
+        const std::size_t edge = std::min(tdrIndexRange(result, limits, plot.width).end, lastIndex(result));
+        end = result.distance_axis[edge] / 2.0;
     }
     if (limit && a < 0)
         return start;
@@ -189,7 +207,7 @@ TdrMarkerHit tdrMarkerAt(const TdrResult &result, const TdrLimits &limits, TdrPl
     TdrMarkerHit hit{true, std::nullopt};
     if (result.empty())
         return hit;
-    const TdrIndexRange range = tdrIndexRange(result.distance_axis, limits, plot.width);
+    const TdrIndexRange range = tdrIndexRange(result, limits, plot.width);
     const double index =
         static_cast<double>(range.begin) + static_cast<double>(roundHalfEven(a * range.step));
     hit.index = std::min(static_cast<std::size_t>(index), lastIndex(result));

@@ -54,6 +54,11 @@ struct TdrIndexRange {
 // Automatic: the first half of the response. Fixed: from the first sample at the start
 // length to the first at the stop length; a start beyond the stop falls back to automatic.
 TdrIndexRange tdrIndexRange(const std::vector<double> &distance, const TdrLimits &limits, int plotWidth);
+// What the chart shows: as above, except that the automatic span ends where the response
+// has died away (a quarter beyond the last sample at 2 % of the peak, at least twice the
+// peak's distance), so a short cable is not squeezed into the left edge of a long axis.
+// A fixed span (or a zoom) still shows whatever the user asked for.
+TdrIndexRange tdrIndexRange(const TdrResult &result, const TdrLimits &limits, int plotWidth);
 
 struct TdrImpedanceRange {
     double low = 0.0;

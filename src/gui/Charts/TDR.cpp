@@ -9,8 +9,11 @@
 #include <QMenu>
 #include <QPainter>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 namespace wavelore {
 
@@ -211,7 +214,9 @@ void TDRChart::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setPen(textColor);
-    painter.drawText(3, 15, name);
+    // The impedance axis's unit heads its labels; the name stands clear of them.
+    painter.drawText(3, 11, QStringLiteral("\u2126"));
+    painter.drawText(TDR_LEFT + 4, 15, name);
     painter.setPen(foregroundColor);
     painter.drawLine(TDR_LEFT - 5, height() - TDR_BOTTOM, width() - TDR_RIGHT, height() - TDR_BOTTOM);
     painter.drawLine(TDR_LEFT, TDR_TOP - 5, TDR_LEFT, TDR_TOP + chartHeight + 5);
@@ -222,10 +227,37 @@ void TDRChart::paintEvent(QPaintEvent *)
     drawDraggedBox(painter, BoxCorners::AsDragged);
 }
 
+void TDRChart::drawLegend(QPainter &painter, const TdrPlot &area) const
+{
+    const QFontMetrics metrics = painter.fontMetrics();
+    const std::array<std::pair<QString, QColor>, 2> entries = {
+        {{QStringLiteral("Impulse response"), sweepColor}, {QStringLiteral("Impedance (\u2126)"), secondarySweepColor}}};
+    int widest = 0;
+    for (const auto &[text, color] : entries)
+        widest = std::max(widest, metrics.horizontalAdvance(text));
+    constexpr int SWATCH = 14;
+    const int lineHeight = metrics.height();
+    const QRect box(TDR_LEFT + area.width - widest - SWATCH - 16, TDR_TOP + 4, widest + SWATCH + 12,
+                    lineHeight * static_cast<int>(entries.size()) + 6);
+    QColor shade = backgroundColor;
+    shade.setAlpha(200);
+    painter.fillRect(box, shade);
+    int y = box.top() + 3;
+    for (const auto &[text, color] : entries) {
+        QColor opaque = color;
+        opaque.setAlpha(255);
+        painter.setPen(QPen(opaque, 2));
+        painter.drawLine(box.left() + 4, y + lineHeight / 2, box.left() + 4 + SWATCH, y + lineHeight / 2);
+        painter.setPen(textColor);
+        painter.drawText(box.left() + SWATCH + 8, y + metrics.ascent(), text);
+        y += lineHeight;
+    }
+}
+
 void TDRChart::drawResult(QPainter &painter, const TdrResult &r)
 {
     const TdrPlot area = plot();
-    const TdrIndexRange range = tdrIndexRange(r.distance_axis, limits, area.width);
+    const TdrIndexRange range = tdrIndexRange(r, limits, area.width);
     const TdrImpedanceRange impedance = tdrImpedanceRange(r.step_response_Z, limits);
     const int bottom = TDR_TOP + area.height;
 
@@ -273,6 +305,7 @@ void TDRChart::drawResult(QPainter &painter, const TdrResult &r)
     }
     drawBatch(painter, impulse, sweepColor);
     drawBatch(painter, impedanceTrace, secondarySweepColor);
+    drawLegend(painter, area);
 
     if (impulseScale <= 0)
         return;  // nothing reflects: no peak, no marker position

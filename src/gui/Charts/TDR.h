@@ -72,6 +72,8 @@ private:
     // Asks for one limit; stores a value the axis accepts, repaints when it is fixed.
     void askLimit(charts::AxisLimit &limit, const QString &title, const QString &label, double minimum,
                   bool fixed, const std::function<bool(double)> &accepted);
+    // Which trace is which, at the plot's top right.
+    void drawLegend(QPainter &painter, const charts::TdrPlot &area) const;
     void drawResult(QPainter &painter, const TdrResult &result);
 
     QAction *action_impedance_automatic = nullptr;

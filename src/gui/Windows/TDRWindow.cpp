@@ -92,6 +92,8 @@ TDRWindow::TDRWindow(TdrSource &results, std::function<SharedData()> currentS11,
     // Only the TDR's own read-outs and charts depend on the velocity factor.
     connect(tdr_velocity_input, &QLineEdit::textChanged, this, &TDRWindow::velocityChanged);
     connect(this, &TDRWindow::velocityChanged, this, &TDRWindow::updateTDR);
+    // Room for the response and its axes; the user can make it smaller.
+    resize(DEFAULT_SIZE);
 }
 
 void TDRWindow::follow(SweepSession &session)

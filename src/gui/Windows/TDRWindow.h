@@ -10,6 +10,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSize>
 #include <QWidget>
 
 #include <functional>
@@ -22,6 +23,7 @@ class TDRChart;
 class TDRWindow : public QWidget {
     Q_OBJECT
 public:
+    static constexpr QSize DEFAULT_SIZE{820, 560};
     // The list entry's data that marks "Custom".
     static constexpr double CUSTOM = -1.0;
 

@@ -184,3 +184,37 @@ TEST(TdrAxes, ZoomAndMarker)
     EXPECT_TRUE(empty.inside);
     EXPECT_FALSE(empty.index);
 }
+
+TEST(TdrAxes, TheAutomaticSpanEndsWhereTheResponseHasDiedAway)
+{
+    struct Case {
+        const char *what;
+        std::size_t peak;
+        std::size_t tail;  // last sample at or above 2 % of the peak
+        std::size_t end;
+    } cases[] = {
+        {"short cable: twice the peak", 100, 120, 201},
+        {"long ringing: a quarter beyond the tail", 100, 1000, 1251},
+        {"reflection at the start: a few samples still", 2, 3, 32},
+        {"response across the whole half: no zoom", 3000, 8000, 8192},
+    };
+    for (const Case &c : cases) {
+        TdrResult r = handMade();
+        std::fill(r.td.begin(), r.td.end(), 0.0);
+        r.td[c.peak] = 1.0;
+        r.peak = c.peak;
+        r.td[c.tail] = 0.02;
+        r.td[c.tail + 1] = 0.0199;  // below the threshold
+        const TdrIndexRange range = tdrIndexRange(r, {}, PLOT.width);
+        EXPECT_EQ(range.begin, 0u) << c.what;
+        EXPECT_EQ(range.end, c.end) << c.what;
+        EXPECT_DOUBLE_EQ(range.step, static_cast<double>(c.end) / PLOT.width) << c.what;
+        // The reading at the right edge names the last sample drawn.
+        EXPECT_DOUBLE_EQ(tdrLengthAtPosition(r, {}, PLOT, TDR_LEFT + PLOT.width), r.distance_axis[c.end] / 2)
+            << c.what;
+    }
+    // A span the user fixed (or zoomed to) is shown as asked.
+    TdrResult r = handMade();
+    r.peak = 3000;
+    EXPECT_EQ(tdrIndexRange(r, fixedSpan(10, 20), PLOT.width).end, 4000u);
+}

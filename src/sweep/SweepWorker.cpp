@@ -410,16 +410,15 @@ std::pair<DataList, DataList> SweepWorker::measuredRaw() const
 void SweepWorker::init_data()
 {
     const std::vector<std::int64_t> frequencies = sweep.get_frequencies();
-    DataList placeholders;
-    placeholders.reserve(frequencies.size());
-    for (const std::int64_t f : frequencies)
-        placeholders.push_back({f, 0.0, 0.0});
     {
         std::scoped_lock lock(listsLock_);
-        data11_ = placeholders;
-        data21_ = placeholders;
-        rawData11_ = placeholders;
-        rawData21_ = std::move(placeholders);
+        // Refilled in the memory of the last run: a fresh allocation of a long sweep's
+        // lists costs a page fault per few hundred points on every pass.
+        for (DataList *list : {&data11_, &data21_, &rawData11_, &rawData21_}) {
+            list->resize(frequencies.size());
+            std::transform(frequencies.begin(), frequencies.end(), list->begin(),
+                           [](std::int64_t f) { return Datapoint{f, 0.0, 0.0}; });
+        }
         measured_ = 0;
         shown_ = 0;
     }

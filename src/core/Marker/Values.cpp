@@ -1,6 +1,7 @@
 #include "core/Marker/Values.h"
 
 #include "core/Logging.h"
+#include "core/Settings/Store.h"
 
 #include <QSettings>
 
@@ -95,7 +96,7 @@ QStringList readMarkerFields(QSettings &settings)
         if (fieldIndex(id))
             known.append(id);
         else
-            logger().warning("Ignoring unknown marker field %s", id);
+            reportDamagedSetting(settings, QString::fromLatin1(KEY_MARKER_FIELDS));
     }
     if (known.isEmpty()) {
         logger().warning("Stored marker fields cannot be read; using the default fields");

@@ -60,7 +60,7 @@ Calibration loadCalibration(const QString &path)
 
 QString hertzText(std::int64_t hz)
 {
-    return format_frequency(static_cast<double>(hz));
+    return format_frequency_sweep(static_cast<double>(hz));
 }
 
 // Why the lists are not a whole measurement (every point of every segment measured and

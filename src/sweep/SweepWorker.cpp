@@ -224,8 +224,10 @@ void SweepWorker::runPasses(VNA &vna)
     if (malformed)
         setErrorMessage(error_message() + app.recoverLink(vna));
     const bool failed = !failures.empty();
-    if (failed && !malformed)
-        setErrorMessage(reportFailedSegments(failures));
+    if (failed) {
+        const QString report = reportFailedSegments(failures);
+        setErrorMessage(malformed ? error_message() + QStringLiteral("\n\n") + report : report);
+    }
     // Idle before the signals go out: a receiver may start the next run at once.
     running = false;
     if (malformed || failed)

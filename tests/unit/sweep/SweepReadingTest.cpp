@@ -322,8 +322,12 @@ TEST(SweepIrregularReplies, PointCountsThatDoNotFit)
             << rig->trace.errors[0].toStdString();
         const DataList kept = rig->owner.saves().back().s11;
         ASSERT_EQ(kept.size(), 22u);
+        const DataList full = rig->worker.data11();
         for (std::size_t n = 0; n < 22; ++n)
-            EXPECT_EQ(kept[n].freq, threePasses[n < 11 ? n : n + 11]) << n;
+            EXPECT_EQ(kept[n], full[n < 11 ? n : n + 11]) << n;
+        EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end(),
+                                   [](const Datapoint &a, const Datapoint &b) { return a.freq <= b.freq; }));
+        EXPECT_GT(kept.front().freq, 0);
         EXPECT_EQ(rig->worker.measuredRaw().first.size(), 22u);
         EXPECT_EQ(rig->worker.failedSegments(), std::vector<int>{1});
     }
@@ -441,7 +445,8 @@ TEST(SweepErrors, FailingInstrumentsEndTheRunWithOneErrorNamingTheSegmentAndNoHa
             EXPECT_EQ(rig.worker.data11()[101].z(), Complex(0.0));
             rig.worker.stopped = false;
             ASSERT_TRUE(rig.run());
-            EXPECT_EQ(rig.trace.errors, QStringList({error, error}));
+            ASSERT_EQ(rig.trace.errors.size(), 2);
+            EXPECT_TRUE(rig.trace.errors[1].startsWith(c.message + firstOfThree)) << rig.trace.errors[1].toStdString();
             EXPECT_EQ(rig.owner.saveCount(), 1);
         } else {
             EXPECT_EQ(rig.owner.saveCount(), 0);

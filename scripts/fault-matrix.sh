@@ -59,7 +59,18 @@ run_one() {  # link model fault
     echo "$status $(awk -v a="$start" -v b="$(date +%s.%N)" 'BEGIN { print b - a }')"
 }
 
-declare -A BASELINE
+# The same frequencies, and values within the noise of the simulated bench (a refused
+# bandwidth leaves the instrument at its own, with other noise).
+same_measurement() {  # baseline result
+    [ -s "$1" ] && [ -s "$2" ] || return 1
+    awk '!/^[!#]/ && NF { print }' "$1" >"$WORK/a.txt"
+    awk '!/^[!#]/ && NF { print }' "$2" >"$WORK/b.txt"
+    [ "$(wc -l <"$WORK/a.txt")" = "$(wc -l <"$WORK/b.txt")" ] || return 1
+    paste -d' ' "$WORK/a.txt" "$WORK/b.txt" | awk '
+        { n = NF / 2; if ($1 != $(n + 1)) bad = 1
+          for (i = 2; i <= n; ++i) { d = $i - $(n + i); if (d < 0) d = -d; if (d > 0.05 || $i != $i + 0) bad = 1 } }
+        END { exit bad }'
+}
 REASONS="$WORK/reasons.txt"
 : >"$REASONS"
 wrong=0 hangs=0 silent=0
@@ -82,10 +93,10 @@ for link in simulate pty; do
                 elif [ "$status" = 3 ] || { [ "$status" = 2 ] && grep -q 'does not apply' "$WORK/err.txt"; }; then
                     cell=n/a
                 elif [ "$status" = 0 ]; then
-                    sum=$(md5sum <"$WORK/out.s2p" | cut -d' ' -f1)
+                    baseline="$WORK/baseline-$link-$model.s2p"
                     if [ "$fault" = none ]; then
-                        BASELINE[$link/$model]=$sum; cell=ok
-                    elif [ "$sum" = "${BASELINE[$link/$model]:-}" ]; then
+                        cp "$WORK/out.s2p" "$baseline"; cell=ok
+                    elif same_measurement "$baseline" "$WORK/out.s2p"; then
                         cell=ok
                     else
                         cell=WRONG; wrong=$((wrong + 1))

@@ -2,6 +2,7 @@
 
 #include "app/MeasureOutput.h"
 #include "core/Calibration.h"
+#include "core/Errors.h"
 #include "core/FileIO.h"
 #include "core/Formatting.h"
 #include "core/Settings/SweepInputs.h"
@@ -208,6 +209,12 @@ int Run::operator()()
                          .arg(s11->size())
                          .arg(QDir::toNativeSeparators(options_.output)));
         }
+    } catch (const IoError &e) {
+        // The file code names the file and the reason already.
+        QString text = QString::fromUtf8(e.what());
+        if (!text.isEmpty())
+            text[0] = text[0].toLower();
+        return fail(MEASURE_FAILED, text);
     } catch (const std::exception &e) {
         return fail(MEASURE_FAILED,
                     QStringLiteral("cannot write %1: %2")

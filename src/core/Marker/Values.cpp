@@ -96,8 +96,10 @@ QStringList readMarkerFields(QSettings &settings)
         if (fieldIndex(id))
             known.append(id);
         else
-            reportDamagedSetting(settings, QString::fromLatin1(KEY_MARKER_FIELDS));
+            logger().warning("Ignoring unknown marker field %s", id);
     }
+    if (known.size() != ids.size())
+        reportDamagedSetting(settings, QString::fromLatin1(KEY_MARKER_FIELDS));
     if (known.isEmpty()) {
         logger().warning("Stored marker fields cannot be read; using the default fields");
         return default_label_ids();

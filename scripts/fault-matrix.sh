@@ -52,7 +52,10 @@ run_one() {  # link model fault
             timeout -k 5 "$LIMIT" "$W" measure --port "$(head -1 "$sim_out")" "${SWEEP[@]}" --output "$out" \
                 </dev/null >/dev/null 2>"$err"
             status=$?
+            # A simulator that does not stop within a second is not waited for.
             kill $sim 2>/dev/null
+            for _ in $(seq 10); do kill -0 $sim 2>/dev/null || break; sleep 0.1; done
+            kill -9 $sim 2>/dev/null
             wait $sim 2>/dev/null
         fi
     fi

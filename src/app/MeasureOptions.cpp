@@ -1,6 +1,7 @@
 #include "app/MeasureOptions.h"
 
 #include "core/Formatting.h"
+#include "core/Settings/SweepInputs.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
@@ -34,10 +35,10 @@ std::string measureHelpText()
            "  --points N            points per segment (default: the instrument's)\n"
            "  --segments N          segments swept one after the other (default 1)\n"
            "  --log                 logarithmic sweep\n"
-           "  --average N           average N sweeps of each segment (default 1)\n"
+           "  --average N           average N sweeps of each segment (default 1, at most 100)\n"
            "  --calibration FILE    apply this calibration file (as saved by the calibration window)\n"
            "  --format s1p|s2p|csv  output format (default: from the output file's suffix, else s2p)\n"
-           "  --output FILE         output file (default: standard output)\n"
+           "  --output FILE         output file (default, or -: standard output)\n"
            "  -d, --debug           show debug logging on standard error\n"
            "  -D DEBUG_FILE, --debug-file DEBUG_FILE\n"
            "                        append debug logging to this file\n"
@@ -157,9 +158,17 @@ MeasureCommand parseMeasureCommand(const QStringList &arguments)
                             .arg(parser.value(points)));
         options.points = value;
     }
+    if (options.average > MAX_AVERAGES)
+        return fail(QStringLiteral("argument --average: at most %1 sweeps of each segment are averaged, not %2")
+                        .arg(MAX_AVERAGES)
+                        .arg(options.average));
     options.logarithmic = parser.isSet(logarithmic);
     options.calibration = parser.value(calibration);
     options.output = parser.value(output);
+    if (parser.isSet(output) && options.output.isEmpty())
+        return fail(QStringLiteral("argument --output: expected a file name, or - for standard output"));
+    if (options.output == QStringLiteral("-"))
+        options.output.clear();
     if (parser.isSet(format)) {
         const auto named = formatNamed(parser.value(format));
         if (!named)

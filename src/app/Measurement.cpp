@@ -3,7 +3,10 @@
 #include "app/MeasureOutput.h"
 #include "core/Calibration.h"
 #include "core/CalibrationRange.h"
+#include "core/Errors.h"
 #include "core/FileIO.h"
+#include "core/Formatting.h"
+#include "core/Settings/SweepInputs.h"
 #include "core/Logging.h"
 #include "hardware/Interface.h"
 #include "hardware/TypedPort.h"
@@ -15,6 +18,7 @@
 #include <QEventLoop>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 
@@ -56,6 +60,30 @@ Calibration loadCalibration(const QString &path)
     return calibration;
 }
 
+QString hertzText(std::int64_t hz)
+{
+    return format_frequency_sweep(static_cast<double>(hz));
+}
+
+// Why the lists are not a whole measurement (every point of every segment measured and
+// finite, in rising frequency); none when they are.
+std::optional<QString> incompleteness(const DataList &s11, const DataList &s21, std::size_t expected)
+{
+    if (s11.size() != expected || s21.size() != expected)
+        return QStringLiteral("the instrument returned %1 of %2 points").arg(std::min(s11.size(), s21.size())).arg(expected);
+    for (std::size_t i = 0; i < expected; ++i) {
+        if (s11[i].freq <= 0 || s21[i].freq != s11[i].freq || (i > 0 && s11[i].freq <= s11[i - 1].freq))
+            return QStringLiteral("point %1 of %2 was not measured").arg(i + 1).arg(expected);
+        for (const Datapoint &dp : {s11[i], s21[i]})
+            if (!std::isfinite(dp.re) || !std::isfinite(dp.im))
+                return QStringLiteral("the value at %1 is not a finite number: %2, %3")
+                    .arg(hertzText(dp.freq))
+                    .arg(dp.re)
+                    .arg(dp.im);
+    }
+    return std::nullopt;
+}
+
 class Run {
 public:
     Run(const MeasureOptions &options, std::ostream &out, std::ostream &err)
@@ -74,11 +102,22 @@ private:
     }
     void progress(const QString &text) { err_ << text.toStdString() << std::endl; }
     bool sweep(SweepSession &session, QString &error);
+    std::optional<QString> rangeProblem(const VNA &vna, int points) const;
 
     const MeasureOptions &options_;
     std::ostream &out_;
     std::ostream &err_;
 };
+
+// Whether the connected instrument can sweep what was asked for; the words for the user when not.
+std::optional<QString> Run::rangeProblem(const VNA &vna, int points) const
+{
+    if (options_.start < vna.min_frequency || options_.stop > vna.max_frequency)
+        return QStringLiteral("the %1 sweeps from %2 to %3; %4 to %5 lies outside that range")
+            .arg(vna.name, hertzText(vna.min_frequency), hertzText(vna.max_frequency),
+                 hertzText(options_.start), hertzText(options_.stop));
+    return sweepProblem(options_.start, options_.stop, points, options_.segments);
+}
 
 int Run::operator()()
 {
@@ -128,6 +167,10 @@ int Run::operator()()
                                        .arg(vna->name, listText(vna->valid_datapoints))
                                        .arg(points));
     }
+    if (const auto problem = rangeProblem(*vna, points)) {
+        session.disconnect();
+        return fail(MEASURE_USAGE, *problem);
+    }
     vna->datapoints = points;
     if (calibration)
         session.setCalibration(std::move(*calibration));
@@ -157,9 +200,8 @@ int Run::operator()()
     const auto [s11, s21] = session.currentData();
     const std::size_t expected =
         static_cast<std::size_t>(points) * static_cast<std::size_t>(options_.segments);
-    if (s11->size() != expected)
-        return fail(MEASURE_FAILED,
-                    QStringLiteral("the instrument returned %1 of %2 points").arg(s11->size()).arg(expected));
+    if (const auto problem = incompleteness(*s11, *s21, expected))
+        return fail(MEASURE_FAILED, *problem);
 
     try {
         const std::string text = measurementText(options_.format, *s11, *s21);
@@ -171,6 +213,12 @@ int Run::operator()()
                          .arg(s11->size())
                          .arg(QDir::toNativeSeparators(options_.output)));
         }
+    } catch (const IoError &e) {
+        // The file code names the file and the reason already.
+        QString text = QString::fromUtf8(e.what());
+        if (!text.isEmpty())
+            text[0] = text[0].toLower();
+        return fail(MEASURE_FAILED, text);
     } catch (const std::exception &e) {
         return fail(MEASURE_FAILED,
                     QStringLiteral("cannot write %1: %2")

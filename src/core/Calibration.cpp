@@ -383,12 +383,29 @@ Complex Calibration::gamma_through(double f) const
     return std::exp(Complex(0.0, -TWO_PI * f * throughLength));
 }
 
+std::optional<std::string> Calibration::nonFiniteValue() const
+{
+    for (const CalData &record : dataset.records()) {
+        for (std::size_t s = 0; s < record.standards.size(); ++s) {
+            const std::optional<Datapoint> &dp = record.standards[s];
+            if (dp && !isFinite(dp->z()))
+                return "the " + std::string(CAL_NAMES[s]) + " standard's value at " + wholeText(record.freq) +
+                       " Hz is not a finite number (" + decimalText(dp->re) + ", " + decimalText(dp->im) + ")";
+        }
+    }
+    return std::nullopt;
+}
+
 void Calibration::calc_corrections()
 {
     if (!isValid1Port()) {
         logger().warning("Tried to calibrate from insufficient data.");
         throw ValueError(
             "All of short, open and load calibration stepsmust be completed for calibration to be applied.");
+    }
+    if (const auto problem = nonFiniteValue()) {
+        isCalculated = false;
+        throw ValueError("The calibration cannot be applied: " + *problem + ".");
     }
     logger().debug("Calculating calibration for %d points.", static_cast<int>(size()));
     const bool twoPort = isValid2Port();
@@ -426,6 +443,12 @@ void Calibration::calc_corrections()
             denominator;
         terms.e11 = ((g2 - g3) * m1 - g1 * (m2 - m3) + g3 * m2 - g2 * m3) / denominator;
         terms.delta_e = -((g1 * (m2 - m3) - g2 * m2 + g3 * m3) * m1 + (g2 * m3 - g3 * m3) * m2) / denominator;
+        // Finite but huge measurements overflow here.
+        if (!isFinite(terms.e00) || !isFinite(terms.e11) || !isFinite(terms.delta_e)) {
+            isCalculated = false;
+            throw ValueError("The error terms at frequency " + wholeText(freq) +
+                             " Hz are not finite numbers: the measured standards there cannot be calibrated against.");
+        }
 
         if (twoPort) {
             const Complex through = gamma_through(f);
@@ -437,6 +460,12 @@ void Calibration::calc_corrections()
             terms.e30 = (*record)[Standard::Isolation]->z();
             terms.e10e32 =
                 ((*record)[Standard::Through]->z() / through - terms.e30) * (1.0 - terms.e11 * terms.e11);
+            if (!isFinite(terms.e30) || !isFinite(terms.e10e32)) {
+                isCalculated = false;
+                throw ValueError("The transmission error terms at frequency " + wholeText(freq) +
+                                 " Hz are not finite numbers: the through and isolation measured there cannot "
+                                 "be calibrated against.");
+            }
         }
     }
     try {

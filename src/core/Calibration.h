@@ -139,8 +139,14 @@ public:
     bool isValid1Port() const { return dataset.complete1port(); }
     bool isValid2Port() const { return dataset.complete2port(); }
 
+    // The first measured value that is not a finite number, in words naming the standard
+    // and the frequency; none when every value is finite. Such values read back from a
+    // file as they were written, but never make a calibration.
+    std::optional<std::string> nonFiniteValue() const;
+
     // Computes the terms of every record and the interpolation; ValueError with the
-    // text for the user when the data do not allow it.
+    // text for the user when the data do not allow it (a measured value or an error term
+    // that is not a finite number among them, named with its frequency).
     void calc_corrections();
     void gen_interpolation();
 

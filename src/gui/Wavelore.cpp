@@ -101,7 +101,7 @@ QSize Wavelore::storedWindowSize()
         bool ok = false;
         const int value = settings.value(key, fallback).toInt(&ok);
         if (!ok || value <= 0) {
-            logger().warning("Ignoring damaged setting %s", key);
+            reportDamagedSetting(settings, QString::fromLatin1(key));
             return fallback;
         }
         return value;

@@ -59,6 +59,8 @@ Tavrin_R3::Tavrin_R3(std::shared_ptr<Interface> iface) : VNA(std::move(iface))
 {
     name = QStringLiteral("Tavrin-R3");
     valid_datapoints = DATAPOINTS;
+    min_frequency = MIN_START_HZ;
+    max_frequency = MAX_STOP_HZ;
 }
 
 void Tavrin_R3::initialize()
@@ -211,20 +213,24 @@ ValueRead Tavrin_R3::readValues(const QString &what)
     sweepData_.clear();
     const int h = extraPoints();
     std::optional<SweepData> data;
+    std::string shortRead;
     {
         std::scoped_lock guard(serial->lock);
         TimeoutRestorer restore(*serial);
-        data = readFifo(datapoints.load() + h);
+        data = readFifo(datapoints.load() + h, shortRead);
     }
-    if (!data)
-        return {};
+    if (!data) {
+        ValueRead none;
+        none.linkFailure = shortRead;
+        return none;
+    }
     if (h && !data->empty())
         data->erase(data->begin());
     sweepData_ = std::move(*data);
     return valuesOf(&std::pair<Complex, Complex>::first);
 }
 
-std::optional<Tavrin_R3::SweepData> Tavrin_R3::readFifo(int records)
+std::optional<Tavrin_R3::SweepData> Tavrin_R3::readFifo(int records, std::string &shortRead)
 {
     send(QByteArray(RESYNC_NOPS, char(_CMD_NOP)));
     send(bytes({_CMD_WRITE, _ADDR_VALUES_FIFO, 0}));  // any value clears the FIFO
@@ -243,6 +249,8 @@ std::optional<Tavrin_R3::SweepData> Tavrin_R3::readFifo(int records)
             if (reply.size() < expected) {
                 logger().warning("FIFO read still short after one retry (%d of %d bytes): no values",
                                  reply.size(), expected);
+                shortRead = "the instrument's FIFO read was still short after one retry (" +
+                            std::to_string(reply.size()) + " of " + std::to_string(expected) + " bytes)";
                 return std::nullopt;
             }
         }

@@ -59,6 +59,8 @@ public:
     static constexpr int DFU_MAJOR = 255;
     // The instrument sweeps no lower than this.
     static constexpr std::int64_t MIN_START_HZ = 50000;
+    // Nor higher than this.
+    static constexpr std::int64_t MAX_STOP_HZ = 6000000000;
 
     // Pause after every write.
     static constexpr double WRITE_SLEEP = 0.05;
@@ -104,8 +106,9 @@ private:
     // error logged) when the instrument does not answer.
     std::optional<Version> readVersionRegisters(std::uint8_t first, std::uint8_t second);
     // Clears the FIFO and reads that many records into a list by frequency index; the
-    // caller holds the lock. None when the instrument delivers too little.
-    std::optional<SweepData> readFifo(int records);
+    // caller holds the lock. None, with the reason in shortRead, when the instrument
+    // delivers too little even after one retry.
+    std::optional<SweepData> readFifo(int records, std::string &shortRead);
     ValueRead valuesOf(Complex std::pair<Complex, Complex>::*which) const;
 
     // S11 and S21 of the last FIFO read, by frequency index.

@@ -16,6 +16,7 @@
 namespace wavelore {
 
 #ifdef _WIN32
+struct TtyDevice::Settings {};
 
 // The Win32 port is not written yet; say so instead of failing obscurely.
 TtyDevice::TtyDevice(const QString &path, int) : path_(path)
@@ -85,6 +86,10 @@ double secondsUntil(Clock::time_point deadline)
 
 }  // namespace
 
+struct TtyDevice::Settings {
+    termios tio;
+};
+
 TtyDevice::TtyDevice(const QString &path, int baudrate) : path_(path)
 {
     const QByteArray native = path.toLocal8Bit();
@@ -103,6 +108,7 @@ TtyDevice::TtyDevice(const QString &path, int baudrate) : path_(path)
             throw IoError(path.toStdString() + " is not a serial device");
         throw IoError(errorText("could not configure port", path, error));
     }
+    original_ = std::make_unique<Settings>(Settings{tio});
     // Raw 8N1: no echo, no line editing, no character translation, no flow control.
     ::cfmakeraw(&tio);
     tio.c_cflag |= CLOCAL | CREAD;
@@ -122,8 +128,12 @@ TtyDevice::TtyDevice(const QString &path, int baudrate) : path_(path)
 
 TtyDevice::~TtyDevice()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
+    if (fd_ < 0)
+        return;
+    // Now, without waiting for output to drain: a stalled device must not hold up the close.
+    if (original_)
+        ::tcsetattr(fd_, TCSANOW, &original_->tio);
+    ::close(fd_);
 }
 
 void TtyDevice::write(QByteArrayView data)

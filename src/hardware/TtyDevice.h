@@ -1,9 +1,13 @@
 #pragma once
-// A terminal device (USB serial port or pseudo-terminal) in raw mode, 115200 8N1.
+// A terminal device (USB serial port or pseudo-terminal) in raw mode, 115200 8N1. The
+// device's settings as they were are put back when it is closed: a path that names the
+// user's own terminal must not leave it in raw mode.
 
 #include "hardware/SerialDevice.h"
 
 #include <QString>
+
+#include <memory>
 
 namespace wavelore {
 
@@ -27,8 +31,10 @@ public:
     static constexpr double WRITE_TIMEOUT = 10.0;
 
 private:
+    struct Settings;
     QString path_;
     int fd_ = -1;
+    std::unique_ptr<Settings> original_;  // as found at opening
 };
 
 }  // namespace wavelore

@@ -55,6 +55,10 @@ public:
     std::vector<int> valid_datapoints{101, 51, 11};
     int sweep_points_min = DEFAULT_SWEEP_POINTS_MIN;
     int sweep_points_max = DEFAULT_SWEEP_POINTS_MAX;
+    // The frequencies the instrument sweeps, in hertz: the text shells refuse a range
+    // outside these limits with a usage text instead of values.
+    std::int64_t min_frequency = 10000;
+    std::int64_t max_frequency = 10000000000;
 
     const std::shared_ptr<Interface> serial;
     Version version;

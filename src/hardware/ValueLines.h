@@ -42,6 +42,9 @@ public:
     std::vector<Complex> values;
     // In line order; empty for a clean read, the usual case.
     std::vector<ValueFlaw> flaws;
+    // Why no values came at all when the link failed after the driver's own retries (a
+    // FIFO read still short, say); empty otherwise.
+    std::string linkFailure;
 
     // The line's "re im" text as the instrument sent it; for values that came as
     // numbers, their shortest decimal texts. For messages: may take a walk over the text.

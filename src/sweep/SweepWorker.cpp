@@ -80,6 +80,23 @@ QString failedReadingText(const QString &what, int count)
         .arg(count);
 }
 
+// "segment 2 of 30 (1000000 to 30000000 Hz)"
+QString segmentText(const Sweep &sweep, int index, std::int64_t start, std::int64_t stop)
+{
+    return QStringLiteral("segment %1 of %2 (%3 to %4 Hz)").arg(index + 1).arg(sweep.segments).arg(start).arg(stop);
+}
+
+QString linkFailureText(const Sweep &sweep, int index, std::int64_t start, std::int64_t stop)
+{
+    QString text = QStringLiteral("\n\nStopped in ") + segmentText(sweep, index, start, stop);
+    const int rest = sweep.segments - index - 1;
+    if (rest == 1)
+        text += QStringLiteral("; segment %1 was not measured").arg(sweep.segments);
+    else if (rest > 1)
+        text += QStringLiteral("; segments %1 to %2 were not measured").arg(index + 2).arg(sweep.segments);
+    return text + QLatin1Char('.');
+}
+
 SweepWorker::Values pointwiseMean(const SweepWorker::Reads &reads)
 {
     SweepWorker::Values mean(reads.empty() ? 0 : reads.front().size());
@@ -152,7 +169,13 @@ void SweepWorker::runPasses(VNA &vna)
     measured_ = 0;
 
     bool malformed = false;
+    std::vector<QString> failures;  // of the current pass
     for (bool done = false; !done;) {
+        {
+            std::scoped_lock lock(listsLock_);
+            failedSegments_.clear();
+        }
+        failures.clear();
         for (int i = 0; i < sweep.segments; ++i) {
             logger().debug("Sweep segment no %d", i);
             if (stopped) {
@@ -164,6 +187,10 @@ void SweepWorker::runPasses(VNA &vna)
             Segment segment;
             try {
                 segment = readAveragedSegment(vna, start, stop, averages);
+            } catch (const IoError &e) {
+                // The link failed through all of this segment's retries: the segments after
+                // it would only wait out the same time-outs, so the run ends with one error.
+                throw IoError(std::string(e.what()) + linkFailureText(sweep, i, start, stop).toStdString());
             } catch (const ValueError &e) {
                 // A malformed reply ends the run, but regularly: the instrument is still
                 // reset below. The error is announced once the task no longer talks to
@@ -173,6 +200,13 @@ void SweepWorker::runPasses(VNA &vna)
                 stopped = true;
                 malformed = true;
                 continue;
+            }
+            if (!segment.problem.isEmpty()) {
+                {
+                    std::scoped_lock lock(listsLock_);
+                    failedSegments_.push_back(i);
+                }
+                failures.push_back(segmentText(sweep, i, start, stop) + QStringLiteral(": ") + segment.problem);
             }
             percentage = (i + 1) * 100.0 / sweep.segments;
             updateData(segment.frequencies, segment.s11, segment.s21, i);
@@ -189,9 +223,14 @@ void SweepWorker::runPasses(VNA &vna)
     percentage = 100.0;
     if (malformed)
         setErrorMessage(error_message() + app.recoverLink(vna));
+    const bool failed = !failures.empty();
+    if (failed) {
+        const QString report = reportFailedSegments(failures);
+        setErrorMessage(malformed ? error_message() + QStringLiteral("\n\n") + report : report);
+    }
     // Idle before the signals go out: a receiver may start the next run at once.
     running = false;
-    if (malformed)
+    if (malformed || failed)
         emit workerSignals.sweepError();
     logger().debug("Sending \"finished\" signal");
     emit workerSignals.finished();
@@ -214,6 +253,11 @@ SweepWorker::Segment SweepWorker::readAveragedSegment(VNA &vna, std::int64_t sta
         }
         logger().debug("Reading average no %d / %d", r, averages);
         Segment read = readSegment(vna, start, stop);
+        if (!read.problem.isEmpty()) {
+            percentage = percentage + 100.0 / static_cast<double>(sweep.segments);
+            emit workerSignals.updated();
+            return read;
+        }
         frequencies = std::move(read.frequencies);
         reads11.push_back(std::move(read.s11));
         reads21.push_back(std::move(read.s21));
@@ -280,7 +324,12 @@ SweepWorker::Segment SweepWorker::readSegment(VNA &vna, std::int64_t start, std:
     if (segment.s11.size() != segment.frequencies.size() ||
         segment.s21.size() != segment.frequencies.size()) {
         logger().info("No valid data during this run");
-        return {};
+        Segment skipped;
+        skipped.problem = QStringLiteral("the instrument returned %1 frequencies, %2 S11 and %3 S21 values")
+                              .arg(segment.frequencies.size())
+                              .arg(segment.s11.size())
+                              .arg(segment.s21.size());
+        return skipped;
     }
     return segment;
 }
@@ -291,6 +340,9 @@ SweepWorker::Values SweepWorker::readData(VNA &vna, const QString &what)
     for (int count = 1;; ++count) {
         ValueRead read = naming(what, [&] { return vna.readValues(what); });
         logger().debug("Read %d values", read.values.size());
+        // The driver tried the link again already.
+        if (!read.linkFailure.empty())
+            throw IoError(read.linkFailure);
         if (usable(read, what, vna.validateInput))
             return std::move(read.values);
 
@@ -402,9 +454,53 @@ DataList SweepWorker::rawData21() const
 std::pair<DataList, DataList> SweepWorker::measuredRaw() const
 {
     std::scoped_lock lock(listsLock_);
-    const auto end = static_cast<std::ptrdiff_t>(std::min(shown_.load(), rawData11_.size()));
-    return {DataList(rawData11_.begin(), rawData11_.begin() + end),
-            DataList(rawData21_.begin(), rawData21_.begin() + end)};
+    const std::size_t end = std::min(shown_.load(), rawData11_.size());
+    return {withoutFailed(rawData11_, end), withoutFailed(rawData21_, end)};
+}
+
+std::vector<int> SweepWorker::failedSegments() const
+{
+    std::scoped_lock lock(listsLock_);
+    return failedSegments_;
+}
+
+DataList SweepWorker::withoutFailed(const DataList &list, std::size_t end) const
+{
+    end = std::min(end, list.size());
+    DataList kept;
+    kept.reserve(end);
+    std::size_t from = 0;
+    const auto points = static_cast<std::size_t>(sweep.points);
+    for (const int segment : failedSegments_) {
+        const std::size_t gap = std::min(points * static_cast<std::size_t>(segment), end);
+        if (gap > from)
+            kept.insert(kept.end(), list.begin() + static_cast<std::ptrdiff_t>(from),
+                        list.begin() + static_cast<std::ptrdiff_t>(gap));
+        from = std::max(from, gap + points);
+    }
+    if (from < end)
+        kept.insert(kept.end(), list.begin() + static_cast<std::ptrdiff_t>(from),
+                    list.begin() + static_cast<std::ptrdiff_t>(end));
+    return kept;
+}
+
+QString SweepWorker::reportFailedSegments(const std::vector<QString> &reasons)
+{
+    DataList s11;
+    DataList s21;
+    {
+        std::scoped_lock lock(listsLock_);
+        s11 = withoutFailed(data11_, shown_.load());
+        s21 = withoutFailed(data21_, shown_.load());
+    }
+    app.saveData(std::move(s11), std::move(s21));
+    QStringList lines;
+    for (const QString &reason : reasons)
+        lines << reason;
+    return QStringLiteral("%1 of %2 segments gave no values and were left out:\n%3")
+        .arg(reasons.size())
+        .arg(sweep.segments)
+        .arg(lines.join(QLatin1Char('\n')));
 }
 
 void SweepWorker::init_data()

@@ -34,6 +34,8 @@ public:
         std::vector<std::int64_t> frequencies;
         Values s11;
         Values s21;
+        // Why a segment holds no values although the run goes on; empty otherwise.
+        QString problem;
     };
 
     // Values whose real or imaginary part exceeds this are implausible when the driver
@@ -71,8 +73,11 @@ public:
     // run, and are never handed out. A run stopped before its first segment leaves what the
     // run before handed out.
     std::size_t measured() const { return shown_; }
-    // The leading, handed-out entries of the raw lists; any thread.
+    // The leading, handed-out entries of the raw lists, without the segments of the last
+    // pass that gave no values; any thread.
     std::pair<DataList, DataList> measuredRaw() const;
+    // The segments (from 0) of the last pass that gave no values; any thread.
+    std::vector<int> failedSegments() const;
 
     // Set by the user interface; checked before every segment and every read.
     std::atomic<bool> stopped{false};
@@ -110,12 +115,18 @@ public:
 private:
     void runPasses(VNA &vna);
     void setErrorMessage(const QString &message);
+    // Entries [0, end) of a full-length list without the failed segments' placeholders.
+    DataList withoutFailed(const DataList &list, std::size_t end) const;
+    // After a pass with failed segments: the owner gets the measured entries alone, so no
+    // placeholder passes for a measured point; the text names the segments and why.
+    QString reportFailedSegments(const std::vector<QString> &reasons);
 
     mutable std::mutex listsLock_;  // guards the four lists below
     DataList data11_;
     DataList data21_;
     DataList rawData11_;
     DataList rawData21_;
+    std::vector<int> failedSegments_;  // sorted
 
     std::atomic<std::shared_ptr<const QString>> errorMessage_{std::make_shared<const QString>()};
     std::atomic<std::size_t> measured_{0};  // by the current run

@@ -98,7 +98,7 @@ TEST(SimulateChoice, BadValuesDisconnectsAndRefusalsSweepOrShowTheirMessage)
 TEST(SimulateChoice, RegisterProtocolFaultsShowTheirMessageOrNothingValid)
 {
     expectOutcomes({
-        {"Tavrin-R3", "short-fifo", Outcome::empty, ""},
+        {"Tavrin-R3", "short-fifo", Outcome::box, "FIFO read was still short after one retry"},
         {"Tavrin-R3", "zero-forward", Outcome::box, "has no forward wave"},
         {"Tavrin-R3", "bad-index", Outcome::box, "outside 0 to 100"},
     });

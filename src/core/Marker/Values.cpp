@@ -1,6 +1,7 @@
 #include "core/Marker/Values.h"
 
 #include "core/Logging.h"
+#include "core/Settings/Store.h"
 
 #include <QSettings>
 
@@ -97,6 +98,8 @@ QStringList readMarkerFields(QSettings &settings)
         else
             logger().warning("Ignoring unknown marker field %s", id);
     }
+    if (known.size() != ids.size())
+        reportDamagedSetting(settings, QString::fromLatin1(KEY_MARKER_FIELDS));
     if (known.isEmpty()) {
         logger().warning("Stored marker fields cannot be read; using the default fields");
         return default_label_ids();

@@ -22,9 +22,30 @@ std::optional<Averages> readAverages(QStringView count, QStringView discard)
 {
     const std::optional<int> n = wholeNumber(count);
     const std::optional<int> d = wholeNumber(discard);
-    if (!n || !d || *n <= 0 || *d < 0 || *n <= *d)
+    if (!n || !d || *n <= 0 || *n > MAX_AVERAGES || *d < 0 || *n <= *d)
         return std::nullopt;
     return Averages{*n, *d};
+}
+
+std::optional<QString> sweepProblem(std::int64_t start, std::int64_t stop, int points, int segments)
+{
+    if (start <= 0 || stop <= 0)
+        return QStringLiteral("frequencies must lie above 0 Hz");
+    if (stop <= start)
+        return QStringLiteral("the stop frequency must lie above the start frequency");
+    if (points < 1 || segments < 1 || static_cast<std::int64_t>(points) * segments < 2)
+        return QStringLiteral("a sweep needs at least 2 points in all");
+    try {
+        Sweep(start, stop, points, segments, std::make_shared<Properties>());
+    } catch (const std::exception &) {
+        const std::int64_t total = static_cast<std::int64_t>(points) * segments;
+        return QStringLiteral("the range from %1 Hz to %2 Hz is too narrow for %3 points: neighbouring points "
+                              "would lie less than 1 Hz apart; widen the range or measure fewer points")
+            .arg(start)
+            .arg(stop)
+            .arg(total);
+    }
+    return std::nullopt;
 }
 
 std::optional<double> readAttenuator(QStringView text)

@@ -4,6 +4,7 @@
 
 #include "core/Settings/Sweep.h"
 
+#include <QString>
 #include <QStringView>
 
 #include <cstdint>
@@ -12,9 +13,17 @@
 
 namespace wavelore {
 
-// Both texts as whole numbers with more measurements than discarded ones, a positive
-// count and no negative discard; none otherwise.
+// The most sweeps of one segment averaged: more would keep the instrument busy for hours
+// with no visible gain.
+inline constexpr int MAX_AVERAGES = 100;
+
+// Both texts as whole numbers with more measurements than discarded ones, a count from 1
+// to MAX_AVERAGES and no negative discard; none otherwise.
 std::optional<Averages> readAverages(QStringView count, QStringView discard);
+
+// What is wrong with a sweep of points × segments from start to stop (hertz), in words
+// for the user; none for a sweep that can be made.
+std::optional<QString> sweepProblem(std::int64_t start, std::int64_t stop, int points, int segments);
 
 // A finite, non-negative number of decibels; none otherwise.
 std::optional<double> readAttenuator(QStringView text);

@@ -116,7 +116,7 @@ int MarkerSet::storedMarkerCount() const
     const QVariant stored = settings.value(KEY_MARKER_COUNT, DEFAULT_MARKER_COUNT);
     const int count = stored.toInt(&ok);
     if (!ok) {
-        logger().warning("Ignoring damaged setting %s", KEY_MARKER_COUNT);
+        stored::warnDamaged(settings, QString::fromLatin1(KEY_MARKER_COUNT));
         return DEFAULT_MARKER_COUNT;
     }
     if (count > MAX_MARKER_COUNT) {

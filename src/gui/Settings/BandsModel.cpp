@@ -41,6 +41,8 @@ BandsModel::BandsModel(QObject *parent)
     enabled = stored::readBool(settings, QString::fromLatin1(KEY_SHOW_BANDS), false);
     const QVariant stored = settings.value(KEY_BANDS);
     bands_ = rowsFromText(stored.isValid() ? stored.toStringList() : _DEFAULT_BANDS);
+    if (stored.isValid() && bands_.size() != static_cast<std::size_t>(stored.toStringList().size()))
+        reportDamagedSetting(settings, QString::fromLatin1(KEY_BANDS));
 }
 
 std::vector<BandsModel::Row> BandsModel::rowsFromText(const QStringList &lines)

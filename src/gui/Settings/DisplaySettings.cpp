@@ -64,7 +64,7 @@ DisplaySettings DisplaySettings::read(const QSettings &settings)
         else if (valid)
             s.vswrMarkers = *values;
         else
-            warnDamaged(key(KEY_VSWR_MARKERS));
+            warnDamaged(settings, key(KEY_VSWR_MARKERS));
     }
     return s;
 }

@@ -1,6 +1,7 @@
 #include "gui/Settings/StoredValues.h"
 
 #include "core/Logging.h"
+#include "core/Settings/Store.h"
 
 #include <cmath>
 
@@ -20,16 +21,16 @@ T readOr(const QSettings &settings, const QString &key, const T &fallback, Read 
         return fallback;
     const std::optional<T> value = read(settings.value(key));
     if (!value) {
-        warnDamaged(key);
+        warnDamaged(settings, key);
         return fallback;
     }
     return *value;
 }
 }  // namespace
 
-void warnDamaged(const QString &key)
+void warnDamaged(const QSettings &settings, const QString &key)
 {
-    logger().warning("Ignoring damaged setting %s", key);
+    reportDamagedSetting(settings, key);
 }
 
 std::optional<bool> boolFromSetting(const QVariant &value)

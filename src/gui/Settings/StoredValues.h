@@ -1,7 +1,8 @@
 #pragma once
 // Reading typed values from a settings store that a user, a crash or another version may
 // have damaged. An absent key gives the fallback quietly; a value that is present but not
-// of the kind asked for gives the fallback and one warning naming the key.
+// of the kind asked for gives the fallback and one warning naming the key, and the user is
+// told (with a copy of the file kept, see reportDamagedSetting).
 
 #include <QColor>
 #include <QList>
@@ -14,8 +15,8 @@
 
 namespace wavelore::stored {
 
-// The one warning for a damaged value.
-void warnDamaged(const QString &key);
+// The one report of a damaged value.
+void warnDamaged(const QSettings &settings, const QString &key);
 
 // "true"/"false" as Qt writes them, or 1/0.
 std::optional<bool> boolFromSetting(const QVariant &value);

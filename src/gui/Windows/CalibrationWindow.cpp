@@ -440,6 +440,13 @@ void CalibrationWindow::loadCalibration()
                                   .arg(QDir::toNativeSeparators(path), errorText(error)));
         return;
     }
+    if (const auto problem = loaded.nonFiniteValue()) {
+        logger().warning("Calibration file %s not loaded: %s", path, *problem);
+        dialogs.warning(this, QStringLiteral("Calibration not loaded"),
+                        QStringLiteral("The calibration file \"%1\" cannot be used: %2.")
+                            .arg(QDir::toNativeSeparators(path), QString::fromStdString(*problem)));
+        return;
+    }
     calibration = std::move(loaded);
     publish();
     if (!calibration.isValid1Port())

@@ -433,6 +433,68 @@ TEST(CalibrationCorrection, FailuresAreReportedWithTheirTexts)
     EXPECT_FALSE(pole.isCalculated);
 }
 
+// Values that are not finite numbers read back from a file as they were written, but never
+// make a calibration: neither measured standards nor the error terms made from them.
+TEST(CalibrationCorrection, NonFiniteStandardsOrTermsAreRefusedNamingTheFrequency)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        const char *name;
+        Complex s, o, l;  // at 2000 Hz; 1000 Hz is sound
+        bool twoPort;
+        Complex through;
+        const char *message;
+    } cases[] = {
+        {"NaN short", {nan, 0.0}, {1, 0}, {0, 0}, false, {},
+         "The calibration cannot be applied: the short standard's value at 2000 Hz is not a finite number (nan, 0.0)."},
+        {"infinite load", {-1, 0}, {1, 0}, {0.0, -inf}, false, {},
+         "The calibration cannot be applied: the load standard's value at 2000 Hz is not a finite number (0.0, -inf)."},
+        {"huge but finite standards", {1e200, 0}, {2e200, 0}, {3e200, 0}, false, {},
+         "The error terms at frequency 2000 Hz are not finite numbers: the measured standards there cannot be "
+         "calibrated against."},
+        {"NaN through", {-1, 0}, {1, 0}, {0, 0}, true, {nan, nan},
+         "The calibration cannot be applied: the through standard's value at 2000 Hz is not a finite number "
+         "(nan, nan)."},
+        {"huge through and isolation", {-1, 0}, {1, 0}, {0.5, 0}, true, {1e308, 0},
+         "The transmission error terms at frequency 2000 Hz are not finite numbers: the through and isolation "
+         "measured there cannot be calibrated against."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Calibration cal;
+        insertOnePort(cal, {1000}, -1.0, 1.0, 0.0);
+        cal.dataset.insert(Standard::Short, point(2000, c.s));
+        cal.dataset.insert(Standard::Open, point(2000, c.o));
+        cal.dataset.insert(Standard::Load, point(2000, c.l));
+        if (c.twoPort) {
+            for (std::int64_t f : {1000, 2000}) {
+                cal.dataset.insert(Standard::Through, point(f, f == 2000 ? c.through : Complex(1, 0)));
+                cal.dataset.insert(Standard::Isolation, point(f, f == 2000 ? -c.through : Complex(0, 0)));
+            }
+        }
+        cal.isCalculated = true;
+        EXPECT_EQ(test::errorText<ValueError>([&] { cal.calc_corrections(); }), c.message);
+        EXPECT_FALSE(cal.isCalculated);
+    }
+
+    // Saved and read back, a file with such a value is read whole and refused the same way.
+    Calibration written;
+    insertOnePort(written, {1000, 2000}, -1.0, 1.0, 0.0);
+    written.dataset.insert(Standard::Open, point(2000, Complex(inf, 0.0)));
+    QTemporaryDir dir;
+    written.save(dir.filePath("inf.cal"));
+    Calibration back;
+    back.load(dir.filePath("inf.cal"));
+    EXPECT_EQ(back.size(), 2u);
+    EXPECT_EQ(back.nonFiniteValue(), "the open standard's value at 2000 Hz is not a finite number (inf, 0.0)");
+    EXPECT_THROW(back.calc_corrections(), ValueError);
+    EXPECT_EQ(written.nonFiniteValue().has_value(), true);
+    Calibration sound;
+    insertOnePort(sound, {1000, 2000}, -1.0, 1.0, 0.0);
+    EXPECT_EQ(sound.nonFiniteValue(), std::nullopt);
+}
+
 TEST(CalibrationCorrection, IncompleteTwoPortLeavesTransmissionTermsAlone)
 {
     std::mt19937_64 random(5);

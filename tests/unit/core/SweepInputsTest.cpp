@@ -20,7 +20,8 @@ TEST(SweepInputs, AveragesNeedMoreMeasurementsThanDiscards)
         {"5", "5", std::nullopt},           {"4", "5", std::nullopt},   {"0", "0", std::nullopt},
         {"-3", "0", std::nullopt},          {"5", "-1", std::nullopt},  {"5.0", "2", std::nullopt},
         {"five", "2", std::nullopt},        {"", "0", std::nullopt},    {"5", "", std::nullopt},
-        {"99999999999", "1", std::nullopt},
+        {"99999999999", "1", std::nullopt}, {"100", "0", Averages{100, 0}}, {"101", "0", std::nullopt},
+        {"1000000", "1", std::nullopt},
     };
     for (const auto &c : cases)
         EXPECT_EQ(readAverages(QString::fromLatin1(c.count), QString::fromLatin1(c.discard)), c.expected)
@@ -69,4 +70,32 @@ TEST(SweepInputs, PaddingWidensBothSidesAndNeverStartsBelowOneHertz)
     for (const auto &c : cases)
         EXPECT_EQ(padBand(c.band.first, c.band.second, c.percent), c.expected)
             << c.band.first << "-" << c.band.second << " " << c.percent << "%";
+}
+
+TEST(SweepInputs, AnImpossibleSweepIsSaidInWords)
+{
+    const struct {
+        std::int64_t start, stop;
+        int points, segments;
+        const char *expected;  // none: the sweep can be made
+    } cases[] = {
+        {1000000, 30000000, 101, 1, nullptr},
+        {1, 200, 101, 1, nullptr},  // 2 Hz apart
+        {1, 2, 101, 1,
+         "the range from 1 Hz to 2 Hz is too narrow for 101 points: neighbouring points would lie less than 1 Hz "
+         "apart; widen the range or measure fewer points"},
+        {1000, 1100, 101, 3,
+         "the range from 1000 Hz to 1100 Hz is too narrow for 303 points: neighbouring points would lie less "
+         "than 1 Hz apart; widen the range or measure fewer points"},
+        {1, 2, 1, 1, "a sweep needs at least 2 points in all"},
+        {5, 5, 101, 1, "the stop frequency must lie above the start frequency"},
+        {0, 5, 101, 1, "frequencies must lie above 0 Hz"},
+    };
+    for (const auto &c : cases) {
+        const std::optional<QString> problem = sweepProblem(c.start, c.stop, c.points, c.segments);
+        if (!c.expected)
+            EXPECT_EQ(problem, std::nullopt) << c.start << " " << c.stop;
+        else
+            EXPECT_EQ(problem, QString::fromLatin1(c.expected)) << c.start << " " << c.stop;
+    }
 }

@@ -98,6 +98,11 @@ TEST(MeasureOptions, UsageErrorsEndWithStatusTwoTheUsageAndTheReason)
          "only together with --simulate"},
         {QStringList{"--port", "/dev/x", "stray"} + range, "unrecognized arguments: stray"},
         {QStringList{"--port", "/dev/x", "--bogus"} + range, "Unknown option 'bogus'"},
+        {QStringList{"--port", "/dev/x", "--output", ""} + range,
+         "argument --output: expected a file name, or - for standard output"},
+        {QStringList{"--port", "/dev/x", "--average", "101"} + range,
+         "argument --average: at most 100 sweeps of each segment are averaged, not 101"},
+        {QStringList{"--port", "/dev/x", "--average", "1000000"} + range, "at most 100 sweeps"},
     };
     for (const auto &c : cases) {
         const MeasureCommand command = parse(c.options);
@@ -143,4 +148,14 @@ TEST(SimulatorChoice, EveryModelOfTheSimulatorWithOrWithoutFirmwareAndAFaultThat
     for (const auto &[value, fault] : {std::pair{"Nope", "none"}, std::pair{"Tavrin:seven", "none"},
                                        std::pair{"Tavrin", "bad-index"}, std::pair{"Ombra", "sideways"}})
         EXPECT_THROW(SimulatorChoice::parse(value, fault), ValueError) << value << " " << fault;
+}
+
+TEST(MeasureOptions, ADashIsStandardOutputAndTheAverageCapIsAllowed)
+{
+    const MeasureCommand command =
+        parse({"--port", "/dev/x", "--start", "1M", "--stop", "30M", "--output", "-", "--average", "100"});
+    ASSERT_TRUE(command.options) << command.err;
+    EXPECT_TRUE(command.options->output.isEmpty());
+    EXPECT_EQ(command.options->format, OutputFormat::s2p);
+    EXPECT_EQ(command.options->average, 100);
 }

@@ -119,6 +119,22 @@ TEST(Measurement, AFailureLeavesThePreviousOutputFileAsItWasAndSaysWhyOnOneLine)
          "calibration file " + notCalibration.toStdString() + " cannot be used: "},
         {QStringList{"--simulate", "--points", "77"} + range, MEASURE_USAGE,
          "sweeps 101, 51, 11 points per segment, not 77"},
+        // Checked against the connected instrument before anything is swept.
+        {{"--simulate", "--start", "1M", "--stop", "100G", "--output", output}, MEASURE_USAGE,
+         "the Tavrin sweeps from 10kHz to 10GHz; 1MHz to 100GHz lies outside that range"},
+        {{"--simulate", "--start", "1.5", "--stop", "2M", "--output", output}, MEASURE_USAGE,
+         "the Tavrin sweeps from 10kHz to 10GHz; "},
+        {{"--simulate=Tavrin-R3", "--start", "1M", "--stop", "7G", "--output", output}, MEASURE_USAGE,
+         "the Tavrin-R3 sweeps from 50kHz to 6GHz"},
+        {{"--simulate", "--start", "20k", "--stop", "20.05k", "--output", output}, MEASURE_USAGE,
+         "the range from 20000 Hz to 20050 Hz is too narrow for 101 points: neighbouring points would lie "
+         "less than 1 Hz apart; widen the range or measure fewer points"},
+        // A register instrument whose FIFO stays short gave nothing: one error for the run,
+        // naming the segment and the cause, at once and not per segment.
+        {QStringList{"--simulate=Tavrin-R3", "--simulate-fault", "short-fifo", "--segments", "4"} + range,
+         MEASURE_FAILED,
+         "the instrument's FIFO read was still short after one retry (3200 of 3232 bytes); Stopped in segment 1 "
+         "of 4 (27000000 to "},
     };
     for (const auto &c : cases) {
         const std::string args = c.options.join(' ').toStdString();

@@ -128,7 +128,8 @@ TEST(SweepValidation, ImplausibleOrUnreadableValuesAreReReadThenGivenUp)
 {
     const QString giveUp0 = GENERAL + "Failed reading data 0 10 times.\n"
                                       "Data outside expected valid ranges, or in an unexpected format.\n\n"
-                                      "You can disable data validation on thedevice settings screen.";
+                                      "You can disable data validation on thedevice settings screen.\n\n"
+                                      "Stopped in segment 1 of 1 (1000000 to 2000000 Hz).";
     QString giveUp1 = giveUp0;
     giveUp1.replace("data 0", "data 1");
     constexpr int ALWAYS = 1000;
@@ -279,7 +280,8 @@ TEST(SweepIrregularReplies, PointCountsThatDoNotFit)
     const Frequencies onePass = Sweep(1000000, 2000000, 11, 1).get_frequencies();
     const Frequencies planned = Sweep(1000000, 2000000, 11, 2).get_frequencies();
     {
-        // S11 one point short: the segment is skipped, the run goes on.
+        // S11 one point short: the segment is skipped, the run goes on, and its end says
+        // which segment gave nothing and why; no placeholder is handed on as measured.
         auto rig = shellRig([](Request request, int, const Frequencies &range) {
             if (request == Request::frequencies)
                 return test::frequencyLines(range);
@@ -291,9 +293,43 @@ TEST(SweepIrregularReplies, PointCountsThatDoNotFit)
         test::LogCapture capture;
         ASSERT_TRUE(rig->run());
         EXPECT_TRUE(capture.contains(log::Level::Info, "No valid data during this run"));
-        EXPECT_EQ(rig->trace.events, QStringList({"updated", "updated", "finished"}));
+        EXPECT_EQ(rig->trace.events, QStringList({"updated", "updated", "sweepError", "finished"}));
+        EXPECT_EQ(rig->trace.errors,
+                  QStringList{"1 of 1 segments gave no values and were left out:\nsegment 1 of 1 (1000000 to "
+                              "2000000 Hz): the instrument returned 11 frequencies, 10 S11 and 11 S21 values"});
+        EXPECT_TRUE(rig->owner.saves().back().s11.empty());
+        EXPECT_TRUE(rig->worker.measuredRaw().first.empty());
         for (std::size_t n = 0; n < 11; ++n)
             EXPECT_EQ(rig->worker.data11()[n], (Datapoint{onePass[n], 0.0, 0.0})) << n;
+    }
+    {
+        // The middle one of three segments gives nothing: the lists handed on hold the
+        // first and the last, in rising frequency, and nothing at 0 Hz.
+        const Frequencies threePasses = Sweep(1000000, 2000000, 11, 3).get_frequencies();
+        auto rig = shellRig([&threePasses](Request request, int, const Frequencies &range) {
+            if (request == Request::frequencies)
+                return test::frequencyLines(range);
+            Lines lines = sameLine(range, "0.25 -0.5");
+            if (request == Request::s21 && range.front() == threePasses[11])
+                lines.clear();
+            return lines;
+        });
+        rig->owner.sweep.segments = 3;
+        ASSERT_TRUE(rig->run());
+        ASSERT_EQ(rig->trace.errors.size(), 1);
+        EXPECT_TRUE(rig->trace.errors[0].startsWith("1 of 3 segments gave no values and were left out:\n"
+                                                    "segment 2 of 3 ("))
+            << rig->trace.errors[0].toStdString();
+        const DataList kept = rig->owner.saves().back().s11;
+        ASSERT_EQ(kept.size(), 22u);
+        const DataList full = rig->worker.data11();
+        for (std::size_t n = 0; n < 22; ++n)
+            EXPECT_EQ(kept[n], full[n < 11 ? n : n + 11]) << n;
+        EXPECT_TRUE(std::is_sorted(kept.begin(), kept.end(),
+                                   [](const Datapoint &a, const Datapoint &b) { return a.freq <= b.freq; }));
+        EXPECT_GT(kept.front().freq, 0);
+        EXPECT_EQ(rig->worker.measuredRaw().first.size(), 22u);
+        EXPECT_EQ(rig->worker.failedSegments(), std::vector<int>{1});
     }
     {
         // The second of three reads is one point shorter than the first.
@@ -352,24 +388,38 @@ TEST(SweepErrors, IllegalSweepIsReportedWithItsText)
     EXPECT_FALSE(rig->worker.running);
 }
 
-TEST(SweepErrors, FailingInstrumentsEndTheRunWithAnErrorAndNoHang)
+TEST(SweepErrors, FailingInstrumentsEndTheRunWithOneErrorNamingTheSegmentAndNoHang)
 {
+    // Once the link failed through a segment's retries, the segments after it are not tried:
+    // a frozen instrument costs one segment's time-outs, not one per segment.
+    const QString firstOfThree = "\n\nStopped in segment 1 of 3 (";
     const struct {
         const char *name;
+        const char *model;
         const char *fault;
         bool unplugAfterFirstSegment;
         QString message;
+        QString segment;  // the line naming the segment, up to its range
+        QString rest;     // and its end
     } cases[] = {
-        {"silent", "silence", false, GENERAL + "too many retries"},
-        {"drops off halfway through a reply", "disconnect", false,
-         GENERAL + "read failed: the simulated instrument is gone"},
-        {"unplugged between segments", "none", true,
-         GENERAL + "read failed: the simulated instrument is gone"},
+        {"silent", "Tavrin", "silence", false, GENERAL + "too many retries", firstOfThree,
+         " Hz); segments 2 to 3 were not measured."},
+        {"drops off halfway through a reply", "Tavrin", "disconnect", false,
+         GENERAL + "read failed: the simulated instrument is gone", firstOfThree,
+         " Hz); segments 2 to 3 were not measured."},
+        {"unplugged between segments", "Tavrin", "none", true,
+         GENERAL + "read failed: the simulated instrument is gone",
+         "\n\nStopped in segment 2 of 3 (", " Hz); segment 3 was not measured."},
+        {"register FIFO that stays short", "Tavrin-R3", "short-fifo", false,
+         GENERAL + "the instrument's FIFO read was still short after one retry (3200 of 3232 bytes)",
+         firstOfThree, " Hz); segments 2 to 3 were not measured."},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         sim::Config config;
-        config.firmware = QStringLiteral("0.1.9");
+        config.model = QLatin1String(c.model);
+        if (config.model == QStringLiteral("Tavrin"))
+            config.firmware = QStringLiteral("0.1.9");
         config.fault = QLatin1String(c.fault);
         Rig rig(sim::makeInstrument(config));
         rig.identify();
@@ -383,7 +433,10 @@ TEST(SweepErrors, FailingInstrumentsEndTheRunWithAnErrorAndNoHang)
         ASSERT_TRUE(rig.run());
         EXPECT_EQ(rig.trace.events.back(), "sweepError");
         EXPECT_FALSE(rig.trace.events.contains("finished"));
-        EXPECT_EQ(rig.trace.errors, QStringList{c.message});
+        ASSERT_EQ(rig.trace.errors.size(), 1);
+        const QString error = rig.trace.errors[0];
+        EXPECT_TRUE(error.startsWith(c.message + c.segment)) << error.toStdString();
+        EXPECT_TRUE(error.endsWith(c.rest)) << error.toStdString();
         EXPECT_FALSE(rig.worker.running);
         EXPECT_TRUE(rig.worker.stopped);
         if (c.unplugAfterFirstSegment) {
@@ -392,8 +445,11 @@ TEST(SweepErrors, FailingInstrumentsEndTheRunWithAnErrorAndNoHang)
             EXPECT_EQ(rig.worker.data11()[101].z(), Complex(0.0));
             rig.worker.stopped = false;
             ASSERT_TRUE(rig.run());
-            EXPECT_EQ(rig.trace.errors, QStringList({c.message, c.message}));
+            ASSERT_EQ(rig.trace.errors.size(), 2);
+            EXPECT_TRUE(rig.trace.errors[1].startsWith(c.message + firstOfThree)) << rig.trace.errors[1].toStdString();
             EXPECT_EQ(rig.owner.saveCount(), 1);
+        } else {
+            EXPECT_EQ(rig.owner.saveCount(), 0);
         }
     }
 }

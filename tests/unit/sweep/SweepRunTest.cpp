@@ -279,7 +279,8 @@ TEST(SweepRun, AveragingWithoutAnyReadIsAnError)
     rig->owner.sweep.properties->setAverages({0, 0});
     ASSERT_TRUE(rig->run());
     EXPECT_EQ(rig->trace.events, QStringList{"sweepError"});
-    EXPECT_EQ(rig->trace.errors, QStringList{"ERROR during sweep\n\nStopped\n\nInvalid data during swwep"});
+    EXPECT_EQ(rig->trace.errors, QStringList{"ERROR during sweep\n\nStopped\n\nInvalid data during swwep\n\n"
+                                             "Stopped in segment 1 of 1 (1000000 to 2000000 Hz)."});
 }
 
 TEST(SweepRun, ContinuousModeRepeatsUntilStoppedOrSwitchedToSingle)

@@ -135,6 +135,19 @@ public:
     virtual void commit() = 0;
 };
 
+// Writes every byte or throws. A full disk first shows as a short write with no error
+// set; only the next write of the rest meets the system's reason ("No space left on device").
+void writeAll(QFile &file, const QString &path, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const qint64 written = file.write(data, size);
+        if (written <= 0)
+            failWriting(path, file.errorString());
+        data += written;
+        size -= written;
+    }
+}
+
 // Straight into a device node or FIFO; nothing to replace, nothing to keep.
 class StreamOutput : public Output {
 public:
@@ -144,16 +157,7 @@ public:
             failWriting(path_, file_.errorString());
     }
 
-    void write(const char *data, qint64 size) override
-    {
-        while (size > 0) {
-            const qint64 written = file_.write(data, size);
-            if (written <= 0)
-                failWriting(path_, file_.errorString());
-            data += written;
-            size -= written;
-        }
-    }
+    void write(const char *data, qint64 size) override { writeAll(file_, path_, data, size); }
 
     void commit() override
     {
@@ -197,18 +201,7 @@ public:
         }
     }
 
-    void write(const char *data, qint64 size) override
-    {
-        // A full disk first shows as a short write with no error set; only the next write
-        // of the rest meets the system's reason ("No space left on device").
-        while (size > 0) {
-            const qint64 written = file_.write(data, size);
-            if (written <= 0)
-                failWriting(path_, file_.errorString());
-            data += written;
-            size -= written;
-        }
-    }
+    void write(const char *data, qint64 size) override { writeAll(file_, path_, data, size); }
 
     void commit() override
     {

@@ -590,20 +590,36 @@ TEST(CalibrationWindow, AssistantRefusesWithoutInstrumentAndEndsOnCancel)
     EXPECT_EQ(bench.window->standard_labels[1]->text(), "Uncalibrated");
 }
 
+namespace {
+// What `--simulate` connects: the demo bench's first entry behind the default error box,
+// on the in-process link.
+struct DemoInstrument {
+    std::shared_ptr<sim::DeviceSwitch> dut =
+        std::make_shared<sim::DeviceSwitch>(sim::parseDevice(demoBenchDevice(0)));
+    sim::InProcessLink link{[this] {
+        sim::Config config;
+        config.dut = dut;
+        return sim::makeInstrument(config);
+    }()};
+    std::shared_ptr<Interface> port = [this] {
+        auto p = std::make_shared<Interface>("serial", "Simulated Tavrin");
+        p->port = QStringLiteral("sim");
+        p->setOpener(test::simulatedOpener(link));
+        p->setSleeper(test::simulatedSleeper(link));
+        return p;
+    }();
+};
+}  // namespace
+
 // Demo mode as a person meets it: the main window with the simulated instrument, the
 // bench chosen in the "Simulated instrument" group at each prompt of the assistant.
 // With WAVELORE_SCREENSHOTS naming a folder, the windows are saved there as pictures.
 TEST(CalibrationWindow, DemoModeMainWindowCalibratesFromTheBenchGroup)
 {
     test::mainSettings().clear();
-    auto dut = std::make_shared<sim::DeviceSwitch>(sim::parseDevice(demoBenchDevice(0)));
-    sim::Config config;
-    config.dut = dut;
-    sim::InProcessLink link(sim::makeInstrument(config));
-    auto port = std::make_shared<Interface>("serial", "Simulated Tavrin");
-    port->port = QStringLiteral("sim");
-    port->setOpener(test::simulatedOpener(link));
-    port->setSleeper(test::simulatedSleeper(link));
+    DemoInstrument demo;
+    const auto &dut = demo.dut;
+    const auto &port = demo.port;
 
     {
         Wavelore plain;
@@ -666,14 +682,9 @@ TEST(CalibrationWindow, DemoModeMainWindowCalibratesFromTheBenchGroup)
 TEST(CalibrationWindow, InDemoModeTheAssistantPutsEachStandardOnTheBenchItself)
 {
     test::mainSettings().clear();
-    auto dut = std::make_shared<sim::DeviceSwitch>(sim::parseDevice(demoBenchDevice(0)));
-    sim::Config config;
-    config.dut = dut;
-    sim::InProcessLink link(sim::makeInstrument(config));
-    auto port = std::make_shared<Interface>("serial", "Simulated Tavrin");
-    port->port = QStringLiteral("sim");
-    port->setOpener(test::simulatedOpener(link));
-    port->setSleeper(test::simulatedSleeper(link));
+    DemoInstrument demo;
+    const auto &dut = demo.dut;
+    const auto &port = demo.port;
     Wavelore w(nullptr, {port});
     w.exitProcess = [](int) {};
     addBenchGroup(w, dut);

@@ -10,6 +10,7 @@
 #include "gui/Controls/MarkerControl.h"
 #include "gui/Controls/SweepControl.h"
 #include "gui/Wavelore.h"
+#include "support/IdealStandards.h"
 #include "support/TestEnvironment.h"
 #include "support/Widgets.h"
 
@@ -267,16 +268,7 @@ TEST_F(WaveloreLayout, CalibrationStateAndRangeWarningStayInSight)
     EXPECT_EQ(status.stateText(), "Calibration: none");
     EXPECT_EQ(status.warningText(), "");
 
-    Calibration calibration;
-    DataList shorts, opens, loads;
-    for (std::int64_t f = 1000000; f <= 60000000; f += 590000) {
-        shorts.push_back({f, -1, 0});
-        opens.push_back({f, 1, 0});
-        loads.push_back({f, 0, 0});
-    }
-    calibration.insert("short", shorts);
-    calibration.insert("open", opens);
-    calibration.insert("load", loads);
+    Calibration calibration = test::idealStandards(1000000, 60000000, 590000);
     calibration.calc_corrections();
     calibration.source = "Calibration assistant";
     w.session().setSweep(Sweep(1000000, 300000000, 101, 1, std::make_shared<Properties>()));

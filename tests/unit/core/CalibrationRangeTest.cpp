@@ -1,28 +1,18 @@
 #include "core/CalibrationRange.h"
 
+#include "support/IdealStandards.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
-
-#include <vector>
 
 using namespace wavelore;
 
 namespace {
 
-// An applied one-port calibration at the given frequencies, from ideal readings.
-Calibration calibratedAt(const std::vector<std::int64_t> &frequencies, const QString &source)
+// An applied one-port calibration from ideal readings.
+Calibration calibratedAt(std::int64_t from, std::int64_t to, std::int64_t step, const QString &source)
 {
-    Calibration cal;
-    DataList shorts, opens, loads;
-    for (const std::int64_t f : frequencies) {
-        shorts.push_back({f, -1, 0});
-        opens.push_back({f, 1, 0});
-        loads.push_back({f, 0, 0});
-    }
-    cal.insert("short", shorts);
-    cal.insert("open", opens);
-    cal.insert("load", loads);
+    Calibration cal = test::idealStandards(from, to, step);
     cal.calc_corrections();
     cal.source = source;
     return cal;
@@ -35,9 +25,9 @@ TEST(CalibrationRange, StateNamesSourceRangeAndPoints)
     EXPECT_EQ(calibrationStateText(nullptr), "Calibration: none");
     EXPECT_EQ(calibrationStateText(std::make_unique<Calibration>().get()), "Calibration: none");
 
-    const Calibration assistant = calibratedAt({1000000, 30000000, 60000000}, "Calibration assistant");
+    const Calibration assistant = calibratedAt(1000000, 60000000, 29500000, "Calibration assistant");
     EXPECT_EQ(calibrationStateText(&assistant), "Calibration: assistant, 1\u201360 MHz, 3 points");
-    const Calibration file = calibratedAt({1500000000, 2500000000}, "bench.cal");
+    const Calibration file = calibratedAt(1500000000, 2500000000, 1000000000, "bench.cal");
     EXPECT_EQ(calibrationStateText(&file), "Calibration: bench.cal, 1.5\u20132.5 GHz, 2 points");
 
     // Measured standards that were never applied correct nothing.
@@ -49,7 +39,7 @@ TEST(CalibrationRange, StateNamesSourceRangeAndPoints)
 
 TEST(CalibrationRange, WarningNamesThePartsOutside)
 {
-    const Calibration cal = calibratedAt({1000000, 30000000, 60000000}, "Manual");
+    const Calibration cal = calibratedAt(1000000, 60000000, 29500000, "Manual");
     struct Case {
         std::int64_t start, stop;
         const char *warning;

@@ -8,6 +8,7 @@
 #include "core/FileIO.h"
 #include "core/Settings/Sweep.h"
 #include "core/Touchstone.h"
+#include "support/IdealStandards.h"
 
 #include <QDir>
 #include <QFile>
@@ -170,16 +171,7 @@ TEST(Measurement, ACalibrationForAnotherRangeIsAppliedWithAWarning)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    Calibration calibration;
-    DataList shorts, opens, loads;
-    for (std::int64_t f = 27000000; f <= 28000000; f += 100000) {
-        shorts.push_back({f, -1, 0});
-        opens.push_back({f, 1, 0});
-        loads.push_back({f, 0, 0});
-    }
-    calibration.insert("short", shorts);
-    calibration.insert("open", opens);
-    calibration.insert("load", loads);
+    const Calibration calibration = test::idealStandards(27000000, 28000000, 100000);
     const QString path = dir.filePath("narrow.cal");
     calibration.save(path);
 

@@ -10,6 +10,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth locales
   desktop-file-utils appstream
+  help2man lintian
   graphviz
 )
 

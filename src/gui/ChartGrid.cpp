@@ -47,8 +47,8 @@ void ChartGrid::changeChart(int row, int column, const QString &name)
         log::getLogger("ChartGrid").debug("%s is already shown, duplicating.", found->name);
         found = charts.copyChart(found);
     }
-    // In the grid a chart may be smaller than on its own: two columns of charts then fit
-    // beside the panels and the marker read-outs in a 1280 x 720 window.
+    // In the grid a chart may be smaller than on its own: three columns of charts then
+    // share the width beside the panels and the marker read-outs in a 1280 x 720 window.
     found->setMinimumSize(found->minimumSize().boundedTo(GRID_MINIMUM));
     grid.addWidget(found, row, column);
     if (found->isHidden())

@@ -25,7 +25,7 @@ public:
     };
     static constexpr auto NONE = "None";
     // The smallest a chart may become in the grid.
-    static constexpr QSize GRID_MINIMUM{220, 220};
+    static constexpr QSize GRID_MINIMUM{170, 220};
     static constexpr std::array<Cell, 6> CELLS = {{
         {0, 0, "Chart00", "S11 Smith Chart"},
         {0, 1, "Chart01", "S11 Return Loss"},

@@ -201,7 +201,7 @@ private:
     void buildTdrWindow();
     void buildTdrGroup(QBoxLayout *column);
     void restoreSplitter();
-    void buildButtonGrid(QBoxLayout *column);
+    void buildWindowBar(QBoxLayout *bar);
     QSize storedWindowSize();
     void buildMarkers();
     void saveMarkers();

@@ -18,6 +18,7 @@
 
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QScrollArea>
 
 namespace wavelore {
@@ -26,16 +27,16 @@ namespace {
 struct WindowButton {
     const char *window;
     const char *text;
-    int row;
-    int column;
-    bool narrow;  // at most 250 pixels wide
 };
 
+// The windows a user opens most, in one row above everything else: always in sight, at any
+// window height, without scrolling.
 const WindowButton WINDOW_BUTTONS[] = {
-    {"file", "Files ...", 0, 0, false},
-    {"calibration", "Calibration ...", 0, 1, false},
-    {"setup", "Display setup ...", 1, 0, true},
-    {"about", "About ...", 1, 1, true},
+    {"file", "Files ..."},
+    {"calibration", "Calibration ..."},
+    {"analysis", "Analysis ..."},
+    {"setup", "Display setup ..."},
+    {"about", "About ..."},
 };
 }  // namespace
 
@@ -44,6 +45,10 @@ void Wavelore::buildLayout()
     auto *outer = new QVBoxLayout(this);
     // Every pixel counts at 1280 x 720: no margin or frame around the one scroll area.
     outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(0);
+    auto *windowBar = new QHBoxLayout;
+    windowBar->setContentsMargins(9, 6, 9, 0);
+    outer->addLayout(windowBar);
     auto *scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -104,24 +109,20 @@ void Wavelore::buildLayout()
     analysis->setDataAvailableSignal(&session_, &SweepSession::listsChanged);
     analysis->setMarkerMovedSignal(&markerSet(), &MarkerSet::markerMoved);
     windows.insert(QStringLiteral("analysis"), analysis);
-    auto *btnAnalysis = new QPushButton(QStringLiteral("Analysis ..."), marker_frame_);
-    connect(btnAnalysis, &QPushButton::clicked, this, [this] { display_window(QStringLiteral("analysis")); });
-    marker_column_->addWidget(btnAnalysis);
     restoreSplitter();
 
     left_column_->addStretch(1);
 
-    auto *referenceBox = new QGroupBox(QStringLiteral("Reference sweep"), content);
-    referenceBox->setMaximumWidth(250);
-    auto *referenceLayout = new QVBoxLayout(referenceBox);
-    btnSetReference_ = new QPushButton(QStringLiteral("Set current as reference"), referenceBox);
-    btnResetReference_ = new QPushButton(QStringLiteral("Reset reference"), referenceBox);
-    btnResetReference_->setEnabled(false);
-    referenceLayout->addWidget(btnSetReference_);
-    referenceLayout->addWidget(btnResetReference_);
-    left_column_->addWidget(referenceBox);
     buildSerialControl(left_column_);
-    buildButtonGrid(left_column_);
+    buildWindowBar(windowBar);
+    // The reference buttons share the row at the top: the left column then fits a
+    // 1280 x 720 window with every group in it.
+    windowBar->addWidget(new QLabel(QStringLiteral("Reference sweep:"), this));
+    btnSetReference_ = new QPushButton(QStringLiteral("Set current as reference"), this);
+    btnResetReference_ = new QPushButton(QStringLiteral("Reset reference"), this);
+    btnResetReference_->setEnabled(false);
+    windowBar->addWidget(btnSetReference_);
+    windowBar->addWidget(btnResetReference_);
     connect(btnSetReference_, &QPushButton::clicked, this, [this] { setReference(); });
     connect(btnResetReference_, &QPushButton::clicked, this, &Wavelore::resetReference);
 }
@@ -167,20 +168,18 @@ void Wavelore::buildWindows()
     buildTdrWindow();
 }
 
-void Wavelore::buildButtonGrid(QBoxLayout *column)
+void Wavelore::buildWindowBar(QBoxLayout *bar)
 {
-    auto *grid = new QGridLayout;
     for (const WindowButton &entry : WINDOW_BUTTONS) {
         const QString key = QString::fromLatin1(entry.window);
         if (!windows.contains(key))
             continue;  // its window does not exist in this version
         auto *button = new QPushButton(QString::fromLatin1(entry.text), this);
-        if (entry.narrow)
-            button->setMaximumWidth(250);
+        button->setMaximumWidth(250);
         connect(button, &QPushButton::clicked, this, [this, key] { display_window(key); });
-        grid->addWidget(button, entry.row, entry.column);
+        bar->addWidget(button);
     }
-    column->addLayout(grid);
+    bar->addStretch(1);
 }
 
 void Wavelore::display_window(const QString &key)

@@ -8,6 +8,7 @@
 #include "core/Settings/Sweep.h"
 #include "gui/Controls/CalibrationStatus.h"
 #include "gui/Controls/MarkerControl.h"
+#include "gui/Controls/SimulatedBench.h"
 #include "gui/Controls/SweepControl.h"
 #include "gui/Wavelore.h"
 #include "support/IdealStandards.h"
@@ -17,6 +18,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSettings>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -81,8 +86,9 @@ TEST_F(WaveloreLayout, FreshStoreOpensAtTheDefaultSizeWithTheDefaultGrid)
     EXPECT_EQ(stored.value("Chart00").toString(), "S11 Smith Chart");
     EXPECT_EQ(stored.value("Chart12").toString(), "None");
 
-    // The left column from the top: sweep panel, marker panel, spare space, reference,
-    // serial port, the buttons of the secondary windows.
+    // The left column from the top: sweep panel, marker panel, TDR, spare space, serial
+    // port; the buttons of the secondary windows and of the reference stand in a row
+    // above it all.
     QStringList column;
     for (int i = 0; i < w.left_column()->count(); ++i) {
         QLayoutItem *item = w.left_column()->itemAt(i);
@@ -97,8 +103,7 @@ TEST_F(WaveloreLayout, FreshStoreOpensAtTheDefaultSizeWithTheDefaultGrid)
         else if (item->layout())
             column << "buttons";
     }
-    EXPECT_EQ(column, QStringList({"sweep", "markers", "TDR", "spacer", "Reference sweep",
-                                   "Serial port control", "buttons"}));
+    EXPECT_EQ(column, QStringList({"sweep", "markers", "TDR", "spacer", "Serial port control"}));
 }
 
 TEST_F(WaveloreLayout, OnlyWindowsThatExistGetAButton)
@@ -360,6 +365,64 @@ TEST_F(WaveloreLayout, EveryReadoutFitsAndTheChartsStayInsideAtEachSize)
                         << chart->name.toStdString();
                 }
         }
+        w.close();
+    }
+}
+
+TEST_F(WaveloreLayout, EveryControlIsInSightWithoutScrollingAndThreeColumnsFit)
+{
+    // The fullest window: three markers, three chart columns, the simulated bench's group.
+    QSettings stored = test::mainSettings();
+    stored.setValue("MarkerCount", 3);
+    stored.setValue("Chart02", "S11 & S21 LogMag");
+    stored.setValue("Chart12", "S11 VSWR");
+    for (const QSize size : {QSize(1280, 720), QSize(1350, 950)}) {
+        SCOPED_TRACE(size.width());
+        Wavelore w;
+        w.exitProcess = [](int) {};
+        auto *bench = new SimulatedBench({"Band-pass filter", "Short"}, [](int) {});
+        w.left_column()->insertWidget(w.left_column()->indexOf(w.serialPortInput()->parentWidget()) + 1, bench);
+        w.resize(size);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        for (int i = 0; i < 5; ++i)
+            QApplication::processEvents();
+        const QRect window = w.rect();
+        int controls = 0;
+        for (QWidget *control : w.findChildren<QWidget *>()) {
+            if (!control->isVisibleTo(&w) || !(qobject_cast<QAbstractButton *>(control) ||
+                                               qobject_cast<QComboBox *>(control) ||
+                                               qobject_cast<QLineEdit *>(control)))
+                continue;
+            if (qobject_cast<QLineEdit *>(control) && qobject_cast<QComboBox *>(control->parentWidget()))
+                continue;  // the editable port list's own line, counted with the list
+            ++controls;
+            const QRect at(control->mapTo(&w, QPoint(0, 0)), control->size());
+            EXPECT_TRUE(window.contains(at)) << control->metaObject()->className() << " "
+                                             << control->property("text").toString().toStdString() << " at "
+                                             << at.x() << "," << at.y() << " " << at.width() << "x"
+                                             << at.height();
+        }
+        EXPECT_GT(controls, 20);
+        ASSERT_NE(test::findButton(&w, "Analysis ..."), nullptr);
+        EXPECT_TRUE(bench->device_input->isVisibleTo(&w));
+        // Nothing to scroll: the content fits the window in both directions.
+        for (const QScrollArea *scroll : w.findChildren<QScrollArea *>())
+            if (scroll->parentWidget() == &w) {
+                EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+                EXPECT_EQ(scroll->horizontalScrollBar()->maximum(), 0);
+            }
+        // Six charts side by side share the width, none cut at the right edge.
+        int charts = 0;
+        for (const auto &cell : ChartGrid::CELLS)
+            if (const Chart *chart = w.chartGrid()->chartAt(cell.row, cell.column)) {
+                ++charts;
+                EXPECT_LE(chart->mapTo(&w, QPoint(chart->width(), chart->height())).x(), w.width())
+                    << chart->name.toStdString();
+                EXPECT_LE(chart->mapTo(&w, QPoint(chart->width(), chart->height())).y(), w.height())
+                    << chart->name.toStdString();
+            }
+        EXPECT_EQ(charts, 6);
         w.close();
     }
 }

@@ -1,7 +1,9 @@
 // Sweeps the built-in simulator in the main window at a given size with three markers and,
 // optionally, the delta marker, and saves the window as a PNG file for looking at it:
 // main_window_screenshot <file.png> <width> <height> [delta | window key]. The settings store is a
-// temporary one, so the user's own is never touched.
+// temporary one, so the user's own is never touched. WAVELORE_SCREENSHOT_DARK=1 shows the dark
+// scheme, WAVELORE_SCREENSHOT_COLUMNS=3 a grid of three chart columns.
+#include "app/DemoBench.h"
 #include "app/SimulatorChoice.h"
 #include "gui/Controls/SweepControl.h"
 #include "gui/Wavelore.h"
@@ -37,17 +39,23 @@ int main(int argc, char **argv)
         // The dark scheme, for pictures of it.
         if (qEnvironmentVariableIsSet("WAVELORE_SCREENSHOT_DARK"))
             settings.setValue(QStringLiteral("DarkMode"), true);
+        // A third column of charts, for pictures of the fullest grid.
+        if (qEnvironmentVariableIntValue("WAVELORE_SCREENSHOT_COLUMNS") == 3) {
+            settings.setValue(QStringLiteral("Chart02"), QStringLiteral("S11 & S21 LogMag"));
+            settings.setValue(QStringLiteral("Chart12"), QStringLiteral("S11 VSWR"));
+        }
     }
     // What `--simulate` serves: the demo filter behind the default model's error box.
     const SimulatorChoice choice;
-    sim::PtyServer server(sim::makeInstrument(
-        choice.config(std::shared_ptr<const sim::Device>(sim::parseDevice(SimulatorChoice::DEMO_DEVICE)))));
+    auto bench = std::make_shared<sim::DeviceSwitch>(sim::parseDevice(QLatin1String(SimulatorChoice::DEMO_DEVICE)));
+    sim::PtyServer server(sim::makeInstrument(choice.config(bench)));
     server.start();
     auto port = std::make_shared<Interface>(QStringLiteral("serial"), QStringLiteral("Simulated Tavrin"));
     port->port = server.path();
 
     Wavelore w(nullptr, {port});
     w.exitProcess = [](int) {};
+    addBenchGroup(w, bench);  // as with --simulate: the "Simulated instrument" group
     w.resize(QString::fromLocal8Bit(argv[2]).toInt(), QString::fromLocal8Bit(argv[3]).toInt());
     w.show();
     w.sweepControl()->set_start(144300000);

@@ -323,26 +323,27 @@ void Chart::drawMarker(int x, int y, QPainter &painter, const QColor &color, int
     }
 }
 
-void Chart::drawTitle(QPainter &painter, std::optional<QPoint> position) const
+void Chart::drawHeader(QPainter &painter, const charts::HeaderSpan &span, const QString &nameText) const
 {
-    if (sweepTitle.isEmpty())
-        return;
-    painter.setPen(textColor);
-    if (position) {
-        painter.drawText(*position, sweepTitle);
-        return;
-    }
-    const double w = QFontMetricsF(font()).horizontalAdvance(sweepTitle);
-    painter.drawText(QPointF(charts::truncate(width() / 2.0 - w / 2.0), 15), sweepTitle);
-}
-
-void Chart::drawOverlayLabel(QPainter &painter) const
-{
-    if (overlay_->empty() || overlayLabel_.isEmpty())
-        return;
-    painter.setPen(secondarySweepColor);
-    const double w = QFontMetricsF(font()).horizontalAdvance(overlayLabel_);
-    painter.drawText(QPointF(std::floor(width() - 5 - w), 15), overlayLabel_);
+    const QFontMetrics metrics(font());
+    const QString label = drawsOverlay() && !overlay_->empty() ? overlayLabel_ : QString();
+    const auto advance = [&metrics](const QString &text) {
+        return text.isEmpty() ? 0 : metrics.horizontalAdvance(text);
+    };
+    const charts::HeaderLine line =
+        charts::fitHeader(span, width(), advance(nameText), advance(sweepTitle), advance(label));
+    const auto draw = [&](const charts::HeaderText &at, const QString &text, const QColor &color) {
+        if (!at.drawn())
+            return;
+        painter.setPen(color);
+        // Shortened only when the room is less than the whole text: eliding to the text's
+        // own advance can still cut it, the two measure differently by a fraction.
+        const bool whole = at.width >= advance(text);
+        painter.drawText(at.x, HEADER_BASELINE, whole ? text : metrics.elidedText(text, Qt::ElideRight, at.width));
+    };
+    draw(line.name, nameText, textColor);
+    draw(line.title, sweepTitle, textColor);
+    draw(line.label, label, secondarySweepColor);
 }
 
 QString Chart::shortenFrequency(std::int64_t frequency)

@@ -3,6 +3,7 @@
 // and bands, SWR values, the sweep title, the mouse gestures shared by all charts, marker and
 // title drawing, copies (for pop-outs) and saving as an image. Subclasses paint.
 
+#include "core/Charts/HeaderLine.h"
 #include "core/RFTools.h"
 #include "gui/Charts/ChartInput.h"
 #include "gui/Charts/ChartStyle.h"
@@ -144,9 +145,9 @@ public:
     bool saveImage(const QString &fileName);
 
     void drawMarker(int x, int y, QPainter &painter, const QColor &color, int number = 0) const;
-    void drawTitle(QPainter &painter, std::optional<QPoint> position = std::nullopt) const;
-    // The overlay's label at the top right, in its colour.
-    void drawOverlayLabel(QPainter &painter) const;
+    // The line above the chart: its name, the sweep title and, at the right in its colour,
+    // the overlay's label, fitted into the span left free by the chart's own marks.
+    void drawHeader(QPainter &painter, const charts::HeaderSpan &span, const QString &nameText) const;
 
     static QString shortenFrequency(std::int64_t frequency);
 
@@ -154,6 +155,8 @@ signals:
     void popoutRequested(wavelore::Chart *chart);
 
 protected:
+    // Where the header texts stand.
+    static constexpr int HEADER_BASELINE = 15;
     void mousePressEvent(QMouseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
 

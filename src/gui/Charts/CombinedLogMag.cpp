@@ -93,9 +93,11 @@ void CombinedLogMagChart::copyInto(Chart &target) const
 void CombinedLogMagChart::drawChart(QPainter &painter)
 {
     painter.setPen(textColor);
-    painter.drawText(charts::roundEven(chartWidth / 2.0) - 20, 15, name + nameSuffix);
     painter.drawText(10, 15, QStringLiteral("S11"));
     painter.drawText(leftMargin + chartWidth - 8, 15, QStringLiteral("S21"));
+    // Between "S11" with its legend strokes and the strokes before "S21".
+    const int s11End = 10 + QFontMetrics(font()).horizontalAdvance(QStringLiteral("S11"));
+    drawHeader(painter, {std::max(42, s11End + charts::HEADER_GAP), leftMargin + chartWidth - 24, true}, name + nameSuffix);
     painter.setPen(foregroundColor);
     painter.drawLine(leftMargin, topMargin - 5, leftMargin, topMargin + chartHeight + 5);
     painter.drawLine(leftMargin - 5, topMargin + chartHeight, leftMargin + chartWidth,

@@ -232,13 +232,11 @@ void FrequencyChart::updateSpan()
 
 void FrequencyChart::drawChart(QPainter &painter)
 {
-    painter.setPen(textColor);
-    painter.drawText(3, 15, name + nameSuffix);
+    drawHeader(painter, {3, width() - 5}, name + nameSuffix);
     painter.setPen(foregroundColor);
     painter.drawLine(leftMargin, topMargin - 5, leftMargin, topMargin + chartHeight + 5);
     painter.drawLine(leftMargin - 5, topMargin + chartHeight, leftMargin + chartWidth,
                      topMargin + chartHeight);
-    drawTitle(painter);
 }
 
 void FrequencyChart::drawFrequencyTicks(QPainter &painter)

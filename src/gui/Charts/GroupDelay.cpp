@@ -121,13 +121,11 @@ void GroupDelayChart::copyInto(Chart &target) const
 
 void GroupDelayChart::drawChart(QPainter &painter)
 {
-    painter.setPen(textColor);
-    painter.drawText(3, 15, name + nameSuffix);
+    drawHeader(painter, {3, width() - 5}, name + nameSuffix);
     painter.setPen(foregroundColor);
     painter.drawLine(leftMargin, AXIS_TOP, leftMargin, topMargin + chartHeight + 5);
     painter.drawLine(leftMargin - 5, topMargin + chartHeight, leftMargin + chartWidth,
                      topMargin + chartHeight);
-    drawTitle(painter);
 }
 
 void GroupDelayChart::drawValues(QPainter &painter)

@@ -51,7 +51,6 @@ void LinearValueChart::drawValues(QPainter &painter)
     if (drawsOverlay() && !overlay().empty()) {
         drawTrace(painter, overlay(), secondarySweepColor,
                   [this, rows](const Datapoint &d, std::size_t) { return rows.finiteRow(value(d)); });
-        drawOverlayLabel(painter);
     }
     drawCachedTraces(
         painter, [rows](double v) { return rows.finiteRow(v); }, scaleKey(rows));

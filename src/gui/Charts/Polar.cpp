@@ -18,8 +18,7 @@ PolarChart *PolarChart::copy() const
 
 void PolarChart::drawChart(QPainter &painter)
 {
-    painter.setPen(textColor);
-    painter.drawText(3, 15, name);
+    drawHeader(painter, {3, width() - 5}, name);
 
     const charts::PolarGrid grid = charts::polarGrid(centerX(), centerY(), chartWidth, chartHeight);
     painter.setPen(foregroundColor);
@@ -28,8 +27,6 @@ void PolarChart::drawChart(QPainter &painter)
         painter.drawEllipse(circle.center, circle.rx, circle.ry);
     for (const QLine &line : grid.lines)
         painter.drawLine(line);
-
-    drawTitle(painter);
 }
 
 void PolarChart::paintEvent(QPaintEvent *)

@@ -21,8 +21,7 @@ void SmithChart::drawSmithChart(QPainter &painter)
 {
     const int cx = centerX();
     const int cy = centerY();
-    painter.setPen(textColor);
-    painter.drawText(3, 15, name);
+    drawHeader(painter, {3, width() - 5}, name);
 
     const charts::SmithGrid grid = charts::smithGrid(cx, cy, chartWidth, chartHeight);
     painter.setPen(foregroundColor);
@@ -33,8 +32,6 @@ void SmithChart::drawSmithChart(QPainter &painter)
         painter.drawEllipse(circle.center, circle.rx, circle.ry);
     for (const charts::Arc &arc : grid.reactance)
         painter.drawArc(arc.rect, arc.start, arc.span);
-
-    drawTitle(painter);
 
     painter.setPen(swrColor);
     for (double swr : swrMarkers) {

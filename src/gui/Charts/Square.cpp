@@ -84,7 +84,6 @@ void SquareChart::drawValues(QPainter &painter)
         placeTrace(batch, drawingOf(painter, secondarySweepColor), overlay(), std::numeric_limits<std::int64_t>::min(),
                    std::numeric_limits<std::int64_t>::max());
         drawBatch(painter, batch, secondarySweepColor);
-        drawOverlayLabel(painter);
     }
 
     const QList<Marker *> markers = markerList();

@@ -216,11 +216,10 @@ void TDRChart::paintEvent(QPaintEvent *)
     painter.setPen(textColor);
     // The impedance axis's unit heads its labels; the name stands clear of them.
     painter.drawText(3, 11, QStringLiteral("\u2126"));
-    painter.drawText(TDR_LEFT + 4, 15, name);
+    drawHeader(painter, {TDR_LEFT + 4, width() - 5}, name);
     painter.setPen(foregroundColor);
     painter.drawLine(TDR_LEFT - 5, height() - TDR_BOTTOM, width() - TDR_RIGHT, height() - TDR_BOTTOM);
     painter.drawLine(TDR_LEFT, TDR_TOP - 5, TDR_LEFT, TDR_TOP + chartHeight + 5);
-    drawTitle(painter);
     const TdrResult &r = result();
     if (!r.empty())
         drawResult(painter, r);

@@ -49,14 +49,14 @@ Marker *TwoTraceChart::getNearestMarker(int x, int y) const
 void TwoTraceChart::drawChart(QPainter &painter)
 {
     painter.setPen(textColor);
-    painter.drawText(leftMargin + 5, 15, name + nameSuffix);
     painter.drawText(10, 15, QStringLiteral("R"));
     painter.drawText(leftMargin + chartWidth + 10, 15, QStringLiteral("X"));
+    // Clear of the legend strokes beside "R" and of those before "X".
+    drawHeader(painter, {std::max(leftMargin + 5, 30), leftMargin + chartWidth - 4}, name + nameSuffix);
     painter.setPen(foregroundColor);
     painter.drawLine(leftMargin, topMargin - 5, leftMargin, topMargin + chartHeight + 5);
     painter.drawLine(leftMargin - 5, topMargin + chartHeight, leftMargin + chartWidth + 5,
                      topMargin + chartHeight);
-    drawTitle(painter);
 }
 
 void TwoTraceChart::drawWideGrid(QPainter &painter, const charts::ValueGrid &grid)

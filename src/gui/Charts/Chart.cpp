@@ -323,15 +323,17 @@ void Chart::drawMarker(int x, int y, QPainter &painter, const QColor &color, int
     }
 }
 
-void Chart::drawHeader(QPainter &painter, const charts::HeaderSpan &span, const QString &nameText) const
+void Chart::drawHeader(QPainter &painter, const charts::HeaderSpan &span, const QString &nameText,
+                       SweepTitle title) const
 {
+    const QString titleText = title == SweepTitle::shown ? sweepTitle : QString();
     const QFontMetrics metrics(font());
     const QString label = drawsOverlay() && !overlay_->empty() ? overlayLabel_ : QString();
     const auto advance = [&metrics](const QString &text) {
         return text.isEmpty() ? 0 : metrics.horizontalAdvance(text);
     };
     const charts::HeaderLine line =
-        charts::fitHeader(span, width(), advance(nameText), advance(sweepTitle), advance(label));
+        charts::fitHeader(span, width(), advance(nameText), advance(titleText), advance(label));
     const auto draw = [&](const charts::HeaderText &at, const QString &text, const QColor &color) {
         if (!at.drawn())
             return;
@@ -342,7 +344,7 @@ void Chart::drawHeader(QPainter &painter, const charts::HeaderSpan &span, const 
         painter.drawText(at.x, HEADER_BASELINE, whole ? text : metrics.elidedText(text, Qt::ElideRight, at.width));
     };
     draw(line.name, nameText, textColor);
-    draw(line.title, sweepTitle, textColor);
+    draw(line.title, titleText, textColor);
     draw(line.label, label, secondarySweepColor);
 }
 

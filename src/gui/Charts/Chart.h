@@ -147,7 +147,10 @@ public:
     void drawMarker(int x, int y, QPainter &painter, const QColor &color, int number = 0) const;
     // The line above the chart: its name, the sweep title and, at the right in its colour,
     // the overlay's label, fitted into the span left free by the chart's own marks.
-    void drawHeader(QPainter &painter, const charts::HeaderSpan &span, const QString &nameText) const;
+    // Charts whose header holds other labels leave the sweep title out.
+    enum class SweepTitle { shown, left_out };
+    void drawHeader(QPainter &painter, const charts::HeaderSpan &span, const QString &nameText,
+                    SweepTitle title = SweepTitle::shown) const;
 
     static QString shortenFrequency(std::int64_t frequency);
 

@@ -97,7 +97,8 @@ void CombinedLogMagChart::drawChart(QPainter &painter)
     painter.drawText(leftMargin + chartWidth - 8, 15, QStringLiteral("S21"));
     // Between "S11" with its legend strokes and the strokes before "S21".
     const int s11End = 10 + QFontMetrics(font()).horizontalAdvance(QStringLiteral("S11"));
-    drawHeader(painter, {std::max(42, s11End + charts::HEADER_GAP), leftMargin + chartWidth - 24, true}, name + nameSuffix);
+    drawHeader(painter, {std::max(42, s11End + charts::HEADER_GAP), leftMargin + chartWidth - 24, true}, name + nameSuffix,
+               SweepTitle::left_out);
     painter.setPen(foregroundColor);
     painter.drawLine(leftMargin, topMargin - 5, leftMargin, topMargin + chartHeight + 5);
     painter.drawLine(leftMargin - 5, topMargin + chartHeight, leftMargin + chartWidth,

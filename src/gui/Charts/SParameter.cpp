@@ -34,9 +34,12 @@ SParameterChart *SParameterChart::copy() const
 void SParameterChart::drawChart(QPainter &painter)
 {
     painter.setPen(textColor);
-    painter.drawText(charts::roundEven(chartWidth / 2.0) - 20, 15, name);
     painter.drawText(10, 15, QStringLiteral("Real"));
     painter.drawText(leftMargin + chartWidth - 15, 15, QStringLiteral("Imag"));
+    // The name in the middle, clear of the two axis heads.
+    const int realEnd = 10 + QFontMetrics(font()).horizontalAdvance(QStringLiteral("Real"));
+    drawHeader(painter, {realEnd + charts::HEADER_GAP, leftMargin + chartWidth - 15 - charts::HEADER_GAP, true},
+               name, SweepTitle::left_out);
     painter.setPen(foregroundColor);
     painter.drawLine(leftMargin, topMargin - 5, leftMargin, topMargin + chartHeight + 5);
     painter.drawLine(leftMargin - 5, topMargin + chartHeight, leftMargin + chartWidth,

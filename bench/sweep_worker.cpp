@@ -11,6 +11,7 @@
 #include "hardware/Hardware.h"
 #include "sim/Config.h"
 #include "sim/InProcessLink.h"
+#include "sim/PtyServer.h"
 #include "support/SimulatedPort.h"
 #include "sweep/SweepSession.h"
 #include "sweep/SweepWorker.h"
@@ -56,15 +57,10 @@ void setPerPoint(benchmark::State &state)
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_WorkerPass(benchmark::State &state)
+// Passes of the sweep task over the instrument behind the open port.
+void runPasses(benchmark::State &state, const std::shared_ptr<Interface> &iface)
 {
     const int segments = static_cast<int>(state.range(0));
-    sim::InProcessLink link(sim::makeInstrument(instrumentConfig()));
-    auto iface = std::make_shared<Interface>("serial", "Tavrin");
-    iface->port = QStringLiteral("sim");
-    iface->setOpener(test::simulatedOpener(link));
-    iface->setSleeper(test::simulatedSleeper(link));
-    iface->open();
     SweepSession session;
     session.setSweep(sweepOf(segments));
     session.setVNA(Hardware::get_VNA(iface));
@@ -115,6 +111,30 @@ void BM_WorkerPass(benchmark::State &state)
     state.counters["frames/pass"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
 }
 
+void BM_WorkerPass(benchmark::State &state)
+{
+    sim::InProcessLink link(sim::makeInstrument(instrumentConfig()));
+    auto iface = std::make_shared<Interface>("serial", "Tavrin");
+    iface->port = QStringLiteral("sim");
+    iface->setOpener(test::simulatedOpener(link));
+    iface->setSleeper(test::simulatedSleeper(link));
+    iface->open();
+    runPasses(state, iface);
+}
+
+// The same on a pseudo-terminal through the program's own port code, in real time (the
+// protocol pauses skipped): what the port layer adds to a sweep.
+void BM_WorkerPassPty(benchmark::State &state)
+{
+    sim::PtyServer server(sim::makeInstrument(instrumentConfig()));
+    server.start();
+    auto iface = std::make_shared<Interface>("serial", "Tavrin");
+    iface->port = server.path();
+    iface->setSleeper([](double) {});
+    iface->open();
+    runPasses(state, iface);
+}
+
 // The simulator's share: the same command lines straight into the instrument.
 void BM_SimulatorAlone(benchmark::State &state)
 {
@@ -143,5 +163,6 @@ void BM_SimulatorAlone(benchmark::State &state)
 
 BENCHMARK(BM_SimulatorAlone)->Arg(10)->Arg(100)->Arg(990)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WorkerPass)->Arg(10)->Arg(100)->Arg(990)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WorkerPassPty)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -1,11 +1,13 @@
 // 1,000 short exchanges (a command line out, a one-line answer back) with a simulated
 // instrument on a pseudo-terminal: through the program's port (Interface: the serial
-// library on its I/O thread), next to the bare bound, the same exchanges made with
-// bare system calls on the same terminal in this thread. The difference is what the
-// port layer costs per exchange.
+// library on its I/O thread); through the same Interface on the bare terminal (poll,
+// read, write in this thread, as the program once did it); and the bare bound, the
+// same exchanges made with bare system calls and no port class at all. The differences
+// are what the port layer costs per exchange.
 #include "hardware/Interface.h"
 #include "sim/Instrument.h"
 #include "sim/PtyServer.h"
+#include "support/BareTerminal.h"
 
 #include <benchmark/benchmark.h>
 
@@ -33,12 +35,14 @@ public:
     }
 };
 
-void BM_ExchangesThroughPort(benchmark::State &state)
+void exchangesThroughInterface(benchmark::State &state, bool bare)
 {
     sim::PtyServer server(std::make_unique<Answerer>());
     server.start();
     Interface port(QStringLiteral("serial"), QStringLiteral("Bench"));
     port.port = server.path();
+    if (bare)
+        port.setOpener(bench::bareTerminalOpener());
     port.open();
     port.setTimeout(1.0);
     for (auto _ : state) {
@@ -52,6 +56,16 @@ void BM_ExchangesThroughPort(benchmark::State &state)
     }
     state.counters["per exchange"] = benchmark::Counter(
         EXCHANGES, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_ExchangesThroughPort(benchmark::State &state)
+{
+    exchangesThroughInterface(state, false);
+}
+
+void BM_ExchangesThroughBareTerminal(benchmark::State &state)
+{
+    exchangesThroughInterface(state, true);
 }
 
 // Reads until a line feed, waiting in poll() as a hand-written port would.
@@ -103,6 +117,7 @@ void BM_ExchangesBare(benchmark::State &state)
 }  // namespace
 
 BENCHMARK(BM_ExchangesBare)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExchangesThroughBareTerminal)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExchangesThroughPort)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -5,13 +5,15 @@
 // correction, storing. The task stores into a real sweep session while this thread
 // plays the user interface at the display's pace (every 16 ms it takes the lists and
 // the summary when they changed), as the main window does; the pass ends when the last
-// segment is on display.
+// segment is on display. The same passes over a pseudo-terminal compare the program's
+// port with a bare terminal driven in the task's own thread.
 #include "core/Calibration.h"
 #include "core/Settings/Sweep.h"
 #include "hardware/Hardware.h"
 #include "sim/Config.h"
 #include "sim/InProcessLink.h"
 #include "sim/PtyServer.h"
+#include "support/BareTerminal.h"
 #include "support/SimulatedPort.h"
 #include "sweep/SweepSession.h"
 #include "sweep/SweepWorker.h"
@@ -122,17 +124,30 @@ void BM_WorkerPass(benchmark::State &state)
     runPasses(state, iface);
 }
 
-// The same on a pseudo-terminal through the program's own port code, in real time (the
-// protocol pauses skipped): what the port layer adds to a sweep.
-void BM_WorkerPassPty(benchmark::State &state)
+// The same on a pseudo-terminal in real time (the protocol pauses skipped), through the
+// program's own port (the serial library on its I/O thread) or through the bare terminal
+// in the task's thread: what the port layer adds to a sweep.
+void workerPassPty(benchmark::State &state, bool bare)
 {
     sim::PtyServer server(sim::makeInstrument(instrumentConfig()));
     server.start();
     auto iface = std::make_shared<Interface>("serial", "Tavrin");
     iface->port = server.path();
+    if (bare)
+        iface->setOpener(bench::bareTerminalOpener());
     iface->setSleeper([](double) {});
     iface->open();
     runPasses(state, iface);
+}
+
+void BM_WorkerPassPty(benchmark::State &state)
+{
+    workerPassPty(state, false);
+}
+
+void BM_WorkerPassPtyBareTerminal(benchmark::State &state)
+{
+    workerPassPty(state, true);
 }
 
 // The simulator's share: the same command lines straight into the instrument.
@@ -163,6 +178,7 @@ void BM_SimulatorAlone(benchmark::State &state)
 
 BENCHMARK(BM_SimulatorAlone)->Arg(10)->Arg(100)->Arg(990)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WorkerPass)->Arg(10)->Arg(100)->Arg(990)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WorkerPassPtyBareTerminal)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WorkerPassPty)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 BENCHMARK_MAIN();

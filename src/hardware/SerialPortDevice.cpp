@@ -28,9 +28,10 @@ int milliseconds(double seconds)
 }
 
 // A file descriptor on some systems, a pointer-sized handle on others.
-qintptr handleValue(QSerialPort::Handle handle)
+template <class Handle>
+qintptr handleValue(Handle handle)
 {
-    if constexpr (std::is_pointer_v<QSerialPort::Handle>)
+    if constexpr (std::is_pointer_v<Handle>)
         return reinterpret_cast<qintptr>(handle);
     else
         return static_cast<qintptr>(handle);

@@ -9,6 +9,7 @@
 #include "sim/PtyServer.h"
 #include "support/BareTerminal.h"
 
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -120,4 +121,13 @@ BENCHMARK(BM_ExchangesBare)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExchangesThroughBareTerminal)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExchangesThroughPort)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+// The program's port waits in its I/O thread's event loop, which Qt runs only inside an
+// application, as the program always has one.
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

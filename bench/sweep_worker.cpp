@@ -18,6 +18,7 @@
 #include "sweep/SweepSession.h"
 #include "sweep/SweepWorker.h"
 
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -178,7 +179,17 @@ void BM_SimulatorAlone(benchmark::State &state)
 
 BENCHMARK(BM_SimulatorAlone)->Arg(10)->Arg(100)->Arg(990)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WorkerPass)->Arg(10)->Arg(100)->Arg(990)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WorkerPassPtyBareTerminal)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_WorkerPassPty)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The simulator paces its replies in real time (about 4 ms a point), so ten segments suffice.
+BENCHMARK(BM_WorkerPassPtyBareTerminal)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WorkerPassPty)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+// The program's port waits in its I/O thread's event loop, which Qt runs only inside an
+// application, as the program always has one.
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -2,7 +2,8 @@
 // A serial port (USB serial port or pseudo-terminal) at 8N1 through Qt's serial library,
 // which reaches the ports of every desktop system. A QSerialPort belongs to the thread it
 // was made on, while the drivers call from whichever thread holds the port's lock; so the
-// port lives on an I/O thread of its own and every call is carried over to it. The
+// port lives on an I/O thread of its own and every call is carried over to it, where it
+// waits in the thread's event loop (which Qt runs only inside an application). The
 // library puts back the device's settings as they were when it closes the port: a path
 // that names the user's own terminal is not left in raw mode.
 

@@ -75,6 +75,12 @@ void SerialPortDevice::throwIfFailed(const char *what) const
         return;
     case QSerialPort::ResourceError:  // the device went away: unplugged, or the other end closed
         throw IoError("device disconnected: " + path_.toStdString());
+    case QSerialPort::ReadError:
+        // The library read nothing from a port the system called readable (a terminal
+        // whose other end hung up reads as end of file); its reason text is stale then.
+        throw IoError("device reports readiness to read but returned no data "
+                      "(device disconnected or multiple access on port?): " +
+                      path_.toStdString());
     default:
         throw IoError(std::string(what) + " " + path_.toStdString() + ": " + port_->errorString().toStdString());
     }

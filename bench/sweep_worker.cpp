@@ -5,16 +5,20 @@
 // correction, storing. The task stores into a real sweep session while this thread
 // plays the user interface at the display's pace (every 16 ms it takes the lists and
 // the summary when they changed), as the main window does; the pass ends when the last
-// segment is on display.
+// segment is on display. The same passes over a pseudo-terminal compare the program's
+// port with a bare terminal driven in the task's own thread.
 #include "core/Calibration.h"
 #include "core/Settings/Sweep.h"
 #include "hardware/Hardware.h"
 #include "sim/Config.h"
 #include "sim/InProcessLink.h"
+#include "sim/PtyServer.h"
+#include "support/BareTerminal.h"
 #include "support/SimulatedPort.h"
 #include "sweep/SweepSession.h"
 #include "sweep/SweepWorker.h"
 
+#include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -56,15 +60,10 @@ void setPerPoint(benchmark::State &state)
                            benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_WorkerPass(benchmark::State &state)
+// Passes of the sweep task over the instrument behind the open port.
+void runPasses(benchmark::State &state, const std::shared_ptr<Interface> &iface)
 {
     const int segments = static_cast<int>(state.range(0));
-    sim::InProcessLink link(sim::makeInstrument(instrumentConfig()));
-    auto iface = std::make_shared<Interface>("serial", "Tavrin");
-    iface->port = QStringLiteral("sim");
-    iface->setOpener(test::simulatedOpener(link));
-    iface->setSleeper(test::simulatedSleeper(link));
-    iface->open();
     SweepSession session;
     session.setSweep(sweepOf(segments));
     session.setVNA(Hardware::get_VNA(iface));
@@ -115,6 +114,43 @@ void BM_WorkerPass(benchmark::State &state)
     state.counters["frames/pass"] = static_cast<double>(frames) / static_cast<double>(state.iterations());
 }
 
+void BM_WorkerPass(benchmark::State &state)
+{
+    sim::InProcessLink link(sim::makeInstrument(instrumentConfig()));
+    auto iface = std::make_shared<Interface>("serial", "Tavrin");
+    iface->port = QStringLiteral("sim");
+    iface->setOpener(test::simulatedOpener(link));
+    iface->setSleeper(test::simulatedSleeper(link));
+    iface->open();
+    runPasses(state, iface);
+}
+
+// The same on a pseudo-terminal in real time (the protocol pauses skipped), through the
+// program's own port (the serial library on its I/O thread) or through the bare terminal
+// in the task's thread: what the port layer adds to a sweep.
+void workerPassPty(benchmark::State &state, bool bare)
+{
+    sim::PtyServer server(sim::makeInstrument(instrumentConfig()));
+    server.start();
+    auto iface = std::make_shared<Interface>("serial", "Tavrin");
+    iface->port = server.path();
+    if (bare)
+        iface->setOpener(bench::bareTerminalOpener());
+    iface->setSleeper([](double) {});
+    iface->open();
+    runPasses(state, iface);
+}
+
+void BM_WorkerPassPty(benchmark::State &state)
+{
+    workerPassPty(state, false);
+}
+
+void BM_WorkerPassPtyBareTerminal(benchmark::State &state)
+{
+    workerPassPty(state, true);
+}
+
 // The simulator's share: the same command lines straight into the instrument.
 void BM_SimulatorAlone(benchmark::State &state)
 {
@@ -143,5 +179,17 @@ void BM_SimulatorAlone(benchmark::State &state)
 
 BENCHMARK(BM_SimulatorAlone)->Arg(10)->Arg(100)->Arg(990)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WorkerPass)->Arg(10)->Arg(100)->Arg(990)->Unit(benchmark::kMillisecond)->UseRealTime();
+// The simulator paces its replies in real time (about 4 ms a point), so ten segments suffice.
+BENCHMARK(BM_WorkerPassPtyBareTerminal)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_WorkerPassPty)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+// The program's port waits in its I/O thread's event loop, which Qt runs only inside an
+// application, as the program always has one.
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -3,26 +3,52 @@
 #include "core/Errors.h"
 
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 
 namespace wavelore::sim {
 
+namespace {
+using Clock = std::chrono::steady_clock;
+}  // namespace
+
 struct InProcessLink::State {
     mutable std::mutex mutex;  // the host may use the link from several threads
+    std::condition_variable changed;  // real time: a write or an unplug may end a read's wait
     std::unique_ptr<Instrument> instrument;
     ReplyQueue queue;
     QByteArray received;
-    double now = 0;
+    bool realTime = false;
+    double now = 0;  // simulated time; real time counts from the link's making
+    Clock::time_point start = Clock::now();
     int emptyReads = 0;
     bool unplugged = false;
 
+    // Call with the mutex held.
+    double clock()
+    {
+        if (realTime)
+            now = std::chrono::duration<double>(Clock::now() - start).count();
+        return now;
+    }
     // Call with the mutex held: notices a hang-up that has come due.
     void update()
     {
-        queue.setNow(now);
+        queue.setNow(clock());
         if (queue.hungUp())
             unplugged = true;
+    }
+    // Call with the mutex held: lets `until` (link time) come, or less when something changes.
+    void waitUntil(std::unique_lock<std::mutex> &lock, double until)
+    {
+        if (!realTime) {
+            now = std::max(now, until);
+            return;
+        }
+        changed.wait_until(lock, start + std::chrono::duration_cast<Clock::duration>(
+                                              std::chrono::duration<double>(until)));
     }
 };
 
@@ -36,12 +62,13 @@ void InProcessLink::Connection::write(QByteArrayView data)
         throw IoError("write failed: the simulated instrument is gone");
     state_->received += data;
     state_->instrument->receive(data, state_->queue);
+    state_->changed.notify_all();
 }
 
 QByteArray InProcessLink::Connection::readSome(qsizetype max, double timeout)
 {
-    std::scoped_lock lock(state_->mutex);
-    const double deadline = state_->now + std::max(0.0, timeout);
+    std::unique_lock lock(state_->mutex);
+    const double deadline = state_->clock() + std::max(0.0, timeout);
     for (;;) {
         state_->update();
         QByteArray out = state_->queue.takeDue(max);
@@ -49,14 +76,12 @@ QByteArray InProcessLink::Connection::readSome(qsizetype max, double timeout)
             return out;
         if (state_->unplugged)
             throw IoError("read failed: the simulated instrument is gone");
-        const std::optional<double> next = state_->queue.nextDue();
-        if (next && *next <= deadline) {
-            state_->now = std::max(state_->now, *next);
-            continue;
+        if (state_->now >= deadline) {
+            ++state_->emptyReads;
+            return {};
         }
-        state_->now = std::max(state_->now, deadline);
-        ++state_->emptyReads;
-        return {};
+        const std::optional<double> next = state_->queue.nextDue();
+        state_->waitUntil(lock, next ? std::min(*next, deadline) : deadline);
     }
 }
 
@@ -70,12 +95,14 @@ void InProcessLink::Connection::discardInput()
 double InProcessLink::Connection::now() const
 {
     std::scoped_lock lock(state_->mutex);
-    return state_->now;
+    return state_->clock();
 }
 
-InProcessLink::InProcessLink(std::unique_ptr<Instrument> instrument) : state_(std::make_shared<State>())
+InProcessLink::InProcessLink(std::unique_ptr<Instrument> instrument, Time time)
+    : state_(std::make_shared<State>())
 {
     state_->instrument = std::move(instrument);
+    state_->realTime = time == Time::Real;
 }
 
 std::unique_ptr<InProcessLink::Connection> InProcessLink::connect(const QString &port) const
@@ -90,13 +117,14 @@ std::unique_ptr<InProcessLink::Connection> InProcessLink::connect(const QString 
 void InProcessLink::advance(double seconds) const
 {
     std::scoped_lock lock(state_->mutex);
-    state_->now += std::max(0.0, seconds);
+    if (!state_->realTime)
+        state_->now += std::max(0.0, seconds);
 }
 
 double InProcessLink::now() const
 {
     std::scoped_lock lock(state_->mutex);
-    return state_->now;
+    return state_->clock();
 }
 
 QByteArray InProcessLink::received() const
@@ -121,6 +149,7 @@ void InProcessLink::unplug()
 {
     std::scoped_lock lock(state_->mutex);
     state_->unplugged = true;
+    state_->changed.notify_all();
 }
 
 Instrument &InProcessLink::instrument()

@@ -1,10 +1,12 @@
 #pragma once
 // A simulated instrument reached without the operating system: each connection is a
-// byte stream into the instrument, and time is simulated. Read time-outs and pauses
-// (advance()) move the link's clock instead of waiting, so tests of retry budgets and
-// slow replies run at once and are exact. The link knows nothing of the host's port
-// classes; a host adapts a Connection to its own device interface. A copy of a link is
-// another handle on the same instrument.
+// byte stream into the instrument. Time is simulated unless asked otherwise: read
+// time-outs and pauses (advance()) move the link's clock instead of waiting, so tests of
+// retry budgets and slow replies run at once and are exact. In real time the link waits
+// as a serial port would, for systems where the simulator cannot be served on a
+// pseudo-terminal. The link knows nothing of the host's port classes; a host adapts a
+// Connection to its own device interface. A copy of a link is another handle on the same
+// instrument.
 
 #include "sim/Instrument.h"
 
@@ -37,12 +39,14 @@ public:
         std::shared_ptr<State> state_;
     };
 
-    explicit InProcessLink(std::unique_ptr<Instrument> instrument);
+    enum class Time { Simulated, Real };
+
+    explicit InProcessLink(std::unique_ptr<Instrument> instrument, Time time = Time::Simulated);
 
     // Connects a new endpoint to the same instrument; IoError naming the port once the
     // instrument has dropped off the bus.
     std::unique_ptr<Connection> connect(const QString &port) const;
-    // Moves the simulated clock on, as a pause would take.
+    // Moves the simulated clock on, as a pause would take; a real-time clock moves by itself.
     void advance(double seconds) const;
 
     double now() const;

@@ -37,6 +37,24 @@ public:
 };
 }  // namespace
 
+ProgramWindow openProgramWindow(const CommandLineOptions &options)
+{
+    ProgramWindow program;
+    std::vector<std::shared_ptr<Interface>> extraPorts;
+    if (options.simulate) {
+        try {
+            program.simulator = startSimulator(*options.simulate);
+            extraPorts.push_back(program.simulator->port);
+        } catch (const std::exception &error) {
+            log::getLogger().error("Unable to start the simulated instrument: %s", QString::fromUtf8(error.what()));
+        }
+    }
+    program.window = std::make_unique<Wavelore>(nullptr, extraPorts);
+    if (program.simulator)
+        addBenchGroup(*program.window, program.simulator->bench);
+    return program;
+}
+
 int runApplication(int argc, char **argv)
 {
     QStringList arguments;
@@ -67,20 +85,8 @@ int runApplication(int argc, char **argv)
     GuardedApplication app(argc, argv);
     int status = 0;
     try {
-        std::optional<RunningSimulator> simulator;
-        std::vector<std::shared_ptr<Interface>> extraPorts;
-        if (options.simulate) {
-            try {
-                simulator = startSimulator(*options.simulate);
-                extraPorts.push_back(simulator->port);
-            } catch (const std::exception &error) {
-                logger.error("Unable to start the simulated instrument: %s", QString::fromUtf8(error.what()));
-            }
-        }
-        Wavelore window(nullptr, extraPorts);
-        if (simulator)
-            addBenchGroup(window, simulator->bench);
-        window.show();
+        ProgramWindow program = openProgramWindow(options);
+        program.window->show();
         status = app.exec();
     } catch (const std::exception &error) {
         logger.exception(error.what(), &error);

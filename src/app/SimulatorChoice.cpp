@@ -1,9 +1,14 @@
 #include "app/SimulatorChoice.h"
 
+#include "app/SimulatedPort.h"
 #include "core/Errors.h"
 #include "core/Logging.h"
 #include "hardware/Interface.h"
 #include "sim/Fault.h"
+#include "sim/InProcessLink.h"
+#ifdef WAVELORE_SIM_PTY
+#include "sim/PtyServer.h"
+#endif
 
 namespace wavelore {
 
@@ -64,17 +69,51 @@ QString simulatorFaults()
     return sim::Fault::help();
 }
 
+namespace {
+
+// The device path of a pseudo-terminal serving the instrument, or none where the system
+// cannot make one (then the server is not started).
+std::optional<QString> serveOnPseudoTerminal([[maybe_unused]] const SimulatorChoice &choice,
+                                             [[maybe_unused]] RunningSimulator &running)
+{
+#ifdef WAVELORE_SIM_PTY
+    if (qEnvironmentVariableIsSet(SIMULATE_IN_PROCESS_VARIABLE))
+        return std::nullopt;
+    auto server = std::make_shared<sim::PtyServer>(sim::makeInstrument(choice.config(running.bench)));
+    try {
+        server->start();
+    } catch (const IoError &error) {
+        log::getLogger().info("No pseudo-terminal for the simulated instrument (%s)",
+                              QString::fromUtf8(error.what()));
+        return std::nullopt;
+    }
+    running.server = server;
+    return server->path();
+#else
+    return std::nullopt;
+#endif
+}
+
+}  // namespace
+
 RunningSimulator startSimulator(const SimulatorChoice &choice)
 {
     RunningSimulator running;
     running.bench =
         std::make_shared<sim::DeviceSwitch>(sim::parseDevice(QLatin1String(SimulatorChoice::DEMO_DEVICE)));
-    running.server = std::make_unique<sim::PtyServer>(sim::makeInstrument(choice.config(running.bench)));
-    running.server->start();
-    log::getLogger().info("Simulated instrument %s on %s", choice.model, running.server->path());
     running.port =
         std::make_shared<Interface>(QStringLiteral("serial"), QStringLiteral("Simulated ") + choice.model);
-    running.port->port = running.server->path();
+    if (const auto path = serveOnPseudoTerminal(choice, running)) {
+        log::getLogger().info("Simulated instrument %s on %s", choice.model, *path);
+        running.port->port = *path;
+        return running;
+    }
+    // Reached through the port's opener instead of a device path; it answers in real time
+    // like a port, and the port's own pauses stay real.
+    const sim::InProcessLink link(sim::makeInstrument(choice.config(running.bench)), sim::InProcessLink::Time::Real);
+    running.port->port = QLatin1String(IN_PROCESS_PORT);
+    running.port->setOpener(simulatedOpener(link));
+    log::getLogger().info("Simulated instrument %s served in-process", choice.model);
     return running;
 }
 

@@ -1,10 +1,10 @@
 #pragma once
 // The simulated instrument that --simulate serves: which model and firmware, which
-// misbehaviour, and starting it on a pseudo-terminal for the life of the process.
+// misbehaviour, and starting it for the life of the process: on a pseudo-terminal where
+// the system can make one, else in-process in real time behind the same port list entry.
 
 #include "sim/Config.h"
 #include "sim/DeviceSwitch.h"
-#include "sim/PtyServer.h"
 
 #include <QString>
 
@@ -40,16 +40,20 @@ QString simulatorModels();
 // "none, silence, ...": every fault kind.
 QString simulatorFaults();
 
-// A simulator serving on a pseudo-terminal, the exchangeable device it measures and the
-// port to open.
+// Set (to anything) in the environment, --simulate behaves as on a system without
+// pseudo-terminals and serves the instrument in-process.
+inline constexpr auto SIMULATE_IN_PROCESS_VARIABLE = "WAVELORE_SIMULATE_IN_PROCESS";
+// The port name of an instrument served in-process, which has no device path.
+inline constexpr auto IN_PROCESS_PORT = "in-process";
+
+// A running simulator, the exchangeable device it measures and the port to open.
 struct RunningSimulator {
     std::shared_ptr<sim::DeviceSwitch> bench;
-    std::unique_ptr<sim::PtyServer> server;
+    std::shared_ptr<void> server;  // keeps the pseudo-terminal server running; none in-process
     std::shared_ptr<Interface> port;
 };
 
-// Starts the chosen simulator measuring the demo device; ValueError for a bad choice,
-// IoError when no pseudo-terminal can be made.
+// Starts the chosen simulator measuring the demo device; ValueError for a bad choice.
 RunningSimulator startSimulator(const SimulatorChoice &choice);
 
 }  // namespace wavelore

@@ -33,17 +33,17 @@ QString Interface::toString() const
     return QStringLiteral("%1 (%2)").arg(port ? *port : QStringLiteral("None"), comment);
 }
 
-std::vector<std::shared_ptr<Interface>> interfacesFromPorts(const std::vector<PortInfo> &ports)
+std::vector<std::shared_ptr<Interface>> interfacesFromPorts(const std::vector<PortInfo> &ports,
+                                                            Platform platform)
 {
     std::vector<std::shared_ptr<Interface>> interfaces;
     for (PortInfo info : ports) {
-#ifdef _WIN32
-        // A demonstration driver registers its port without USB ids.
-        if (!info.vid && info.hwid == QStringLiteral("PORTS\\VID_04B4&PID_0008\\DEMO")) {
+        // A demonstration driver for Windows registers its port without USB ids.
+        if (platform == Platform::Windows && !info.vid &&
+            info.hwid == QStringLiteral("PORTS\\VID_04B4&PID_0008\\DEMO")) {
             info.vid = 0x04B4;
             info.pid = 0x0008;
         }
-#endif
         for (const UsbDeviceType &t : USBDEVICETYPES) {
             if (info.vid != t.vid || info.pid != t.pid)
                 continue;
@@ -51,6 +51,7 @@ std::vector<std::shared_ptr<Interface>> interfacesFromPorts(const std::vector<Po
                            info.device);
             auto iface = std::make_shared<Interface>(QStringLiteral("serial"), QString::fromLatin1(t.name));
             iface->port = info.device;
+            iface->platform = platform;
             interfaces.push_back(std::move(iface));
         }
     }
@@ -62,11 +63,8 @@ std::vector<std::shared_ptr<Interface>> get_interfaces()
     std::vector<PortInfo> ports;
     for (const QSerialPortInfo &p : QSerialPortInfo::availablePorts()) {
         PortInfo info;
-#ifdef _WIN32
-        info.device = p.portName();
-#else
-        info.device = p.systemLocation();
-#endif
+        // What a user of the system calls the port: "COM3" on Windows, a device path elsewhere.
+        info.device = hostPlatform() == Platform::Windows ? p.portName() : p.systemLocation();
         if (p.hasVendorIdentifier())
             info.vid = p.vendorIdentifier();
         if (p.hasProductIdentifier())

@@ -2,6 +2,7 @@
 // A serial port with the kind of link, the instrument's name and the lock that one
 // whole exchange holds; and the list of ports that belong to known instruments.
 
+#include "hardware/Platform.h"
 #include "hardware/Serial.h"
 #include "hardware/Sleeper.h"
 
@@ -28,6 +29,9 @@ public:
     // A text-shell command went out whose prompt has not been read yet: the instrument
     // still owes (part of) its reply. Used by whoever runs an exchange.
     bool replyOwed = false;
+
+    // The system the port belongs to; the drivers' rules that differ between systems go by it.
+    Platform platform = hostPlatform();
 
     // Closes the port between exchanges: waits for one in progress to end.
     void closeExclusively();
@@ -64,8 +68,9 @@ struct PortInfo {
 };
 
 // Not yet opened interfaces, one per port that belongs to a known instrument, in the
-// order of the given ports.
-std::vector<std::shared_ptr<Interface>> interfacesFromPorts(const std::vector<PortInfo> &ports);
+// order of the given ports, enumerated on a system of the given kind.
+std::vector<std::shared_ptr<Interface>> interfacesFromPorts(const std::vector<PortInfo> &ports,
+                                                            Platform platform = hostPlatform());
 
 // The same for the system's serial ports.
 std::vector<std::shared_ptr<Interface>> get_interfaces();

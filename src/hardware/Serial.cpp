@@ -2,7 +2,7 @@
 
 #include "core/Errors.h"
 #include "core/Logging.h"
-#include "hardware/TtyDevice.h"
+#include "hardware/SerialPortDevice.h"
 
 #include <algorithm>
 
@@ -25,7 +25,7 @@ constexpr double DRAIN_TIMEOUT = 0.05;
 }  // namespace
 
 Serial::Serial()
-    : opener_([](const QString &port, int baudrate) { return std::make_unique<TtyDevice>(port, baudrate); })
+    : opener_([](const QString &port, int baudrate) { return std::make_unique<SerialPortDevice>(port, baudrate); })
 {
 }
 
@@ -140,7 +140,7 @@ void Serial::setRawMode()
     device().setRawMode();
 }
 
-int Serial::nativeHandle() const
+qintptr Serial::nativeHandle() const
 {
     return device_ ? device_->nativeHandle() : -1;
 }

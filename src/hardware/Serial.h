@@ -16,7 +16,7 @@ namespace wavelore {
 
 class Serial {
 public:
-    // Makes the device behind a port name; the default opens a terminal device.
+    // Makes the device behind a port name; the default opens the system's serial port.
     using Opener = std::function<std::unique_ptr<SerialDevice>(const QString &port, int baudrate)>;
 
     static constexpr double DEFAULT_TIMEOUT = 0.05;
@@ -56,7 +56,7 @@ public:
     void setTimeout(double seconds) { timeout_ = seconds; }
 
     // The operating-system handle of the open port, -1 when closed or there is none.
-    int nativeHandle() const;
+    qintptr nativeHandle() const;
 
     void setOpener(Opener opener);
 

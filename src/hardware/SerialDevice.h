@@ -1,5 +1,5 @@
 #pragma once
-// What an open port talks to: a terminal device, or an in-process stream to a
+// What an open port talks to: a serial port of the system, or an in-process stream to a
 // simulated instrument. Only the waiting for bytes differs; the buffering and the
 // time-out rules of reads live in Serial, once.
 
@@ -22,8 +22,8 @@ public:
     // Raw terminal mode: no echo, no line editing, no character translation. Only a
     // terminal device has such settings; the default does nothing.
     virtual void setRawMode() {}
-    // The operating-system handle, -1 when there is none.
-    virtual int nativeHandle() const = 0;
+    // The operating-system handle (a descriptor or a pointer-sized handle), -1 when there is none.
+    virtual qintptr nativeHandle() const = 0;
     // The clock read time-outs are measured against, in seconds: the steady clock for a
     // real device, a simulated clock for an in-process instrument.
     virtual double now() const = 0;

@@ -70,9 +70,9 @@ void Tavrin_R3::initialize()
     VNA::initialize();
     {
         std::scoped_lock guard(serial->lock);
-#ifndef _WIN32
-        serial->setRawMode();
-#endif
+        // A Windows port has no terminal settings to undo.
+        if (serial->platform != Platform::Windows)
+            serial->setRawMode();
         send(QByteArray(RESYNC_NOPS, char(_CMD_NOP)));
     }
     if (version.major() == DFU_MAJOR)

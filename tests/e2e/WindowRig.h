@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -20,13 +21,19 @@ namespace wavelore::test {
 
 struct WindowRig {
     explicit WindowRig(std::vector<std::shared_ptr<Interface>> ports = {})
+        : WindowRig([&ports] { return std::make_unique<Wavelore>(nullptr, std::move(ports)); })
+    {
+    }
+
+    // The window `make` builds once the settings are fresh (the program's own start, say).
+    explicit WindowRig(const std::function<std::unique_ptr<Wavelore>()> &make)
     {
         {
             QSettings settings = mainSettings();
             settings.clear();
             settings.setValue(AboutWindow::KEY_CHECK_FOR_UPDATES, QStringLiteral("No"));
         }
-        window = std::make_unique<Wavelore>(nullptr, std::move(ports));
+        window = make();
         window->exitProcess = [](int) {};
         window->fileDialogs.warning = [this](QWidget *, const QString &title, const QString &text) {
             boxes << title + " | " + text;

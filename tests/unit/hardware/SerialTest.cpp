@@ -189,32 +189,46 @@ TEST(Interface, KindCommentAndTextForm)
     EXPECT_THROW(Interface("wifi", "x"), std::invalid_argument);
 }
 
-TEST(Interface, KnownUsbIdsBecomeInterfacesInEnumerationOrder)
+TEST(Interface, KnownUsbIdsBecomeInterfacesInEnumerationOrderOnEverySystem)
 {
-    test::LogCapture capture;
     const std::vector<PortInfo> ports{
-        {"/dev/ttyACM3", 0x16C0, 0x0483, {}},
-        {"/dev/ttyS0", std::nullopt, std::nullopt, {}},
-        {"/dev/ttyACM0", 0x0483, 0x5740, {}},
-        {"/dev/ttyUSB0", 0x0483, 0x5741, {}},  // right vendor, other product
-        {"/dev/ttyACM1", 0x04B4, 0x0008, {}},
-        {"/dev/ttyS1", std::nullopt, std::nullopt, "PORTS\\VID_04B4&PID_0008\\DEMO"},
+        {"COM7", 0x16C0, 0x0483, {}},
+        {"COM1", std::nullopt, std::nullopt, {}},
+        {"COM3", 0x0483, 0x5740, {}},
+        {"COM4", 0x0483, 0x5741, {}},  // right vendor, other product
+        {"COM5", 0x04B4, 0x0008, {}},
+        // The demonstration port: no USB ids, only the hardware-id text.
+        {"COM9", std::nullopt, std::nullopt, "PORTS\\VID_04B4&PID_0008\\DEMO"},
+        // Nearly that text: never taken for it.
+        {"COM10", std::nullopt, std::nullopt, "PORTS\\VID_04B4&PID_0008\\DEMO2"},
+        // Ids of its own win over the text.
+        {"COM11", 0x0483, 0x5741, "PORTS\\VID_04B4&PID_0008\\DEMO"},
     };
-    const auto interfaces = interfacesFromPorts(ports);
-    std::vector<std::string> listed;
-    for (const auto &iface : interfaces) {
-        EXPECT_EQ(iface->type, "serial");
-        EXPECT_FALSE(iface->isOpen());
-        listed.push_back(iface->toString().toStdString());
+    const std::vector<std::string> everywhere{"COM7 (Ombra)", "COM3 (Tavrin)", "COM5 (Lumo-3)"};
+    const struct {
+        Platform platform;
+        std::vector<std::string> listed;
+    } cases[] = {
+        {Platform::Windows, {"COM7 (Ombra)", "COM3 (Tavrin)", "COM5 (Lumo-3)", "COM9 (Lumo-3)"}},
+        {Platform::Other, everywhere},
+    };
+    for (const auto &c : cases) {
+        test::LogCapture capture;
+        std::vector<std::string> listed;
+        for (const auto &iface : interfacesFromPorts(ports, c.platform)) {
+            EXPECT_EQ(iface->type, "serial");
+            EXPECT_FALSE(iface->isOpen());
+            EXPECT_EQ(iface->platform, c.platform);
+            listed.push_back(iface->toString().toStdString());
+        }
+        EXPECT_EQ(listed, c.listed);
+        EXPECT_TRUE(capture.contains(log::Level::Debug, "Found Ombra USB:(16c0:0483) on port COM7"));
+        EXPECT_TRUE(capture.contains(log::Level::Debug, "Found Tavrin USB:(0483:5740) on port COM3"));
+        EXPECT_EQ(capture.contains(log::Level::Debug, "Found Lumo-3 USB:(04b4:0008) on port COM9"),
+                  c.platform == Platform::Windows);
     }
-    std::vector<std::string> expected{"/dev/ttyACM3 (Ombra)", "/dev/ttyACM0 (Tavrin)",
-                                      "/dev/ttyACM1 (Lumo-3)"};
-#ifdef _WIN32
-    expected.push_back("/dev/ttyS1 (Lumo-3)");
-#endif
-    EXPECT_EQ(listed, expected);
-    EXPECT_TRUE(capture.contains(log::Level::Debug, "Found Ombra USB:(16c0:0483) on port /dev/ttyACM3"));
-    EXPECT_TRUE(capture.contains(log::Level::Debug, "Found Tavrin USB:(0483:5740) on port /dev/ttyACM0"));
+    // Without a platform named, the listing follows the system it runs on.
+    EXPECT_EQ(interfacesFromPorts(ports).size(), hostPlatform() == Platform::Windows ? 4u : 3u);
 }
 
 namespace {

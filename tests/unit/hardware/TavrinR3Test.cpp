@@ -8,6 +8,7 @@
 #include "sim/Bench.h"
 #include "sim/RegisterInstrument.h"
 #include "support/ErrorText.h"
+#include "support/SimulatedPort.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -372,4 +373,49 @@ TEST(TavrinR3, SilentVersionRegistersFailTheConnection)
     LinkedInstrument silent(r3("1.0.2", "silence:all"));
     EXPECT_EQ(test::errorText<IoError>([&] { VNA::create<Tavrin_R3>(silent.iface); }),
               "Timeout reading version registers");
+}
+
+namespace {
+
+// The port's device with a count of the switches to raw mode; everything else goes through.
+class RawModeCounter : public SerialDevice {
+public:
+    RawModeCounter(std::unique_ptr<SerialDevice> inner, int &count) : inner_(std::move(inner)), count_(count) {}
+    void write(QByteArrayView data) override { inner_->write(data); }
+    QByteArray readSome(qsizetype max, double timeout) override { return inner_->readSome(max, timeout); }
+    void discardInput() override { inner_->discardInput(); }
+    void discardOutput() override { inner_->discardOutput(); }
+    void setRawMode() override { ++count_; }
+    qintptr nativeHandle() const override { return inner_->nativeHandle(); }
+    double now() const override { return inner_->now(); }
+
+private:
+    std::unique_ptr<SerialDevice> inner_;
+    int &count_;
+};
+
+}  // namespace
+
+TEST(TavrinR3, TheStartUpSwitchesThePortToRawModeExceptOnWindows)
+{
+    const struct {
+        Platform platform;
+        int switches;
+    } cases[] = {{Platform::Windows, 0}, {Platform::Other, 1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.switches);
+        LinkedInstrument sim(r3("1.0.2"));
+        int switches = 0;
+        sim.iface->close();
+        sim.iface->setOpener([&switches, open = test::simulatedOpener(sim.link)](const QString &port, int baud) {
+            return std::make_unique<RawModeCounter>(open(port, baud), switches);
+        });
+        sim.iface->open();
+        sim.iface->platform = c.platform;
+        const auto vna = asR3(Hardware::get_VNA(sim.iface));
+        ASSERT_TRUE(vna);
+        EXPECT_EQ(switches, c.switches);
+        // The start-up is the same bytes either way.
+        EXPECT_EQ(sim.link.received(), "\r" + VERSION_READ + NOPS + GENERATIONS[1].startUpSweep);
+    }
 }

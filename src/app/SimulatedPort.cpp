@@ -1,8 +1,8 @@
-#include "support/SimulatedPort.h"
+#include "app/SimulatedPort.h"
 
 #include "hardware/SerialDevice.h"
 
-namespace wavelore::test {
+namespace wavelore {
 
 namespace {
 
@@ -20,7 +20,7 @@ public:
     }
     void discardInput() override { connection_->discardInput(); }
     void discardOutput() override {}
-    int nativeHandle() const override { return -1; }
+    qintptr nativeHandle() const override { return -1; }
     double now() const override { return connection_->now(); }
 
 private:
@@ -42,4 +42,4 @@ Sleeper simulatedSleeper(const sim::InProcessLink &link)
     return [link](double seconds) { link.advance(seconds); };
 }
 
-}  // namespace wavelore::test
+}  // namespace wavelore

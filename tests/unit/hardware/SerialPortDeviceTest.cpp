@@ -1,6 +1,6 @@
 // The port code on a terminal it did not make: whatever it set for its own use is undone
 // when it lets go, so naming the user's own terminal (--port /dev/tty) leaves it usable.
-#include "hardware/TtyDevice.h"
+#include "hardware/SerialPortDevice.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@
 
 using namespace wavelore;
 
-TEST(TtyDevice, ATerminalsSettingsAreRestoredWhenItIsClosed)
+TEST(SerialPortDevice, ATerminalsSettingsAreRestoredWhenItIsClosed)
 {
     const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
     ASSERT_GE(master, 0);
@@ -33,7 +33,7 @@ TEST(TtyDevice, ATerminalsSettingsAreRestoredWhenItIsClosed)
     termios before{};
     ASSERT_EQ(::tcgetattr(user, &before), 0);
     {
-        TtyDevice device(path, 115200);
+        SerialPortDevice device(path, 115200);
         device.setRawMode();
         termios raw{};
         ASSERT_EQ(::tcgetattr(user, &raw), 0);

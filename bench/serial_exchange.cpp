@@ -1,0 +1,133 @@
+// 1,000 short exchanges (a command line out, a one-line answer back) with a simulated
+// instrument on a pseudo-terminal: through the program's port (Interface: the serial
+// library on its I/O thread); through the same Interface on the bare terminal (poll,
+// read, write in this thread, as the program once did it); and the bare bound, the
+// same exchanges made with bare system calls and no port class at all. The differences
+// are what the port layer costs per exchange.
+#include "hardware/Interface.h"
+#include "sim/Instrument.h"
+#include "sim/PtyServer.h"
+#include "support/BareTerminal.h"
+
+#include <QCoreApplication>
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+using namespace wavelore;
+
+namespace {
+
+constexpr int EXCHANGES = 1000;
+const QByteArray COMMAND = "version\r";
+const QByteArray ANSWER = "1.2.3\r\n";
+
+// Answers every command line at once with one short line.
+class Answerer : public sim::Instrument {
+public:
+    void receive(QByteArrayView bytes, sim::ReplyQueue &out) override
+    {
+        for (char c : bytes)
+            if (c == '\r')
+                out.send(ANSWER);
+    }
+};
+
+void exchangesThroughInterface(benchmark::State &state, bool bare)
+{
+    sim::PtyServer server(std::make_unique<Answerer>());
+    server.start();
+    Interface port(QStringLiteral("serial"), QStringLiteral("Bench"));
+    port.port = server.path();
+    if (bare)
+        port.setOpener(bench::bareTerminalOpener());
+    port.open();
+    port.setTimeout(1.0);
+    for (auto _ : state) {
+        for (int i = 0; i < EXCHANGES; ++i) {
+            port.write(COMMAND);
+            if (port.readLine() != ANSWER) {
+                state.SkipWithError("wrong answer");
+                return;
+            }
+        }
+    }
+    state.counters["per exchange"] = benchmark::Counter(
+        EXCHANGES, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_ExchangesThroughPort(benchmark::State &state)
+{
+    exchangesThroughInterface(state, false);
+}
+
+void BM_ExchangesThroughBareTerminal(benchmark::State &state)
+{
+    exchangesThroughInterface(state, true);
+}
+
+// Reads until a line feed, waiting in poll() as a hand-written port would.
+bool bareReadLine(int fd, QByteArray &line)
+{
+    line.clear();
+    char buffer[256];
+    while (!line.endsWith('\n')) {
+        pollfd pfd{fd, POLLIN, 0};
+        if (::poll(&pfd, 1, 1000) <= 0)
+            return false;
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n <= 0)
+            return false;
+        line.append(buffer, n);
+    }
+    return true;
+}
+
+void BM_ExchangesBare(benchmark::State &state)
+{
+    sim::PtyServer server(std::make_unique<Answerer>());
+    server.start();
+    const int fd = ::open(server.path().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) {
+        state.SkipWithError("cannot open the pseudo-terminal");
+        return;
+    }
+    termios tio{};
+    ::tcgetattr(fd, &tio);
+    ::cfmakeraw(&tio);
+    ::tcsetattr(fd, TCSANOW, &tio);
+    QByteArray line;
+    for (auto _ : state) {
+        for (int i = 0; i < EXCHANGES; ++i) {
+            if (::write(fd, COMMAND.constData(), size_t(COMMAND.size())) != COMMAND.size() ||
+                !bareReadLine(fd, line) || line != ANSWER) {
+                state.SkipWithError("bare exchange failed");
+                ::close(fd);
+                return;
+            }
+        }
+    }
+    ::close(fd);
+    state.counters["per exchange"] = benchmark::Counter(
+        EXCHANGES, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ExchangesBare)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExchangesThroughBareTerminal)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExchangesThroughPort)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The program's port waits in its I/O thread's event loop, which Qt runs only inside an
+// application, as the program always has one.
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,168 @@
+#include "hardware/SerialPortDevice.h"
+
+#include "core/Errors.h"
+
+#include <QEventLoop>
+#include <QSerialPort>
+#include <QTimer>
+
+#include <chrono>
+#include <cmath>
+#include <type_traits>
+
+namespace wavelore {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double steadySeconds()
+{
+    return std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+}
+
+// Timers count milliseconds; round up so that a short remaining time still waits.
+int milliseconds(double seconds)
+{
+    return seconds <= 0 ? 0 : static_cast<int>(std::ceil(seconds * 1000.0));
+}
+
+// A file descriptor on some systems, a pointer-sized handle on others.
+template <class Handle>
+qintptr handleValue(Handle handle)
+{
+    if constexpr (std::is_pointer_v<Handle>)
+        return reinterpret_cast<qintptr>(handle);
+    else
+        return static_cast<qintptr>(handle);
+}
+
+}  // namespace
+
+SerialPortDevice::SerialPortDevice(const QString &path, int baudrate) : path_(path)
+{
+    io_.run([&] {
+        auto port = std::make_unique<QSerialPort>();
+        port->setPortName(path);
+        port->setBaudRate(baudrate);
+        port->setDataBits(QSerialPort::Data8);
+        port->setParity(QSerialPort::NoParity);
+        port->setStopBits(QSerialPort::OneStop);
+        port->setFlowControl(QSerialPort::NoFlowControl);
+        if (!port->open(QIODevice::ReadWrite)) {
+            // A path typed by hand may name anything; only a terminal device has serial
+            // settings, and the library says "unsupported" for anything else.
+            if (port->error() == QSerialPort::UnsupportedOperationError)
+                throw IoError(path.toStdString() + " is not a serial device");
+            throw IoError("could not open port " + path.toStdString() + ": " + port->errorString().toStdString());
+        }
+        handle_ = handleValue(port->handle());
+        port_ = std::move(port);
+    });
+}
+
+SerialPortDevice::~SerialPortDevice()
+{
+    // Closing puts the device's settings back, on the thread the port belongs to.
+    io_.run([&] { port_.reset(); });
+}
+
+void SerialPortDevice::throwIfFailed(const char *what) const
+{
+    switch (port_->error()) {
+    case QSerialPort::NoError:
+    case QSerialPort::TimeoutError:
+        return;
+    case QSerialPort::ResourceError:  // the device went away: unplugged, or the other end closed
+        throw IoError("device disconnected: " + path_.toStdString());
+    case QSerialPort::ReadError:
+        // The library read nothing from a port the system called readable (a terminal
+        // whose other end hung up reads as end of file); its reason text is stale then.
+        throw IoError("device reports readiness to read but returned no data "
+                      "(device disconnected or multiple access on port?): " +
+                      path_.toStdString());
+    default:
+        throw IoError(std::string(what) + " " + path_.toStdString() + ": " + port_->errorString().toStdString());
+    }
+}
+
+void SerialPortDevice::waitForSignal(double seconds, bool forWrite) const
+{
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    QObject::connect(port_.get(), &QSerialPort::errorOccurred, &loop, &QEventLoop::quit);
+    if (forWrite)
+        QObject::connect(port_.get(), &QSerialPort::bytesWritten, &loop, &QEventLoop::quit);
+    else
+        QObject::connect(port_.get(), &QSerialPort::readyRead, &loop, &QEventLoop::quit);
+    timer.start(milliseconds(seconds));
+    loop.exec();
+}
+
+void SerialPortDevice::write(QByteArrayView data)
+{
+    io_.run([&] {
+        throwIfFailed("write failed on");
+        const double deadline = steadySeconds() + WRITE_TIMEOUT;
+        port_->write(data.data(), data.size());
+        // Hands over at once what the system takes; the rest goes as the device takes it.
+        port_->flush();
+        while (port_->bytesToWrite() > 0) {
+            throwIfFailed("write failed on");
+            const double remaining = deadline - steadySeconds();
+            if (remaining <= 0)
+                throw IoError("write timeout on " + path_.toStdString());
+            waitForSignal(remaining, true);
+        }
+        // Handed to the system is enough; waiting for the wire would add a character
+        // time per byte for nothing the protocol needs.
+        throwIfFailed("write failed on");
+    });
+}
+
+QByteArray SerialPortDevice::readSome(qsizetype max, double timeout)
+{
+    return io_.run([&] {
+        throwIfFailed("read failed on");
+        if (port_->bytesAvailable() == 0) {
+            if (timeout > 0)
+                waitForSignal(timeout, false);
+            else
+                port_->waitForReadyRead(0);  // what the system already holds
+            throwIfFailed("read failed on");
+        }
+        return port_->read(max);
+    });
+}
+
+double SerialPortDevice::now() const
+{
+    return steadySeconds();
+}
+
+void SerialPortDevice::discardInput()
+{
+    io_.run([&] { port_->clear(QSerialPort::Input); });
+}
+
+void SerialPortDevice::discardOutput()
+{
+    io_.run([&] { port_->clear(QSerialPort::Output); });
+}
+
+void SerialPortDevice::setRawMode()
+{
+    io_.run([&] {
+        // The library makes the terminal raw when it opens it; setting the framing again
+        // writes those raw settings back, undoing whatever changed them since.
+        if (!port_->setDataBits(QSerialPort::Data8) || !port_->setParity(QSerialPort::NoParity) ||
+            !port_->setStopBits(QSerialPort::OneStop) || !port_->setFlowControl(QSerialPort::NoFlowControl))
+            throw IoError("could not configure port " + path_.toStdString() + ": " +
+                          port_->errorString().toStdString());
+    });
+}
+
+}  // namespace wavelore

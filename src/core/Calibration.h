@@ -80,7 +80,17 @@ struct TransmissionTerms {
 };
 
 // Every error term at one frequency.
-struct ErrorTerms : ReflectionTerms, TransmissionTerms {};
+struct ErrorTerms : ReflectionTerms, TransmissionTerms {
+    ErrorTerms operator+(const ErrorTerms &o) const
+    {
+        return {ReflectionTerms::operator+(o), TransmissionTerms::operator+(o)};
+    }
+    ErrorTerms operator-(const ErrorTerms &o) const
+    {
+        return {ReflectionTerms::operator-(o), TransmissionTerms::operator-(o)};
+    }
+    ErrorTerms operator*(double k) const { return {ReflectionTerms::operator*(k), TransmissionTerms::operator*(k)}; }
+};
 
 // The four corrected S-parameters at one frequency.
 struct SParameters {

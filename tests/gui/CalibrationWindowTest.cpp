@@ -732,3 +732,79 @@ TEST(CalibrationWindow, InDemoModeTheAssistantPutsEachStandardOnTheBenchItself)
     for (const Datapoint &dp : *throughS21)
         EXPECT_NEAR(dp.gain(), 0.0, 0.05) << dp.freq;
 }
+
+// After a two-port calibration in demo mode: the transmission choice goes with the
+// calibration to the sweep and the file, and "Measure reversed" turns the bench's device
+// around for one sweep, after which the device's sweeps are its true S11 and S21 although
+// it does not look alike from both ends.
+TEST(CalibrationWindow, TransmissionChoiceAndTheReversedSweepOfADevice)
+{
+    test::mainSettings().clear();
+    DemoInstrument demo;
+    Wavelore w(nullptr, {demo.port});
+    w.exitProcess = [](int) {};
+    addBenchGroup(w, demo.dut);
+    auto *window = qobject_cast<CalibrationWindow *>(w.windows.value("calibration"));
+    ASSERT_NE(window, nullptr);
+    Answers answers;
+    answers.answer[QStringLiteral("1-port calibration complete")] = QMessageBox::Yes;
+    answers.answer[QStringLiteral("Calibrate complete")] = QMessageBox::Apply;
+    window->setDialogs(answers.dialogs());
+    w.serialButtonClick();
+    ASSERT_TRUE(w.session().vnaConnected());
+    ASSERT_TRUE(CalBench::waitFor([&] { return !w.session().running(); }));
+
+    window->automaticCalibration();
+    ASSERT_TRUE(CalBench::waitFor([&] { return window->nextStep == -1 && !w.session().running(); }));
+    ASSERT_TRUE(w.calibration()->isValid2Port());
+    EXPECT_TRUE(w.calibration()->dataset.completeThroughReflection());
+    EXPECT_EQ(window->transmission_input->currentText(), "Simple");
+    EXPECT_EQ(window->reversed_label->text(), "Not measured");
+
+    window->transmission_input->setCurrentText("Enhanced response");
+    EXPECT_EQ(w.calibration()->transmission, TransmissionCorrection::Enhanced);
+    QTemporaryDir dir;
+    answers.savePath = dir.filePath("enhanced.cal");
+    window->saveCalibration();
+    {
+        QFile saved(*answers.savePath);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QByteArray text = saved.readAll();
+        EXPECT_TRUE(text.contains("# Transmission correction: Enhanced response\n"));
+        EXPECT_TRUE(text.contains("# Extra columns: ThroughReflectionR ThroughReflectionI\n"));
+    }
+
+    const QString ladder = QStringLiteral("lowpass:fc=15M,order=4");
+    demo.dut->connect(ladder);
+    const auto truth = sim::parseDevice(ladder);
+    const auto s21Error = [&](const DataList &data) {
+        double worst = 0;
+        for (const Datapoint &dp : data)
+            worst = std::max(worst, std::abs(dp.z() - truth->at(double(dp.freq)).s21));
+        return worst;
+    };
+    w.sweep_start();
+    ASSERT_TRUE(CalBench::waitFor([&] { return !w.session().running(); }));
+    EXPECT_GT(worstError(*w.currentData().first, trueS11(ladder)), 1e-3);  // port 2's load is in S11
+
+    window->measureReversed();
+    ASSERT_TRUE(CalBench::waitFor([&] { return window->nextStep == -1 && !w.session().running(); }));
+    const QStringList titles = answers.titles();
+    ASSERT_GE(titles.size(), 2);
+    EXPECT_EQ(titles[titles.size() - 2], "Measure reversed");
+    EXPECT_EQ(titles.last(), "Reversed sweep complete");
+    EXPECT_TRUE(answers.shown[answers.shown.size() - 2].text.contains(
+        "The simulated instrument now measures its device turned around."));
+    EXPECT_EQ(window->reversed_label->text(), "Set (51 points)");
+    ASSERT_TRUE(w.calibration()->reversed);
+
+    w.sweep_start();  // the device forward again
+    ASSERT_TRUE(CalBench::waitFor([&] { return !w.session().running(); }));
+    EXPECT_LT(worstError(*w.currentData().first, trueS11(ladder)), 1e-6);
+    EXPECT_LT(s21Error(*w.currentData().second), 1e-6);
+
+    window->reset();
+    EXPECT_EQ(window->reversed_label->text(), "Not measured");
+    EXPECT_EQ(window->transmission_input->currentText(), "Simple");
+    EXPECT_FALSE(w.calibration()->reversed);
+}

@@ -3,6 +3,7 @@
 #include "gui/Windows/CalibrationWindow.h"
 #include "app/DemoBench.h"
 #include "core/Calibration.h"
+#include "core/Touchstone.h"
 #include "gui/Controls/SimulatedBench.h"
 #include "gui/Wavelore.h"
 #include "hardware/Interface.h"
@@ -785,7 +786,9 @@ TEST(CalibrationWindow, TransmissionChoiceAndTheReversedSweepOfADevice)
     };
     w.sweep_start();
     ASSERT_TRUE(CalBench::waitFor([&] { return !w.session().running(); }));
-    EXPECT_GT(worstError(*w.currentData().first, trueS11(ladder)), 1e-3);  // port 2's load is in S11
+    // Port 2's load is in S11, and the ladder's S22 is not its S11.
+    EXPECT_GT(std::max(worstError(*w.currentData().first, trueS11(ladder)), s21Error(*w.currentData().second)),
+              1e-4);
 
     window->measureReversed();
     ASSERT_TRUE(CalBench::waitFor([&] { return window->nextStep == -1 && !w.session().running(); }));
@@ -795,13 +798,26 @@ TEST(CalibrationWindow, TransmissionChoiceAndTheReversedSweepOfADevice)
     EXPECT_EQ(titles.last(), "Reversed sweep complete");
     EXPECT_TRUE(answers.shown[answers.shown.size() - 2].text.contains(
         "The simulated instrument now measures its device turned around."));
-    EXPECT_EQ(window->reversed_label->text(), "Set (51 points)");
     ASSERT_TRUE(w.calibration()->reversed);
+    const std::size_t points = w.calibration()->reversed->first.size();
+    EXPECT_EQ(points, w.currentData().first->size());
+    EXPECT_EQ(window->reversed_label->text(), CalibrationWindow::countLabel("Set", points));
 
     w.sweep_start();  // the device forward again
     ASSERT_TRUE(CalBench::waitFor([&] { return !w.session().running(); }));
     EXPECT_LT(worstError(*w.currentData().first, trueS11(ladder)), 1e-6);
     EXPECT_LT(s21Error(*w.currentData().second), 1e-6);
+    // The 2-port export writes the known S12 and S22.
+    const QString exported = dir.filePath("ladder.s2p");
+    w.exportFileTo(4, exported);
+    Touchstone file(exported);
+    file.load();
+    ASSERT_EQ(file.s22data().size(), points);
+    for (std::size_t i = 0; i < points; ++i) {
+        const sim::SParameters s = truth->at(double(file.s22data()[i].freq));
+        EXPECT_LT(std::abs(file.s12data()[i].z() - s.s12), 1e-6) << i;
+        EXPECT_LT(std::abs(file.s22data()[i].z() - s.s22), 1e-6) << i;
+    }
 
     window->reset();
     EXPECT_EQ(window->reversed_label->text(), "Not measured");

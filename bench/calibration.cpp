@@ -2,9 +2,17 @@
 // lists and applied to a measured list at the same frequencies, next to a bare loop of
 // the same arithmetic on plain arrays: the error terms per frequency by the same
 // formulas, then per sample a binary search, the interpolation and the correction.
+//
+// Each pair runs twice. "Warm": the allocator hands every iteration the memory the last
+// one freed, as in a long-running program that calibrates again and again. "Cold": large
+// blocks come fresh from the system and go back at once, so every iteration pays the
+// first touch of every page it allocates, as a single calibration in a fresh process
+// does; there the memory each calibration frequency takes counts in full.
 #include "core/Calibration.h"
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <cmath>
@@ -130,9 +138,30 @@ void BM_BareSolLoop(benchmark::State &state)
     setPerPoint(state);
 }
 
+// From here on blocks of 128 KiB and more are mapped fresh and returned when freed.
+void coldMemory()
+{
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 128 * 1024);
+}
+
+void BM_BareSolLoop_Cold(benchmark::State &state)
+{
+    coldMemory();
+    BM_BareSolLoop(state);
+}
+
+void BM_CalibrationApplyAndCorrect_Cold(benchmark::State &state)
+{
+    coldMemory();
+    BM_CalibrationApplyAndCorrect(state);
+}
+
 }  // namespace
 
 BENCHMARK(BM_BareSolLoop)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalibrationApplyAndCorrect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSolLoop_Cold)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalibrationApplyAndCorrect_Cold)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

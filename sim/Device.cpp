@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <numbers>
 #include <vector>
@@ -140,19 +141,38 @@ std::unique_ptr<Device> ladder(Shape shape, const Params &p)
     return std::make_unique<TwoPort>(std::move(sections));
 }
 
+// Per metre: the loss in nepers and the turn in radians of a line with lossDb dB per 100 m
+// at 100 MHz (skin effect, growing with the root of frequency).
+Complex propagation(double lossDb, double vf, double hz)
+{
+    const double alpha =
+        lossDb * std::sqrt(std::max(hz, 0.0) / 100e6) / (20.0 * std::log10(std::exp(1.0))) / 100.0;
+    return {alpha, 2.0 * std::numbers::pi * hz / (vf * SPEED_OF_LIGHT)};
+}
+
+struct LineShape {
+    double length, vf, lossDb, zc;
+};
+
+LineShape lineShape(const Params &p)
+{
+    const std::string name = p.device.toStdString();
+    const double length = p.number("length");
+    if (length < 0)
+        throw ValueError(name + ": length must not be negative");
+    const double vf = p.positive("vf");
+    if (vf > 1)
+        throw ValueError(name + ": vf must not exceed 1");
+    const double lossDb = p.number("loss");
+    if (lossDb < 0)
+        throw ValueError(name + ": loss must not be negative");
+    return {length, vf, lossDb, p.positive("z0")};
+}
+
 // A line of characteristic impedance z0 ending in a termination, seen from port 1.
 std::unique_ptr<Device> line(const Params &p)
 {
-    const double length = p.number("length");
-    if (length < 0)
-        throw ValueError("line: length must not be negative");
-    const double vf = p.positive("vf");
-    if (vf > 1)
-        throw ValueError("line: vf must not exceed 1");
-    const double lossDb = p.number("loss");
-    if (lossDb < 0)
-        throw ValueError("line: loss must not be negative");
-    const double zc = p.positive("z0");
+    const auto [length, vf, lossDb, zc] = lineShape(p);
     const QString term = p.values.value(QStringLiteral("term"));
     Complex gammaEnd;  // reflection of the termination against the line's own impedance
     if (term == QStringLiteral("open"))
@@ -166,21 +186,56 @@ std::unique_ptr<Device> line(const Params &p)
         gammaEnd = (r - zc) / (r + zc);
     }
     return std::make_unique<OnePort>([=](double hz) {
-        // Skin-effect loss: dB per 100 m at 100 MHz, growing with the root of frequency.
-        const double alpha =
-            lossDb * std::sqrt(std::max(hz, 0.0) / 100e6) / (20.0 * std::log10(std::exp(1.0))) / 100.0;
-        const double beta = 2.0 * std::numbers::pi * hz / (vf * SPEED_OF_LIGHT);
-        const Complex g = gammaEnd * std::exp(-2.0 * Complex(alpha, beta) * length);
+        const Complex g = gammaEnd * std::exp(-2.0 * propagation(lossDb, vf, hz) * length);
         // Input impedance zc(1+g)/(1-g) expressed against 50 Ω without dividing by 1-g.
         return (zc * (1.0 + g) - Z0 * (1.0 - g)) / (zc * (1.0 + g) + Z0 * (1.0 - g));
     });
 }
+
+// A line of characteristic impedance z0 between the ports: mismatched unless z0 is 50 Ω.
+std::unique_ptr<Device> cable(const Params &p)
+{
+    const auto [length, vf, lossDb, zc] = lineShape(p);
+    return std::make_unique<TwoPort>(std::vector<TwoPort::Section>{[=](double hz) {
+        const Complex gl = propagation(lossDb, vf, hz) * length;
+        return Abcd{std::cosh(gl), zc * std::sinh(gl), std::sinh(gl) / zc, std::cosh(gl)};
+    }});
+}
+
+// A resistive pi pad of db decibels made for a system of z ohms: mismatched unless z is 50 Ω.
+std::unique_ptr<Device> attenuator(const Params &p)
+{
+    const double k = std::pow(10.0, p.positive("db") / 20.0);
+    const double z = p.positive("z");
+    const double shunt = z * (k + 1.0) / (k - 1.0), series = z * (k * k - 1.0) / (2.0 * k);
+    const TwoPort::Section toGround = [shunt](double) { return Abcd::shunt(1.0 / shunt); };
+    return std::make_unique<TwoPort>(std::vector<TwoPort::Section>{
+        toGround, [series](double) { return Abcd::series(series); }, toGround});
+}
+
+// The device seen from its other port.
+class Reversed : public Device {
+public:
+    explicit Reversed(std::shared_ptr<const Device> device) : device_(std::move(device)) {}
+    SParameters at(double hz) const override
+    {
+        const SParameters s = device_->at(hz);
+        return {s.s22, s.s12, s.s21, s.s11};
+    }
+    const std::shared_ptr<const Device> &device() const { return device_; }
+
+private:
+    std::shared_ptr<const Device> device_;
+};
+
+constexpr auto REVERSED_SUFFIX = "-reversed";
 
 struct Kind {
     const char *name;
     const char *keys;  // key=default, ...
     const char *help;
     std::function<std::unique_ptr<Device>(const Params &)> make;
+    bool twoPort = false;  // has a "-reversed" variant
 };
 
 const std::vector<Kind> &kinds()
@@ -205,7 +260,10 @@ const std::vector<Kind> &kinds()
              return OnePort::fromImpedance([r](double) { return Complex(r); });
          }},
         {"through", "", "port 1 joined to port 2",
-         [](const Params &) { return std::make_unique<TwoPort>(std::vector<TwoPort::Section>{}); }},
+         [](const Params &) { return std::make_unique<TwoPort>(std::vector<TwoPort::Section>{}); }, true},
+        {"attenuator", "db=10,z=50", "resistive pi pad between the ports, made for z ohms", attenuator, true},
+        {"cable", "length=1,vf=0.66,loss=5,z0=75", "lossy line between the ports (loss as for line)", cable,
+         true},
         {"series-rlc", "r=10,l=1u,c=10p", "R, L and C in series, on port 1",
          [](const Params &p) {
              const double r = p.number("r"), l = p.positive("l"), c = p.positive("c");
@@ -219,13 +277,13 @@ const std::vector<Kind> &kinds()
                  [=](double hz) { return 1.0 / (1.0 / r + 1.0 / (J * omega(hz) * l) + J * omega(hz) * c); });
          }},
         {"lowpass", "fc=100M,order=5,q=100", "LC ladder between the ports (Butterworth)",
-         [](const Params &p) { return ladder(Shape::lowpass, p); }},
+         [](const Params &p) { return ladder(Shape::lowpass, p); }, true},
         {"highpass", "fc=100M,order=5,q=100", "LC ladder between the ports (Butterworth)",
-         [](const Params &p) { return ladder(Shape::highpass, p); }},
+         [](const Params &p) { return ladder(Shape::highpass, p); }, true},
         {"bandpass", "f0=100M,bw=10M,order=3,q=100", "LC ladder between the ports (Butterworth)",
-         [](const Params &p) { return ladder(Shape::bandpass, p); }},
+         [](const Params &p) { return ladder(Shape::bandpass, p); }, true},
         {"bandstop", "f0=100M,bw=10M,order=3,q=100", "LC ladder between the ports (Butterworth)",
-         [](const Params &p) { return ladder(Shape::bandstop, p); }},
+         [](const Params &p) { return ladder(Shape::bandstop, p); }, true},
         {"line", "length=1,vf=0.66,loss=5,z0=50,term=open",
          "lossy line on port 1 (loss in dB per 100 m at 100 MHz; term open, short, load or ohms)", line},
         {"antenna", "f0=145M,r=45,q=12", "resonant antenna on port 1 (series resonance)",
@@ -242,13 +300,29 @@ const std::vector<Kind> &kinds()
 
 }  // namespace
 
+std::shared_ptr<const Device> turnedAround(std::shared_ptr<const Device> device)
+{
+    if (const auto *turned = dynamic_cast<const Reversed *>(device.get()))
+        return turned->device();
+    return std::make_shared<Reversed>(std::move(device));
+}
+
 std::unique_ptr<Device> parseDevice(const QString &description)
 {
-    const QString name = description.section(QChar(':'), 0, 0).trimmed();
+    QString name = description.section(QChar(':'), 0, 0).trimmed();
     const QString rest = description.section(QChar(':'), 1);
     const auto &table = kinds();
-    const auto kind = std::find_if(table.begin(), table.end(),
-                                   [&](const Kind &k) { return name == QLatin1String(k.name); });
+    auto named = [&table](const QString &wanted) {
+        return std::find_if(table.begin(), table.end(),
+                            [&](const Kind &k) { return wanted == QLatin1String(k.name); });
+    };
+    auto kind = named(name);
+    const bool reversed = kind == table.end() && name.endsWith(QLatin1String(REVERSED_SUFFIX));
+    if (reversed) {
+        kind = named(name.chopped(int(std::strlen(REVERSED_SUFFIX))));
+        if (kind != table.end() && !kind->twoPort)
+            throw ValueError("only two-port devices can be turned around, not \"" + std::string(kind->name) + "\"");
+    }
     if (kind == table.end())
         throw ValueError("unknown device \"" + name.toStdString() + "\"");
     Params params{name, {}};
@@ -261,6 +335,8 @@ std::unique_ptr<Device> parseDevice(const QString &description)
                              "\" (settings: " + kind->keys + ")");
         params.values.insert(key, pair.section(QChar('='), 1).trimmed());
     }
+    if (reversed)
+        return std::make_unique<Reversed>(std::shared_ptr<const Device>(kind->make(params)));
     return kind->make(params);
 }
 
@@ -272,6 +348,8 @@ QString deviceHelp()
                      .arg(QLatin1String(k.name))
                      .arg(*k.keys ? QStringLiteral(":") + QLatin1String(k.keys) : QString())
                      .arg(QLatin1String(k.help));
+    lines << QStringLiteral("  NAME%1  any two-port device above turned around (its ports swapped)")
+                 .arg(QLatin1String(REVERSED_SUFFIX));
     return lines.join(QChar('\n'));
 }
 

@@ -25,8 +25,13 @@ public:
     virtual SParameters at(double hz) const = 0;
 };
 
+// The device with its ports swapped, as a person turns it around on the bench; turning
+// a turned device gives the device itself back.
+std::shared_ptr<const Device> turnedAround(std::shared_ptr<const Device> device);
+
 // Builds a device from "name" or "name:key=value,key=value". Values are plain numbers
-// with an optional SI prefix letter (p n u µ m k M G). ValueError for anything unknown.
+// with an optional SI prefix letter (p n u µ m k M G). A two-port device's name followed
+// by "-reversed" gives it turned around. ValueError for anything unknown.
 std::unique_ptr<Device> parseDevice(const QString &description);
 
 // The device names and their keys, for the program's help text.

@@ -16,6 +16,8 @@ public:
     void connect(std::shared_ptr<const Device> device);
     // Parses the description first (parseDevice): ValueError leaves the old device connected.
     void connect(const QString &description);
+    // Turns the connected device around (its ports swapped); again turns it back.
+    void turnAround();
     SParameters at(double hz) const override;
 
 private:

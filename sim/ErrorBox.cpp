@@ -17,17 +17,22 @@ Complex delayed(double magnitude, double ns, double hz)
 
 ErrorBox ErrorBox::ideal()
 {
-    return ErrorBox(true);
+    return ErrorBox(Kind::ideal);
 }
 
 ErrorBox ErrorBox::typical()
 {
-    return ErrorBox(false);
+    return ErrorBox(Kind::typical);
+}
+
+ErrorBox ErrorBox::unequalPorts()
+{
+    return ErrorBox(Kind::unequalPorts);
 }
 
 ErrorTerms ErrorBox::at(double hz) const
 {
-    if (ideal_)
+    if (kind_ == Kind::ideal)
         return {0.0, 0.0, 1.0, 0.0, 1.0, 0.0};
     const double ghz = hz / 1e9;
     ErrorTerms t;
@@ -36,7 +41,7 @@ ErrorTerms ErrorBox::at(double hz) const
     t.e10e01 = delayed(0.95 - 0.15 * ghz / (1.0 + ghz), 2.4, hz);
     t.e30 = delayed(2e-4 + 5e-4 * ghz, 1.1, hz);
     t.e10e32 = delayed(0.9 - 0.2 * ghz / (1.0 + ghz), 2.6, hz);
-    t.e22 = t.e11;
+    t.e22 = kind_ == Kind::unequalPorts ? delayed(0.12 + 0.03 * ghz, 0.8, hz) : t.e11;
     return t;
 }
 

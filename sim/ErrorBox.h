@@ -28,13 +28,17 @@ public:
     // Plausibly wrong: small leakage and mismatch, cable delays, tracking falling with
     // frequency. Port 2 matches like port 1, as a through calibration assumes.
     static ErrorBox typical();
+    // As typical, but port 2 matches worse than port 1 and with a delay of its own: what a
+    // calibration must measure rather than assume.
+    static ErrorBox unequalPorts();
 
     ErrorTerms at(double hz) const;
     RawReading apply(const SParameters &s, double hz) const;
 
 private:
-    explicit ErrorBox(bool ideal) : ideal_(ideal) {}
-    bool ideal_;
+    enum class Kind { ideal, typical, unequalPorts };
+    explicit ErrorBox(Kind kind) : kind_(kind) {}
+    Kind kind_;
 };
 
 }  // namespace wavelore::sim

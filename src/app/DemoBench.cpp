@@ -46,7 +46,8 @@ void addBenchGroup(Wavelore &window, std::shared_ptr<sim::DeviceSwitch> bench)
     // The calibration assistant puts each standard it asks for on the bench itself.
     if (auto *calibration = qobject_cast<CalibrationWindow *>(window.windows.value(QStringLiteral("calibration"))))
         calibration->setBench({[group](const QString &entry) { group->device_input->setCurrentText(entry); },
-                               [group] { return group->device_input->currentText(); }});
+                               [group] { return group->device_input->currentText(); },
+                               [bench] { bench->turnAround(); }});
     QWidget *serialGroup = window.serialPortInput()->parentWidget();
     const int at = window.left_column()->indexOf(serialGroup);
     window.left_column()->insertWidget(at < 0 ? -1 : at + 1, group);

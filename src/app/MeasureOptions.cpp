@@ -12,7 +12,8 @@ std::string measureUsageText()
 {
     return "usage: wavelore measure (--port DEVICE | --simulate[=MODEL]) --start FREQ --stop FREQ\n"
            "                        [--points N] [--segments N] [--log] [--average N]\n"
-           "                        [--calibration FILE] [--format s1p|s2p|csv] [--output FILE]\n";
+           "                        [--calibration FILE [--correction simple|enhanced] [--reverse-file FILE]]\n"
+           "                        [--format s1p|s2p|csv] [--output FILE]\n";
 }
 
 std::string measureHelpText()
@@ -37,6 +38,13 @@ std::string measureHelpText()
            "  --log                 logarithmic sweep\n"
            "  --average N           average N sweeps of each segment (default 1, at most 100)\n"
            "  --calibration FILE    apply this calibration file (as saved by the calibration window)\n"
+           "  --correction simple|enhanced\n"
+           "                        how S21 is corrected (default: as the calibration file says):\n"
+           "                        simple takes out isolation and tracking; enhanced also the\n"
+           "                        port matches, exactly for devices that look alike from both ends\n"
+           "  --reverse-file FILE   a Touchstone file of the device turned around (its port 2 on\n"
+           "                        port 1), measured without --calibration at the same frequencies:\n"
+           "                        all four parameters are then corrected and written\n"
            "  --format s1p|s2p|csv  output format (default: from the output file's suffix, else s2p)\n"
            "  --output FILE         output file (default, or -: standard output)\n"
            "  -d, --debug           show debug logging on standard error\n"
@@ -97,13 +105,15 @@ MeasureCommand parseMeasureCommand(const QStringList &arguments)
     const QCommandLineOption logarithmic(QStringLiteral("log"));
     const QCommandLineOption average(QStringLiteral("average"), QString(), QStringLiteral("N"));
     const QCommandLineOption calibration(QStringLiteral("calibration"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption correction(QStringLiteral("correction"), QString(), QStringLiteral("KIND"));
+    const QCommandLineOption reverseFile(QStringLiteral("reverse-file"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("FORMAT"));
     const QCommandLineOption output(QStringLiteral("output"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption debug(QStringList{"d", "debug"});
     const QCommandLineOption debugFile(QStringList{"D", "debug-file"}, QString(),
                                        QStringLiteral("DEBUG_FILE"));
     parser.addOptions({help, port, fault, start, stop, points, segments, logarithmic, average, calibration,
-                       format, output, debug, debugFile});
+                       correction, reverseFile, format, output, debug, debugFile});
     if (!parser.parse(rest))
         return fail(parser.errorText());
     if (parser.isSet(help)) {
@@ -164,6 +174,21 @@ MeasureCommand parseMeasureCommand(const QStringList &arguments)
                         .arg(options.average));
     options.logarithmic = parser.isSet(logarithmic);
     options.calibration = parser.value(calibration);
+    if (parser.isSet(correction)) {
+        const QString kind = parser.value(correction);
+        if (kind == QStringLiteral("simple"))
+            options.correction = TransmissionCorrection::Simple;
+        else if (kind == QStringLiteral("enhanced"))
+            options.correction = TransmissionCorrection::Enhanced;
+        else
+            return fail(QStringLiteral("argument --correction: \"%1\" is not one of simple, enhanced").arg(kind));
+    }
+    options.reverseFile = parser.value(reverseFile);
+    if (parser.isSet(reverseFile) && options.reverseFile.isEmpty())
+        return fail(QStringLiteral("argument --reverse-file: expected a file name"));
+    for (const QCommandLineOption *option : {&correction, &reverseFile})
+        if (parser.isSet(*option) && options.calibration.isEmpty())
+            return fail(QStringLiteral("argument --%1 needs --calibration FILE").arg(option->names().constFirst()));
     options.output = parser.value(output);
     if (parser.isSet(output) && options.output.isEmpty())
         return fail(QStringLiteral("argument --output: expected a file name, or - for standard output"));

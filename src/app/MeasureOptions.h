@@ -3,6 +3,7 @@
 // written as a Touchstone or CSV file.
 
 #include "app/SimulatorChoice.h"
+#include "core/Calibration.h"
 
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,11 @@ struct MeasureOptions {
     bool logarithmic = false;
     int average = 1;      // sweeps of each segment averaged
     QString calibration;  // empty: none
+    // --correction: how S21 is corrected; none: as the calibration file says.
+    std::optional<TransmissionCorrection> correction;
+    // --reverse-file: an uncorrected sweep of the device turned around, at the same
+    // frequencies; with it all four parameters are corrected and written.
+    QString reverseFile;
     OutputFormat format = OutputFormat::s2p;
     QString output;  // empty: standard output
     bool debug = false;

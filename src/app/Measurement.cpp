@@ -8,6 +8,7 @@
 #include "core/Formatting.h"
 #include "core/Settings/SweepInputs.h"
 #include "core/Logging.h"
+#include "core/Touchstone.h"
 #include "hardware/Interface.h"
 #include "hardware/TypedPort.h"
 #include "hardware/VNA.h"
@@ -49,15 +50,33 @@ QString listText(const std::vector<int> &values)
     return texts.join(QStringLiteral(", "));
 }
 
-// The calibration file loaded and its error terms calculated, as the calibration window applies it.
-Calibration loadCalibration(const QString &path)
+// The calibration file loaded and its error terms calculated, as the calibration window
+// applies it; a full correction needs through and isolation as well.
+Calibration loadCalibration(const MeasureOptions &options)
 {
     Calibration calibration;
-    calibration.load(path);
+    calibration.load(options.calibration);
     if (!calibration.isValid1Port())
         throw ValueError("it holds no complete set of short, open and load");
+    if (!options.reverseFile.isEmpty() && !calibration.isValid2Port())
+        throw ValueError("a device turned around needs through and isolation, which it does not hold");
     calibration.calc_corrections();
+    if (options.correction)
+        calibration.transmission = *options.correction;
     return calibration;
+}
+
+// The uncorrected S11 and S21 of the reversed sweep's file.
+std::pair<DataList, DataList> loadReversed(const QString &path)
+{
+    Touchstone file(path);
+    file.load();
+    if (const auto &problem = file.problem())
+        throw ValueError(problem->line == 0 ? problem->reason
+                                            : "line " + std::to_string(problem->line) + ": " + problem->reason);
+    if (file.s11data().empty() || file.s21data().size() != file.s11data().size())
+        throw ValueError("it holds no S11 and S21 of the same frequencies");
+    return {file.s11data(), file.s21data()};
 }
 
 QString hertzText(std::int64_t hz)
@@ -123,13 +142,23 @@ int Run::operator()()
 {
     // A calibration file that cannot be used fails before the instrument is touched.
     std::optional<Calibration> calibration;
+    std::optional<std::pair<DataList, DataList>> reversed;
     if (!options_.calibration.isEmpty()) {
         try {
-            calibration = loadCalibration(options_.calibration);
+            calibration = loadCalibration(options_);
         } catch (const std::exception &error) {
             return fail(MEASURE_FAILED, QStringLiteral("calibration file %1 cannot be used: %2")
                                             .arg(QDir::toNativeSeparators(options_.calibration),
                                                  QString::fromUtf8(error.what())));
+        }
+        if (!options_.reverseFile.isEmpty()) {
+            try {
+                reversed = loadReversed(options_.reverseFile);
+            } catch (const std::exception &error) {
+                return fail(MEASURE_FAILED, QStringLiteral("reversed sweep %1 cannot be used: %2")
+                                                .arg(QDir::toNativeSeparators(options_.reverseFile),
+                                                     QString::fromUtf8(error.what())));
+            }
         }
         const QString outside = calibrationRangeWarning(&*calibration, options_.start, options_.stop);
         if (!outside.isEmpty())
@@ -172,8 +201,9 @@ int Run::operator()()
         return fail(MEASURE_USAGE, *problem);
     }
     vna->datapoints = points;
-    if (calibration)
-        session.setCalibration(std::move(*calibration));
+    // With a reversed sweep the raw forward sweep is corrected here, as a whole.
+    if (calibration && !reversed)
+        session.setCalibration(*calibration);
     {
         auto properties = std::make_shared<Properties>(
             QString(), options_.average > 1 ? SweepMode::AVERAGE : SweepMode::SINGLE,
@@ -203,8 +233,21 @@ int Run::operator()()
     if (const auto problem = incompleteness(*s11, *s21, expected))
         return fail(MEASURE_FAILED, *problem);
 
+    std::optional<std::array<DataList, 4>> four;
+    if (reversed) {
+        try {
+            four = calibration->correctTwoPort(*s11, *s21, reversed->first, reversed->second);
+        } catch (const std::exception &error) {
+            return fail(MEASURE_FAILED, QStringLiteral("the reversed sweep %1 does not fit: %2")
+                                            .arg(QDir::toNativeSeparators(options_.reverseFile),
+                                                 QString::fromUtf8(error.what())));
+        }
+    }
+
     try {
-        const std::string text = measurementText(options_.format, *s11, *s21);
+        const std::string text = four ? measurementText(options_.format, (*four)[0], (*four)[1], &(*four)[2],
+                                                        &(*four)[3])
+                                      : measurementText(options_.format, *s11, *s21);
         if (options_.output.isEmpty()) {
             out_ << text << std::flush;
         } else {

@@ -43,6 +43,12 @@ bool isFinite(Complex z)
     return std::isfinite(z.real()) && std::isfinite(z.imag());
 }
 
+// The one-port correction of a reading m.
+Complex correctedReflection(const ReflectionTerms &t, Complex m)
+{
+    return (m - t.e00) / (m * t.e11 - t.delta_e);
+}
+
 void appendNumbers(std::string &out, const Datapoint &dp)
 {
     char text[2 * TEXT_MAX + 2];
@@ -104,9 +110,22 @@ bool readNumbers(std::string_view line, std::size_t &pos, std::string_view *out,
 
 struct CalLine {
     std::int64_t freq = 0;
-    std::array<Datapoint, 5> values;
+    std::array<Datapoint, 6> values;  // the five standards, then the through's reflection
     bool twoPort = false;
+    bool throughReflection = false;
 };
+
+// Exactly one blank at pos, then n numbers; pos moves past them when they are there.
+bool readOptional(std::string_view line, std::size_t &pos, std::string_view *out, int n)
+{
+    if (pos + 1 >= line.size() || !scan::isSpace(line[pos]) || scan::isSpace(line[pos + 1]))
+        return false;
+    std::size_t optionalPos = pos + 1;
+    if (!readNumbers(line, optionalPos, out, n))
+        return false;
+    pos = optionalPos;
+    return true;
+}
 
 std::optional<CalLine> parseCalLine(std::string_view line)
 {
@@ -116,20 +135,15 @@ std::optional<CalLine> parseCalLine(std::string_view line)
     const std::string_view freqText = line.substr(0, pos);
     if (freqText.empty() || !skipBlanks(line, pos))
         return std::nullopt;
-    std::array<std::string_view, 10> numbers;
+    std::array<std::string_view, 12> numbers;
     if (!readNumbers(line, pos, numbers.data(), 6))
         return std::nullopt;
-    bool twoPort = false;
-    if (pos + 1 < line.size() && scan::isSpace(line[pos]) && !scan::isSpace(line[pos + 1])) {
-        std::size_t optionalPos = pos + 1;
-        twoPort = readNumbers(line, optionalPos, numbers.data() + 6, 4);
-    }
-
     CalLine parsed;
-    parsed.twoPort = twoPort;
+    parsed.twoPort = readOptional(line, pos, numbers.data() + 6, 4);
+    parsed.throughReflection = parsed.twoPort && readOptional(line, pos, numbers.data() + 10, 2);
     if (!scan::toInt64(freqText, parsed.freq))
         return std::nullopt;
-    const int count = twoPort ? 10 : 6;
+    const int count = parsed.throughReflection ? 12 : parsed.twoPort ? 10 : 6;
     for (int i = 0; i < count; i += 2) {
         Datapoint &dp = parsed.values[static_cast<std::size_t>(i / 2)];
         dp.freq = parsed.freq;
@@ -150,6 +164,20 @@ Standard standardNamed(std::string_view name)
     return static_cast<Standard>(it - CAL_NAMES.begin());
 }
 
+QString transmissionName(TransmissionCorrection correction)
+{
+    return correction == TransmissionCorrection::Enhanced ? QStringLiteral("Enhanced response")
+                                                          : QStringLiteral("Simple");
+}
+
+std::optional<TransmissionCorrection> transmissionNamed(const QString &name)
+{
+    for (const auto correction : {TransmissionCorrection::Simple, TransmissionCorrection::Enhanced})
+        if (name == transmissionName(correction))
+            return correction;
+    return std::nullopt;
+}
+
 // ---- CalData ----------------------------------------------------------------------
 
 std::string CalData::text() const
@@ -162,6 +190,8 @@ std::string CalData::text() const
     if (has(Standard::Through) && has(Standard::Isolation)) {
         appendNumbers(out, *(*this)[Standard::Through]);
         appendNumbers(out, *(*this)[Standard::Isolation]);
+        if (throughReflection)
+            appendNumbers(out, {freq, throughReflection->real(), throughReflection->imag()});
     }
     return out;
 }
@@ -268,6 +298,22 @@ void CalDataSet::insert(Standard standard, const DataList &data)
     rank_ = std::move(ranks);
 }
 
+void CalDataSet::insertThroughReflection(const DataList &data)
+{
+    auto it = records_.begin();
+    for (const Datapoint &dp : data) {
+        if (it == records_.end() || it->freq > dp.freq)
+            it = records_.begin();  // out of order: search from the start
+        it = std::lower_bound(it, records_.end(), dp.freq,
+                              [](const CalData &r, std::int64_t f) { return r.freq < f; });
+        if (it == records_.end() || it->freq != dp.freq)
+            continue;
+        if (!it->throughReflection)
+            ++throughReflections_;
+        it->throughReflection = dp.z();
+    }
+}
+
 std::vector<std::int64_t> CalDataSet::frequencies() const
 {
     std::vector<std::int64_t> out;
@@ -339,6 +385,11 @@ bool CalDataSet::complete2port() const
 {
     return !records_.empty() &&
            std::all_of(counts_.begin(), counts_.end(), [this](std::size_t count) { return count == size(); });
+}
+
+bool CalDataSet::completeThroughReflection() const
+{
+    return !records_.empty() && throughReflections_ == size();
 }
 
 // ---- Calibration ------------------------------------------------------------------
@@ -457,10 +508,18 @@ void Calibration::calc_corrections()
                 throw ValueError("The through standard's model has no finite value at frequency " +
                                  wholeText(freq) + "Hz.");
             }
+            const Complex measuredThrough = (*record)[Standard::Through]->z();
             terms.e30 = (*record)[Standard::Isolation]->z();
-            terms.e10e32 =
-                ((*record)[Standard::Through]->z() / through - terms.e30) * (1.0 - terms.e11 * terms.e11);
-            if (!isFinite(terms.e30) || !isFinite(terms.e10e32)) {
+            terms.e10e32 = (measuredThrough / through - terms.e30) * (1.0 - terms.e11 * terms.e11);
+            // Through the through, port 1 sees port 2's match turned by the through twice.
+            // Without that reading port 2 is taken to match like port 1, as e10e32 assumes.
+            terms.e22 = record->throughReflection
+                            ? correctedReflection(terms, *record->throughReflection) / (through * through)
+                            : terms.e11;
+            terms.e10e32_full = (measuredThrough - terms.e30) * (1.0 - terms.e11 * terms.e22 * through * through) /
+                                through;
+            if (!isFinite(terms.e30) || !isFinite(terms.e10e32) || !isFinite(terms.e22) ||
+                !isFinite(terms.e10e32_full)) {
                 isCalculated = false;
                 throw ValueError("The transmission error terms at frequency " + wholeText(freq) +
                                  " Hz are not finite numbers: the through and isolation measured there cannot "
@@ -482,37 +541,40 @@ void Calibration::calc_corrections()
 void Calibration::gen_interpolation()
 {
     std::vector<std::int64_t> freqs;
-    std::vector<ErrorTerms> terms;
+    std::vector<ReflectionTerms> reflection;
+    std::vector<TransmissionTerms> transmission;
     freqs.reserve(dataset.size());
-    terms.reserve(dataset.size());
+    reflection.reserve(dataset.size());
+    transmission.reserve(dataset.size());
     for (const CalData &record : dataset.records()) {
         freqs.push_back(record.freq);
-        terms.push_back(record.terms);
+        reflection.push_back(record.terms);
+        transmission.push_back(record.terms);
     }
     if (freqs.size() < 2) {
         interp = {};
+        interp21 = {};
         throw ValueError(
             "A calibration needs at least two frequencies to interpolate between; this one has " +
             wholeText(static_cast<std::int64_t>(freqs.size())) + ".");
     }
-    interp = LinearInterpolator<ErrorTerms>(std::move(freqs), std::move(terms));
+    interp = LinearInterpolator<ReflectionTerms>(freqs, std::move(reflection));
+    interp21 = LinearInterpolator<TransmissionTerms>(std::move(freqs), std::move(transmission));
 }
 
 Datapoint Calibration::correct11(const Datapoint &dp) const
 {
     if (interp.empty())
         throw ValueError("The calibration has not been calculated");
-    const ErrorTerms t = interp(dp.freq);
-    const Complex m = dp.z();
-    const Complex s = (m - t.e00) / (m * t.e11 - t.delta_e);
+    const Complex s = correctedReflection(interp(dp.freq), dp.z());
     return {dp.freq, s.real(), s.imag()};
 }
 
 Datapoint Calibration::correct21(const Datapoint &dp) const
 {
-    if (interp.empty())
+    if (interp21.empty())
         throw ValueError("The calibration has not been calculated");
-    const ErrorTerms t = interp(dp.freq);
+    const TransmissionTerms t = interp21(dp.freq);
     if (t.e10e32 == Complex(0.0, 0.0))
         return dp;
     const Complex s = (dp.z() - t.e30) / t.e10e32;
@@ -534,6 +596,16 @@ void Calibration::save(const QString &filename) const
             out += '\n';
         }
     }
+    if (transmission != TransmissionCorrection::Simple) {
+        out += TRANSMISSION_PREFIX;
+        out += transmissionName(transmission).toStdString();
+        out += '\n';
+    }
+    if (std::any_of(dataset.records().begin(), dataset.records().end(),
+                    [](const CalData &r) { return r.throughReflection.has_value(); })) {
+        out += EXTRA_COLUMNS;
+        out += '\n';
+    }
     out += HEADER;
     out += '\n';
     for (const CalData &record : dataset.records()) {
@@ -550,6 +622,8 @@ void Calibration::load(const QString &filename)
     source = QFileInfo(filename).fileName();
     dataset = CalDataSet();
     notes.clear();
+    transmission = TransmissionCorrection::Simple;
+    reversed.reset();
 
     scan::LineSplitter lines(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
     std::string_view raw;
@@ -557,6 +631,7 @@ void Calibration::load(const QString &filename)
     // Gathered per standard and inserted list by list: the same records as line by line
     // (every line has a short), without moving records for lines out of order.
     std::array<DataList, 5> standards;
+    DataList throughReflections;
     for (int index = 0; lines.next(raw); ++index) {
         const std::string_view line = scan::trimmed(raw);
         if (line.starts_with('!')) {
@@ -567,6 +642,8 @@ void Calibration::load(const QString &filename)
         if (line.starts_with('#')) {
             if (!headerSeen && line == HEADER)
                 headerSeen = true;
+            else if (line.starts_with(TRANSMISSION_PREFIX))
+                readTransmission(line.substr(TRANSMISSION_PREFIX.size()));
             continue;
         }
         if (!headerSeen) {
@@ -581,9 +658,22 @@ void Calibration::load(const QString &filename)
         const std::size_t count = parsed->twoPort ? 5 : 3;
         for (std::size_t i = 0; i < count; ++i)
             standards[i].push_back(parsed->values[i]);
+        if (parsed->throughReflection)
+            throughReflections.push_back(parsed->values[5]);
     }
     for (std::size_t i = 0; i < standards.size(); ++i)
         dataset.insert(static_cast<Standard>(i), standards[i]);
+    dataset.insertThroughReflection(throughReflections);
+}
+
+void Calibration::readTransmission(std::string_view name)
+{
+    const QString text = QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size()));
+    if (const auto named = transmissionNamed(text))
+        transmission = *named;
+    else
+        logger().warning("Unknown transmission correction in cal file: %s; using the simple one.",
+                         scan::excerpt(name));
 }
 
 Datapoint correct_delay(const Datapoint &dp, double delay, bool reflect)

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -32,29 +33,76 @@ inline constexpr Complex IDEAL_THROUGH{1.0, 0.0};
 // The standard of that name; std::invalid_argument naming it for any other name.
 Standard standardNamed(std::string_view name);
 
-// The five error terms at one frequency; interpolated together.
-struct ErrorTerms {
+// How S21 is corrected when no reversed sweep of the device is at hand.
+enum class TransmissionCorrection {
+    Simple,    // isolation and tracking only
+    Enhanced,  // also the port matches, from the same sweep's corrected S11
+};
+
+// "Simple", "Enhanced response": the choice as the user sees it, and back (none for others).
+QString transmissionName(TransmissionCorrection correction);
+std::optional<TransmissionCorrection> transmissionNamed(const QString &name);
+
+// The one-port terms at one frequency; interpolated together.
+struct ReflectionTerms {
     Complex e00;      // directivity
     Complex e11;      // source match
     Complex delta_e;  // e00 * e11 - e10 * e01
-    Complex e30;      // isolation (leakage) of S21
-    Complex e10e32;   // transmission tracking of S21
 
+    ReflectionTerms operator+(const ReflectionTerms &o) const
+    {
+        return {e00 + o.e00, e11 + o.e11, delta_e + o.delta_e};
+    }
+    ReflectionTerms operator-(const ReflectionTerms &o) const
+    {
+        return {e00 - o.e00, e11 - o.e11, delta_e - o.delta_e};
+    }
+    ReflectionTerms operator*(double k) const { return {e00 * k, e11 * k, delta_e * k}; }
+    Complex e10e01() const { return e00 * e11 - delta_e; }
+};
+
+// The transmission terms at one frequency; interpolated together.
+struct TransmissionTerms {
+    Complex e30;          // isolation (leakage) of S21
+    Complex e10e32;       // tracking as the simple correction takes it (port 2 matched like port 1)
+    Complex e22;          // load match of port 2
+    Complex e10e32_full;  // tracking with port 2's own match taken out of the through
+
+    TransmissionTerms operator+(const TransmissionTerms &o) const
+    {
+        return {e30 + o.e30, e10e32 + o.e10e32, e22 + o.e22, e10e32_full + o.e10e32_full};
+    }
+    TransmissionTerms operator-(const TransmissionTerms &o) const
+    {
+        return {e30 - o.e30, e10e32 - o.e10e32, e22 - o.e22, e10e32_full - o.e10e32_full};
+    }
+    TransmissionTerms operator*(double k) const { return {e30 * k, e10e32 * k, e22 * k, e10e32_full * k}; }
+};
+
+// Every error term at one frequency.
+struct ErrorTerms : ReflectionTerms, TransmissionTerms {
     ErrorTerms operator+(const ErrorTerms &o) const
     {
-        return {e00 + o.e00, e11 + o.e11, delta_e + o.delta_e, e30 + o.e30, e10e32 + o.e10e32};
+        return {ReflectionTerms::operator+(o), TransmissionTerms::operator+(o)};
     }
     ErrorTerms operator-(const ErrorTerms &o) const
     {
-        return {e00 - o.e00, e11 - o.e11, delta_e - o.delta_e, e30 - o.e30, e10e32 - o.e10e32};
+        return {ReflectionTerms::operator-(o), TransmissionTerms::operator-(o)};
     }
-    ErrorTerms operator*(double k) const { return {e00 * k, e11 * k, delta_e * k, e30 * k, e10e32 * k}; }
+    ErrorTerms operator*(double k) const { return {ReflectionTerms::operator*(k), TransmissionTerms::operator*(k)}; }
+};
+
+// The four corrected S-parameters at one frequency.
+struct SParameters {
+    Complex s11, s21, s12, s22;
 };
 
 // One calibration frequency: the measured standards and the terms computed from them.
 struct CalData {
     std::int64_t freq = 0;
     std::array<std::optional<Datapoint>, 5> standards;  // indexed by Standard
+    // S11 measured with the through in place: port 2's load match seen through it.
+    std::optional<Complex> throughReflection;
     ErrorTerms terms;
 
     std::optional<Datapoint> &operator[](Standard s) { return standards[static_cast<std::size_t>(s)]; }
@@ -64,8 +112,9 @@ struct CalData {
     }
     bool has(Standard s) const { return (*this)[s].has_value(); }
 
-    // Its line in the calibration file (frequency, short, open, load, and through and
-    // isolation when both are present). Needs short, open and load.
+    // Its line in the calibration file (frequency, short, open, load, through and
+    // isolation when both are present, then the through's reflection when present too).
+    // Needs short, open and load.
     std::string text() const;
 };
 
@@ -79,6 +128,9 @@ public:
     // Every sample of the list, as one insert each would (a later sample at the same
     // frequency wins).
     void insert(Standard standard, const DataList &data);
+    // The through's S11 at frequencies the set holds; samples at other frequencies are
+    // left out (the through's S21 made those records).
+    void insertThroughReflection(const DataList &data);
 
     std::vector<std::int64_t> frequencies() const;  // ascending
     // IndexError for a frequency not in the set.
@@ -95,6 +147,8 @@ public:
     std::size_t size_of(Standard standard) const { return counts_[static_cast<std::size_t>(standard)]; }
     bool complete1port() const;
     bool complete2port() const;
+    // Every record holds the through's reflection as well.
+    bool completeThroughReflection() const;
 
 private:
     void set(CalData &record, Standard standard, const Datapoint &dp);
@@ -105,6 +159,7 @@ private:
     std::vector<std::uint64_t> rank_;  // per record: when its frequency was first inserted
     std::uint64_t nextRank_ = 0;
     std::array<std::size_t, 5> counts_{};  // records holding each standard
+    std::size_t throughReflections_ = 0;
 };
 
 class Calibration {
@@ -112,10 +167,16 @@ public:
     static constexpr std::string_view TITLE = "# Calibration data for Wavelore";
     static constexpr std::string_view HEADER =
         "# Hz ShortR ShortI OpenR OpenI LoadR LoadI ThroughR ThroughI IsolationR IsolationI";
+    // Written before the header when the data lines carry the through's reflection: a
+    // reader that knows only the header's columns ignores what follows them.
+    static constexpr std::string_view EXTRA_COLUMNS = "# Extra columns: ThroughReflectionR ThroughReflectionI";
+    // Written before the header for a calibration that corrects S21 other than simply.
+    static constexpr std::string_view TRANSMISSION_PREFIX = "# Transmission correction: ";
 
     QStringList notes;
     CalDataSet dataset;
-    LinearInterpolator<ErrorTerms> interp;  // all five terms over frequency
+    LinearInterpolator<ReflectionTerms> interp;        // the one-port terms over frequency
+    LinearInterpolator<TransmissionTerms> interp21;    // the transmission terms, when calculated
 
     // Non-ideal standards; the calibration window sets every parameter of a standard
     // before it clears that standard's ideal flag.
@@ -132,8 +193,14 @@ public:
 
     bool isCalculated = false;
     QString source = QStringLiteral("Manual");
+    TransmissionCorrection transmission = TransmissionCorrection::Simple;
+    // The device turned around (its port 2 on the instrument's port 1), swept once with
+    // the offset delay but without correction. While it covers a sample's frequency, the
+    // sample is corrected as a full two-port instead of by `transmission`.
+    std::shared_ptr<const std::pair<DataList, DataList>> reversed;  // S11, S21
 
     void insert(std::string_view name, const DataList &data);
+    void insertThroughReflection(const DataList &s11) { dataset.insertThroughReflection(s11); }
     std::size_t size() const { return dataset.size(); }
     std::size_t data_size(std::string_view name) const { return dataset.size_of(name); }
     bool isValid1Port() const { return dataset.complete1port(); }
@@ -159,6 +226,22 @@ public:
     Datapoint correct11(const Datapoint &dp) const;
     // Without transmission tracking (zero e10e32) the sample comes back unchanged.
     Datapoint correct21(const Datapoint &dp) const;
+    // S21 also freed of the source match, with s11 the corrected S11 of the same sweep at
+    // its frequency, and of port 2's load match to first order: the device's S22 is not
+    // measured, so it is taken to look alike from both ends (exact for symmetric devices,
+    // such as most filters, pads and lines). Unchanged without transmission terms.
+    Datapoint correct21Enhanced(const Datapoint &dp, Complex s11) const;
+    // All four parameters from the forward readings (m11, m21) and those of the device
+    // turned around (r11, r21) at one frequency; needs the transmission terms.
+    SParameters correctTwoPort(std::int64_t freq, Complex m11, Complex m21, Complex r11, Complex r21) const;
+    // The sweep task's correction of raw lists at the same frequencies, in place: S11 when
+    // one-port complete, S21 by `transmission` when two-port complete, and both as a full
+    // two-port where the reversed sweep measured the same frequency.
+    void correctSweep(DataList &s11, DataList &s21) const;
+    // The four corrected lists of a forward and a reversed sweep of the same frequencies;
+    // ValueError when the calibration has no transmission terms or the frequencies differ.
+    std::array<DataList, 4> correctTwoPort(const DataList &s11, const DataList &s21, const DataList &r11,
+                                           const DataList &r21) const;
 
     // ValueError for an incomplete set, IoError when the file cannot be written (the
     // previous file then stays as it was).
@@ -166,6 +249,9 @@ public:
     // Replaces notes, data and source with the file's; IoError when it cannot be read,
     // and then nothing changes. Malformed lines are logged and skipped.
     void load(const QString &filename);
+
+private:
+    void readTransmission(std::string_view name);
 };
 
 // The sample turned by an electrical delay of delay seconds (may be negative); a

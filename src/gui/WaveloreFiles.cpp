@@ -2,11 +2,16 @@
 // reference, and the sweep exported as a 1-port or 2-port file.
 #include "gui/Wavelore.h"
 
+#include "core/Errors.h"
 #include "core/Logging.h"
 #include "core/Touchstone.h"
+#include "sweep/SweepSession.h"
+#include "sweep/SweepWorker.h"
 
 #include <QDir>
 
+#include <algorithm>
+#include <array>
 #include <optional>
 
 namespace wavelore {
@@ -22,6 +27,25 @@ Touchstone readTouchstone(const QString &path)
     Touchstone file(path);
     file.load();
     return file;
+}
+
+// All four corrected parameters of the last sweep, when the calibration holds the device
+// turned around at its frequencies and the lists shown are that sweep's; none otherwise.
+std::optional<std::array<DataList, 4>> measuredTwoPort(const SweepSession &session, const DataList &shown)
+{
+    const std::shared_ptr<const Calibration> calibration = session.currentCalibration();
+    if (!calibration || !calibration->reversed || !calibration->isCalculated || session.running())
+        return std::nullopt;
+    auto [raw11, raw21] = session.worker().measuredRaw();
+    const auto [s11, s21] = SweepWorker::correct(std::move(raw11), std::move(raw21), session.offsetDelay(), nullptr);
+    const auto sameFrequency = [](const Datapoint &a, const Datapoint &b) { return a.freq == b.freq; };
+    if (!std::equal(s11.begin(), s11.end(), shown.begin(), shown.end(), sameFrequency))
+        return std::nullopt;
+    try {
+        return calibration->correctTwoPort(s11, s21, calibration->reversed->first, calibration->reversed->second);
+    } catch (const ValueError &) {
+        return std::nullopt;  // turned around at other frequencies: S12 and S22 are not known
+    }
 }
 
 // Why a file read as the sweep or the reference must not replace what is shown: a file
@@ -112,7 +136,12 @@ void Wavelore::exportFileTo(int nr_params, const QString &path)
     file.setS11data(*s11);
     if (nr_params > 1) {
         file.setS21data(*s21);
-        file.fillPlaceholders();
+        if (const auto four = measuredTwoPort(session_, *s11)) {
+            file.setS12data((*four)[2]);
+            file.setS22data((*four)[3]);
+        } else {
+            file.fillPlaceholders();
+        }
     }
     try {
         file.save(nr_params);

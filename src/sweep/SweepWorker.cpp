@@ -416,14 +416,8 @@ std::pair<DataList, DataList> SweepWorker::correct(DataList s11, DataList s21, d
         for (Datapoint &dp : s21)
             dp = correct_delay(dp, delay);
     }
-    if (!calibration || !calibration->isCalculated)
-        return {std::move(s11), std::move(s21)};
-    if (calibration->isValid1Port())
-        for (Datapoint &dp : s11)
-            dp = calibration->correct11(dp);
-    if (calibration->isValid2Port())
-        for (Datapoint &dp : s21)
-            dp = calibration->correct21(dp);
+    if (calibration && calibration->isCalculated)
+        calibration->correctSweep(s11, s21);
     return {std::move(s11), std::move(s21)};
 }
 

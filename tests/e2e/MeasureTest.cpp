@@ -200,3 +200,73 @@ TEST(Measure, HelpUsageErrorsAndASimulatedModelOnStandardOutput)
     EXPECT_EQ(lines.count(), 1 + 201 + 1);  // header, points, the empty rest after the last line end
     EXPECT_TRUE(simulated.err.contains("with the Tavrin-M_R3")) << simulated.err.toStdString();
 }
+
+// A device that is not alike from both ends (an even-order ladder), swept forward and
+// turned around: with the saved calibration and the reversed file all four parameters
+// are the simulator's truth; the enhanced response alone corrects S21 of the forward
+// sweep only.
+TEST(Measure, AReversedFileGivesAllFourParametersOfTheTrueDevice)
+{
+    const QString ladder = QStringLiteral("lowpass:fc=30M,order=4");
+    QTemporaryDir home;
+    test::SimProgram forward({"--device", ladder});
+    test::SimProgram turned({"--device", QStringLiteral("lowpass-reversed:fc=30M,order=4")});
+    const QStringList range{"--start", "5M", "--stop", "60M", "--points", "51"};
+    const QString reversedPath = home.filePath("reversed.s2p");
+    const ProgramRun reversed =
+        measureRun(QStringList{"--port", turned.path(), "--output", reversedPath} + range, home.path());
+    ASSERT_EQ(reversed.status, 0) << reversed.err.toStdString();
+    const Touchstone reversedFile = readBack(reversedPath);
+    ASSERT_EQ(reversedFile.s11data().size(), 51u);
+
+    const sim::ErrorBox box = sim::ErrorBox::typical();
+    Calibration calibration;
+    auto reading = [&](const char *standard, bool transmitted) {
+        const auto device = sim::parseDevice(QLatin1String(standard));
+        DataList out;
+        for (const Datapoint &dp : reversedFile.s11data()) {
+            const sim::RawReading r = box.apply(device->at(double(dp.freq)), double(dp.freq));
+            const Complex z = transmitted ? r.s21 : r.s11;
+            out.push_back({dp.freq, z.real(), z.imag()});
+        }
+        return out;
+    };
+    for (const char *standard : {"short", "open", "load"})
+        calibration.insert(standard, reading(standard, false));
+    calibration.insert("isolation", reading("load", true));
+    calibration.insert("through", reading("through", true));
+    calibration.insertThroughReflection(reading("through", false));
+    const QString calPath = home.filePath("bench.cal");
+    calibration.save(calPath);
+
+    const QString fullPath = home.filePath("full.s2p");
+    const ProgramRun full = measureRun(QStringList{"--port", forward.path(), "--calibration", calPath,
+                                                   "--reverse-file", reversedPath, "--output", fullPath} +
+                                           range,
+                                       home.path());
+    ASSERT_EQ(full.status, 0) << full.err.toStdString();
+    const Touchstone file = readBack(fullPath);
+    ASSERT_EQ(file.s22data().size(), 51u);
+    const auto truth = sim::parseDevice(ladder);
+    double asymmetry = 0.0;
+    for (std::size_t i = 0; i < 51; ++i) {
+        const double f = double(file.s11data()[i].freq);
+        const sim::SParameters s = truth->at(f);
+        EXPECT_LT(std::abs(file.s11data()[i].z() - s.s11), 1e-6) << f;
+        EXPECT_LT(std::abs(file.s21data()[i].z() - s.s21), 1e-6) << f;
+        EXPECT_LT(std::abs(file.s12data()[i].z() - s.s12), 1e-6) << f;
+        EXPECT_LT(std::abs(file.s22data()[i].z() - s.s22), 1e-6) << f;
+        asymmetry = std::max(asymmetry, std::abs(s.s11 - s.s22));
+    }
+    EXPECT_GT(asymmetry, 0.05);  // S22 is not S11 in another place
+
+    // A reversed sweep of other frequencies is refused, and no file is written.
+    const QString refusedPath = home.filePath("refused.s2p");
+    const ProgramRun refused = measureRun(
+        {"--port", forward.path(), "--calibration", calPath, "--reverse-file", reversedPath, "--start", "5M",
+         "--stop", "50M", "--points", "51", "--output", refusedPath},
+        home.path());
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_FALSE(QFile::exists(refusedPath));
+    EXPECT_TRUE(refused.err.contains("does not fit: The reversed sweep's point 2 lies at")) << refused.err.toStdString();
+}

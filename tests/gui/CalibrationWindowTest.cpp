@@ -3,6 +3,7 @@
 #include "gui/Windows/CalibrationWindow.h"
 #include "app/DemoBench.h"
 #include "core/Calibration.h"
+#include "core/Touchstone.h"
 #include "gui/Controls/SimulatedBench.h"
 #include "gui/Wavelore.h"
 #include "hardware/Interface.h"
@@ -731,4 +732,95 @@ TEST(CalibrationWindow, InDemoModeTheAssistantPutsEachStandardOnTheBenchItself)
     ASSERT_FALSE(throughS21->empty());
     for (const Datapoint &dp : *throughS21)
         EXPECT_NEAR(dp.gain(), 0.0, 0.05) << dp.freq;
+}
+
+// After a two-port calibration in demo mode: the transmission choice goes with the
+// calibration to the sweep and the file, and "Measure reversed" turns the bench's device
+// around for one sweep, after which the device's sweeps are its true S11 and S21 although
+// it does not look alike from both ends.
+TEST(CalibrationWindow, TransmissionChoiceAndTheReversedSweepOfADevice)
+{
+    test::mainSettings().clear();
+    DemoInstrument demo;
+    Wavelore w(nullptr, {demo.port});
+    w.exitProcess = [](int) {};
+    addBenchGroup(w, demo.dut);
+    auto *window = qobject_cast<CalibrationWindow *>(w.windows.value("calibration"));
+    ASSERT_NE(window, nullptr);
+    Answers answers;
+    answers.answer[QStringLiteral("1-port calibration complete")] = QMessageBox::Yes;
+    answers.answer[QStringLiteral("Calibrate complete")] = QMessageBox::Apply;
+    window->setDialogs(answers.dialogs());
+    w.serialButtonClick();
+    ASSERT_TRUE(w.session().vnaConnected());
+    ASSERT_TRUE(CalBench::waitFor([&] { return !w.session().running(); }));
+
+    window->automaticCalibration();
+    ASSERT_TRUE(CalBench::waitFor([&] { return window->nextStep == -1 && !w.session().running(); }));
+    ASSERT_TRUE(w.calibration()->isValid2Port());
+    EXPECT_TRUE(w.calibration()->dataset.completeThroughReflection());
+    EXPECT_EQ(window->transmission_input->currentText(), "Simple");
+    EXPECT_EQ(window->reversed_label->text(), "Not measured");
+
+    window->transmission_input->setCurrentText("Enhanced response");
+    EXPECT_EQ(w.calibration()->transmission, TransmissionCorrection::Enhanced);
+    QTemporaryDir dir;
+    answers.savePath = dir.filePath("enhanced.cal");
+    window->saveCalibration();
+    {
+        QFile saved(*answers.savePath);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const QByteArray text = saved.readAll();
+        EXPECT_TRUE(text.contains("# Transmission correction: Enhanced response\n"));
+        EXPECT_TRUE(text.contains("# Extra columns: ThroughReflectionR ThroughReflectionI\n"));
+    }
+
+    const QString ladder = QStringLiteral("lowpass:fc=15M,order=4");
+    demo.dut->connect(ladder);
+    const auto truth = sim::parseDevice(ladder);
+    const auto s21Error = [&](const DataList &data) {
+        double worst = 0;
+        for (const Datapoint &dp : data)
+            worst = std::max(worst, std::abs(dp.z() - truth->at(double(dp.freq)).s21));
+        return worst;
+    };
+    w.sweep_start();
+    ASSERT_TRUE(CalBench::waitFor([&] { return !w.session().running(); }));
+    // Port 2's load is in S11, and the ladder's S22 is not its S11.
+    EXPECT_GT(std::max(worstError(*w.currentData().first, trueS11(ladder)), s21Error(*w.currentData().second)),
+              1e-4);
+
+    window->measureReversed();
+    ASSERT_TRUE(CalBench::waitFor([&] { return window->nextStep == -1 && !w.session().running(); }));
+    const QStringList titles = answers.titles();
+    ASSERT_GE(titles.size(), 2);
+    EXPECT_EQ(titles[titles.size() - 2], "Measure reversed");
+    EXPECT_EQ(titles.last(), "Reversed sweep complete");
+    EXPECT_TRUE(answers.shown[answers.shown.size() - 2].text.contains(
+        "The simulated instrument now measures its device turned around."));
+    ASSERT_TRUE(w.calibration()->reversed);
+    const std::size_t points = w.calibration()->reversed->first.size();
+    EXPECT_EQ(points, w.currentData().first->size());
+    EXPECT_EQ(window->reversed_label->text(), CalibrationWindow::countLabel("Set", points));
+
+    w.sweep_start();  // the device forward again
+    ASSERT_TRUE(CalBench::waitFor([&] { return !w.session().running(); }));
+    EXPECT_LT(worstError(*w.currentData().first, trueS11(ladder)), 1e-6);
+    EXPECT_LT(s21Error(*w.currentData().second), 1e-6);
+    // The 2-port export writes the known S12 and S22.
+    const QString exported = dir.filePath("ladder.s2p");
+    w.exportFileTo(4, exported);
+    Touchstone file(exported);
+    file.load();
+    ASSERT_EQ(file.s22data().size(), points);
+    for (std::size_t i = 0; i < points; ++i) {
+        const sim::SParameters s = truth->at(double(file.s22data()[i].freq));
+        EXPECT_LT(std::abs(file.s12data()[i].z() - s.s12), 1e-6) << i;
+        EXPECT_LT(std::abs(file.s22data()[i].z() - s.s22), 1e-6) << i;
+    }
+
+    window->reset();
+    EXPECT_EQ(window->reversed_label->text(), "Not measured");
+    EXPECT_EQ(window->transmission_input->currentText(), "Simple");
+    EXPECT_FALSE(w.calibration()->reversed);
 }

@@ -3,12 +3,14 @@
 #include "core/CalibrationCheck.h"
 #include "core/Logging.h"
 #include "sweep/SweepSession.h"
+#include "sweep/SweepWorker.h"
 
 #include <QDir>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QSettings>
 #include <QVBoxLayout>
 
@@ -30,6 +32,7 @@ constexpr int MIN_WIDTH = 450;
 constexpr int STANDARD_COUNT = 5;
 const char *const BUTTON_TEXT[STANDARD_COUNT] = {"Short", "Open", "Load", "Through", "Isolation"};
 const QString UNCALIBRATED = QStringLiteral("Uncalibrated");
+const QString NOT_MEASURED = QStringLiteral("Not measured");
 
 // One box of the right column: its settings key, row label, initial text and the factor
 // that turns the text's unit into the model's.
@@ -168,6 +171,15 @@ QWidget *CalibrationWindow::buildLeftColumn()
     input_offset_delay->setValue(0);
     connect(input_offset_delay, &QDoubleSpinBox::valueChanged, this, &CalibrationWindow::setOffsetDelay);
     calLayout->addRow(QStringLiteral("Offset delay"), input_offset_delay);
+    transmission_input = new QComboBox(calibrate);
+    for (const auto correction : {TransmissionCorrection::Simple, TransmissionCorrection::Enhanced})
+        transmission_input->addItem(transmissionName(correction));
+    connect(transmission_input, &QComboBox::currentIndexChanged, this, &CalibrationWindow::setTransmission);
+    calLayout->addRow(QStringLiteral("Transmission correction:"), transmission_input);
+    btn_reversed = new QPushButton(QStringLiteral("Measure reversed"), calibrate);
+    reversed_label = new QLabel(NOT_MEASURED, calibrate);
+    connect(btn_reversed, &QPushButton::clicked, this, &CalibrationWindow::measureReversed);
+    calLayout->addRow(btn_reversed, reversed_label);
     btn_automatic = new QPushButton(QStringLiteral("Calibration assistant"), calibrate);
     connect(btn_automatic, &QPushButton::clicked, this, &CalibrationWindow::automaticCalibration);
     calLayout->addRow(btn_automatic);
@@ -292,6 +304,9 @@ void CalibrationWindow::cal_save(Standard standard)
     const auto [s11, s21] = session.currentData();
     const bool transmission = standard == Standard::Through || standard == Standard::Isolation;
     calibration.insert(stdName(standard), transmission ? *s21 : *s11);
+    // The through's reflection is port 2's match seen from port 1.
+    if (standard == Standard::Through)
+        calibration.insertThroughReflection(*s11);
     publish();
     standard_labels[static_cast<std::size_t>(standard)]->setText(
         countLabel(QStringLiteral("Set"), s11->size()));
@@ -398,6 +413,7 @@ void CalibrationWindow::reset()
     calibration_check_label->clear();
     calibration_check_label->hide();
     notes_textedit->clear();
+    showTransmission();
     redisplay(false);
 }
 
@@ -448,6 +464,7 @@ void CalibrationWindow::loadCalibration()
         return;
     }
     calibration = std::move(loaded);
+    showTransmission();
     publish();
     if (!calibration.isValid1Port())
         return;
@@ -641,9 +658,12 @@ void CalibrationWindow::restoreBench()
 
 void CalibrationWindow::endAssistant()
 {
+    if (nextStep == REVERSED_STEP && bench_.turnAround)
+        bench_.turnAround();  // the simulated device back in its forward position
     nextStep = -1;
     restoreBench();
     btn_automatic->setDisabled(false);
+    btn_reversed->setDisabled(false);
     disconnect(&session, &SweepSession::runEnded, this, &CalibrationWindow::assistantSweepEnded);
 }
 
@@ -725,9 +745,83 @@ void CalibrationWindow::automaticCalibrationStep()
         endAssistant();
         return;
     }
+    case REVERSED_STEP:
+        storeReversed();
+        endAssistant();
+        prompt(QStringLiteral("Reversed sweep complete"),
+               {QStringLiteral("Please turn the device back: its port 1 to port 0 and its port 2 to port 1 of "
+                               "the Tavrin."),
+                QStringLiteral("Its next sweeps are corrected as a full two-port at the frequencies swept "
+                               "turned around.")},
+               QMessageBox::Ok);
+        return;
     default:
         endAssistant();
     }
+}
+
+void CalibrationWindow::setTransmission(int index)
+{
+    const auto chosen = transmissionNamed(transmission_input->itemText(index));
+    if (!chosen || *chosen == calibration.transmission)
+        return;
+    calibration.transmission = *chosen;
+    publish();
+    redisplay(true);
+}
+
+void CalibrationWindow::showTransmission()
+{
+    const QSignalBlocker blocker(transmission_input);
+    transmission_input->setCurrentText(transmissionName(calibration.transmission));
+    reversed_label->setText(calibration.reversed
+                                ? countLabel(QStringLiteral("Set"), calibration.reversed->first.size())
+                                : NOT_MEASURED);
+}
+
+void CalibrationWindow::measureReversed()
+{
+    if (!calibration.isCalculated || !calibration.isValid2Port()) {
+        hooks.showError(QStringLiteral("Measuring a device turned around needs an applied calibration with "
+                                       "through and isolation."));
+        return;
+    }
+    if (session.running() || nextStep != -1) {
+        hooks.showError(QStringLiteral("Please wait for the sweep in progress to end, then try again."));
+        return;
+    }
+    if (!session.vnaConnected()) {
+        prompt(QStringLiteral("Tavrin not connected"),
+               {QStringLiteral("Please ensure the Tavrin is connected before measuring.")}, QMessageBox::Ok);
+        return;
+    }
+    QStringList paragraphs{QStringLiteral("Please turn the device around: connect its port 2 to port 0 and its "
+                                          "port 1 to port 1 of the Tavrin.")};
+    if (bench_.turnAround) {
+        bench_.turnAround();
+        paragraphs << QStringLiteral("The simulated instrument now measures its device turned around.");
+    }
+    if (prompt(QStringLiteral("Measure reversed"), paragraphs + QStringList{READY}) != QMessageBox::Ok) {
+        if (bench_.turnAround)
+            bench_.turnAround();
+        return;
+    }
+    btn_automatic->setDisabled(true);
+    btn_reversed->setDisabled(true);
+    nextStep = REVERSED_STEP;
+    connect(&session, &SweepSession::runEnded, this, &CalibrationWindow::assistantSweepEnded,
+            Qt::UniqueConnection);
+    hooks.startSweep();
+}
+
+void CalibrationWindow::storeReversed()
+{
+    // Uncorrected, with the offset delay the forward sweeps get as well.
+    auto [s11, s21] = session.worker().measuredRaw();
+    auto delayed = SweepWorker::correct(std::move(s11), std::move(s21), session.offsetDelay(), nullptr);
+    calibration.reversed = std::make_shared<const std::pair<DataList, DataList>>(std::move(delayed));
+    showTransmission();
+    publish();
 }
 
 }  // namespace wavelore

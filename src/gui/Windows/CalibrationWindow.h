@@ -41,6 +41,7 @@ struct CalibrationHooks {
 struct CalibrationBench {
     std::function<void(const QString &entry)> choose;  // an entry of the bench's list
     std::function<QString()> current;
+    std::function<void()> turnAround;  // the device on the bench, ports swapped (again: back)
 };
 
 class CalibrationWindow : public QWidget {
@@ -65,6 +66,11 @@ public:
     std::array<QPushButton *, 5> standard_buttons{};  // in the order of CAL_NAMES
     std::array<QLabel *, 5> standard_labels{};
     QDoubleSpinBox *input_offset_delay = nullptr;
+    // "Simple" / "Enhanced response": how S21 is corrected, kept with the calibration.
+    QComboBox *transmission_input = nullptr;
+    // Sweeps the device turned around; its label counts the reversed sweep's points.
+    QPushButton *btn_reversed = nullptr;
+    QLabel *reversed_label = nullptr;
     QPushButton *btn_automatic = nullptr;
     QPushButton *btn_apply = nullptr;
     QPushButton *btn_reset = nullptr;
@@ -85,7 +91,9 @@ public:
 
     // The calibration being edited; every change is handed to the session as a snapshot.
     const Calibration &workingCalibration() const { return calibration; }
-    // The assistant's state: -1 idle, 0 to 4 the standard whose sweep is awaited.
+    // The assistant's state: -1 idle, 0 to 4 the standard whose sweep is awaited,
+    // REVERSED_STEP the sweep of the device turned around.
+    static constexpr int REVERSED_STEP = 5;
     int nextStep = -1;
 
     bool checkExpertUser();
@@ -103,6 +111,9 @@ public:
     void deleteCalibrationStandard();
     void automaticCalibration();
     void automaticCalibrationStep();
+    void setTransmission(int index);
+    // "Measure reversed": asks for the device turned around and sweeps it.
+    void measureReversed();
     void assistantSweepEnded(const QString &error);
 
 protected:
@@ -116,6 +127,9 @@ private:
     void redisplay(bool corrected);
     bool readStandardModels();
     void endAssistant();
+    void storeReversed();
+    // The labels and choice that show the calibration's reversed sweep and transmission choice.
+    void showTransmission();
     // Puts the standard on the simulated bench, if there is one; the sentence that says so.
     QStringList onBench(const QString &entry);
     void restoreBench();

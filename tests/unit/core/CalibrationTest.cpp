@@ -760,3 +760,66 @@ TEST(CalibrationFile, FailuresLeaveTheCalibrationAndFilesAlone)
     EXPECT_EQ(back.notes, QStringList({"two", "lines"}));
     EXPECT_EQ(back.size(), 2u);
 }
+
+// The through's reflection (port 2's match) travels as two columns after the isolation,
+// behind the unchanged header, so a reader that knows only the header's columns reads the
+// same standards; the transmission choice travels as a comment line.
+TEST(CalibrationFile, ThroughReflectionAndTransmissionChoiceTravelInTheFile)
+{
+    Calibration cal;
+    cal.transmission = TransmissionCorrection::Enhanced;
+    for (std::int64_t f : {1000, 2000}) {
+        cal.insert("short", {{f, -1.0, 0.0}});
+        cal.insert("open", {{f, 1.0, 0.0}});
+        cal.insert("load", {{f, 0.0, 0.0}});
+        cal.insert("through", {{f, 0.5, 0.5}});
+        cal.insert("isolation", {{f, 0.0, 0.0}});
+    }
+    cal.insertThroughReflection({{1000, 0.125, -0.25}, {1500, 9.0, 9.0}, {2000, 0.0, 0.5}});
+    QTemporaryDir dir;
+    const QString path = dir.filePath("full.cal");
+    cal.save(path);
+    EXPECT_EQ(readFile(path).toStdString(),
+              "# Calibration data for Wavelore\n"
+              "# Transmission correction: Enhanced response\n"
+              "# Extra columns: ThroughReflectionR ThroughReflectionI\n"
+              "# Hz ShortR ShortI OpenR OpenI LoadR LoadI ThroughR ThroughI IsolationR IsolationI\n"
+              "1000 -1.0 0.0 1.0 0.0 0.0 0.0 0.5 0.5 0.0 0.0 0.125 -0.25\n"
+              "2000 -1.0 0.0 1.0 0.0 0.0 0.0 0.5 0.5 0.0 0.0 0.0 0.5\n");
+
+    Calibration back;
+    back.load(path);
+    EXPECT_EQ(back.transmission, TransmissionCorrection::Enhanced);
+    EXPECT_TRUE(back.dataset.completeThroughReflection());
+    EXPECT_EQ(back.dataset.get(1000).throughReflection, Complex(0.125, -0.25));
+    EXPECT_EQ(back.dataset.get(2000).throughReflection, Complex(0.0, 0.5));
+
+    const std::string header =
+        "# Hz ShortR ShortI OpenR OpenI LoadR LoadI ThroughR ThroughI IsolationR IsolationI\n";
+    const struct {
+        const char *lines;
+        std::optional<Complex> reflection;
+        TransmissionCorrection transmission;
+    } cases[] = {
+        {"100 1 2 3 4 5 6 7 8 9 10 11 12\n", Complex(11, 12), TransmissionCorrection::Simple},
+        {"100 1 2 3 4 5 6 7 8 9 10  11 12\n", std::nullopt, TransmissionCorrection::Simple},
+        {"100 1 2 3 4 5 6 7 8 9 10 11\n", std::nullopt, TransmissionCorrection::Simple},
+        {"100 1 2 3 4 5 6 11 12\n", std::nullopt, TransmissionCorrection::Simple},
+        {"# Transmission correction: Simple\n100 1 2 3 4 5 6\n", std::nullopt, TransmissionCorrection::Simple},
+        {"# Transmission correction: Enhanced response\n100 1 2 3 4 5 6\n", std::nullopt,
+         TransmissionCorrection::Enhanced},
+        {"# Transmission correction: Perfect\n100 1 2 3 4 5 6\n", std::nullopt, TransmissionCorrection::Simple},
+    };
+    for (const auto &c : cases) {
+        writeFile(path, QByteArray::fromStdString("# Calibration data for Wavelore\n" + header + c.lines));
+        test::LogCapture capture;
+        back.transmission = TransmissionCorrection::Enhanced;
+        back.load(path);
+        ASSERT_EQ(back.size(), 1u) << c.lines;
+        EXPECT_EQ(back.dataset.get(100).throughReflection, c.reflection) << c.lines;
+        EXPECT_EQ(back.transmission, c.transmission) << c.lines;
+        EXPECT_EQ(capture.contains(Level::Warning, "Unknown transmission correction in cal file: Perfect"),
+                  std::string(c.lines).find("Perfect") != std::string::npos)
+            << c.lines;
+    }
+}

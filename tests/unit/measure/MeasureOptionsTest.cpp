@@ -159,3 +159,38 @@ TEST(MeasureOptions, ADashIsStandardOutputAndTheAverageCapIsAllowed)
     EXPECT_EQ(command.options->format, OutputFormat::s2p);
     EXPECT_EQ(command.options->average, 100);
 }
+
+TEST(MeasureOptions, TheTransmissionCorrectionAndTheReversedFileGoWithACalibration)
+{
+    const QStringList base{"--port", "/dev/x", "--start", "1M", "--stop", "30M"};
+    const MeasureCommand none = parse(base + QStringList{"--calibration", "bench.cal"});
+    ASSERT_TRUE(none.options) << none.err;
+    EXPECT_FALSE(none.options->correction);  // as the file says
+    EXPECT_TRUE(none.options->reverseFile.isEmpty());
+
+    const MeasureCommand all = parse(base + QStringList{"--calibration", "bench.cal", "--correction", "enhanced",
+                                                        "--reverse-file", "turned.s2p"});
+    ASSERT_TRUE(all.options) << all.err;
+    EXPECT_EQ(all.options->correction, TransmissionCorrection::Enhanced);
+    EXPECT_EQ(all.options->reverseFile, "turned.s2p");
+    const MeasureCommand simple = parse(base + QStringList{"--calibration", "b.cal", "--correction", "simple"});
+    ASSERT_TRUE(simple.options) << simple.err;
+    EXPECT_EQ(simple.options->correction, TransmissionCorrection::Simple);
+
+    const struct {
+        QStringList options;
+        const char *reason;
+    } refused[] = {
+        {{"--correction", "enhanced"}, "argument --correction needs --calibration FILE"},
+        {{"--reverse-file", "turned.s2p"}, "argument --reverse-file needs --calibration FILE"},
+        {{"--calibration", "b.cal", "--correction", "full"}, "argument --correction: \"full\" is not one of simple, enhanced"},
+        {{"--calibration", "b.cal", "--reverse-file", ""}, "argument --reverse-file: expected a file name"},
+    };
+    for (const auto &c : refused) {
+        const MeasureCommand command = parse(base + c.options);
+        EXPECT_FALSE(command.options) << c.reason;
+        EXPECT_EQ(command.exitStatus, MEASURE_USAGE) << c.reason;
+        EXPECT_NE(command.err.find(c.reason), std::string::npos) << command.err;
+    }
+    EXPECT_NE(measureHelpText().find("--reverse-file FILE"), std::string::npos);
+}

@@ -105,7 +105,8 @@ TEST(Devices, EveryDeviceIsPassiveAndReciprocal)
 {
     const char *descriptions[] = {"open",         "short",   "load",           "through",  "series-rlc",
                                   "parallel-rlc", "lowpass", "highpass",       "bandpass", "bandstop",
-                                  "line",         "antenna", "bandpass:q=1e12"};
+                                  "line",         "antenna", "bandpass:q=1e12", "attenuator:z=75", "cable",
+                                  "lowpass-reversed:order=4"};
     for (const char *description : descriptions) {
         const auto device = sim::parseDevice(description);
         for (double hz = 1e3; hz < 3e9; hz *= 1.7) {
@@ -124,7 +125,8 @@ TEST(Devices, BadSpecificationsAreValueErrors)
 {
     for (const char *description :
          {"resistor", "load:r=x", "load:q=1", "load:r", "load:r=-5", "lowpass:order=0", "lowpass:order=2.5",
-          "bandpass:bw=0", "line:term=banana", "line:vf=1.5", "line:length=-1", "series-rlc:l=0"})
+          "bandpass:bw=0", "line:term=banana", "line:vf=1.5", "line:length=-1", "series-rlc:l=0", "attenuator:db=0",
+          "cable:z0=0", "cable:loss=-1"})
         EXPECT_THROW(sim::parseDevice(description), ValueError) << description;
 }
 

@@ -48,6 +48,31 @@ void SweepStore::replace(DataList s11, DataList s21, QString source)
     pickStretch(0, std::max(live11_->size(), live21_->size()));
     revision_.fetch_add(1);
     ++applied_;
+    written_.clear();
+    replacedAt_ = applied_;
+}
+
+ListChange SweepStore::changeBetween(std::uint64_t base, std::uint64_t revision) const
+{
+    ListChange change{revision, base, false, 0, 0};
+    if (base < replacedAt_ || base < forgottenUpTo_ || base > revision)
+        return change;
+    change.hasBase = true;
+    bool any = false;
+    for (const Written &entry : written_) {
+        if (entry.revision <= base || entry.revision > revision)
+            continue;
+        change.from = any ? std::min(change.from, entry.from) : entry.from;
+        change.to = any ? std::max(change.to, entry.to) : entry.to;
+        any = true;
+    }
+    return change;
+}
+
+void SweepStore::forgetChangesUpTo(std::uint64_t revision)
+{
+    std::erase_if(written_, [revision](const Written &entry) { return entry.revision <= revision; });
+    forgottenUpTo_ = std::max(forgottenUpTo_, revision);
 }
 
 SweepStore::Snapshot SweepStore::snapshot()
@@ -69,20 +94,20 @@ void SweepStore::absorb()
 {
     Posted *newestFirst = posted_.exchange(nullptr, std::memory_order_acquire);
     Posted *oldestFirst = nullptr;
-    std::size_t count = 0;
     while (newestFirst) {
         Posted *next = newestFirst->next;
         newestFirst->next = oldestFirst;
         oldestFirst = newestFirst;
         newestFirst = next;
-        ++count;
     }
     while (oldestFirst) {
         std::unique_ptr<Posted> segment(oldestFirst);
         oldestFirst = segment->next;
         apply(*segment);
+        ++applied_;
+        written_.push_back({applied_, segment->offset,
+                            segment->offset + std::max(segment->s11.size(), segment->s21.size())});
     }
-    applied_ += count;
 }
 
 void SweepStore::ownLiveLists()

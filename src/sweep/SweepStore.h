@@ -5,6 +5,7 @@
 // again only when something changed. The summary picks are kept per stretch of the
 // lists, so a segment costs work in proportion to its own length, not to the lists'.
 
+#include "core/ListChange.h"
 #include "core/RFTools.h"
 #include "core/SweepSummary.h"
 
@@ -14,6 +15,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace wavelore {
 
@@ -41,6 +43,11 @@ public:
         std::uint64_t revision;  // the changes it includes
     };
     Snapshot snapshot();
+    // What changed from the lists of revision `base` to those of `revision` (both made by
+    // snapshot); no base when they were replaced in between or the changes are forgotten.
+    ListChange changeBetween(std::uint64_t base, std::uint64_t revision) const;
+    // The changes up to a revision are no longer asked for.
+    void forgetChangesUpTo(std::uint64_t revision);
 
 private:
     struct Posted;
@@ -69,6 +76,15 @@ private:
     std::map<std::size_t, Stretch> stretches_;  // by first entry; together they cover the lists
     Snapshot shown_;
     std::uint64_t applied_ = 0;  // changes in live11_/live21_
+    // The entries each applied segment wrote, by the revision it made; none from before
+    // the last replacement.
+    struct Written {
+        std::uint64_t revision;
+        std::size_t from, to;
+    };
+    std::vector<Written> written_;
+    std::uint64_t replacedAt_ = 0;  // revision of the last replacement
+    std::uint64_t forgottenUpTo_ = 0;
 };
 
 }  // namespace wavelore

@@ -43,6 +43,7 @@ void SweepStore::replace(DataList s11, DataList s21, QString source)
     absorb();
     spare11_ = std::exchange(live11_, std::make_shared<DataList>(std::move(s11)));
     spare21_ = std::exchange(live21_, std::make_shared<DataList>(std::move(s21)));
+    spareRevisions_ = {applied_, applied_};
     source_ = std::move(source);
     stretches_.clear();
     pickStretch(0, std::max(live11_->size(), live21_->size()));
@@ -71,8 +72,13 @@ ListChange SweepStore::changeBetween(std::uint64_t base, std::uint64_t revision)
 
 void SweepStore::forgetChangesUpTo(std::uint64_t revision)
 {
-    std::erase_if(written_, [revision](const Written &entry) { return entry.revision <= revision; });
-    forgottenUpTo_ = std::max(forgottenUpTo_, revision);
+    // The spare lists are brought up to date from the changes since they were live; a spare
+    // a reader keeps for long is copied whole instead, so the record stays short.
+    std::uint64_t upTo = std::min({revision, spareRevisions_[0], spareRevisions_[1]});
+    if (written_.size() > MOST_WRITTEN_KEPT)
+        upTo = revision;
+    std::erase_if(written_, [upTo](const Written &entry) { return entry.revision <= upTo; });
+    forgottenUpTo_ = std::max(forgottenUpTo_, upTo);
 }
 
 SweepStore::Snapshot SweepStore::snapshot()
@@ -114,7 +120,9 @@ void SweepStore::ownLiveLists()
 {
     // The shown lists are stale once these change; the store lets go of them first.
     shown_.s11 = shown_.s21 = nullptr;
+    std::size_t k = 0;
     for (auto [live, spare] : {std::pair{&live11_, &spare11_}, {&live21_, &spare21_}}) {
+        std::uint64_t &spareRevision = spareRevisions_[k++];
         if (live->use_count() == 1) {
             // The last reader's release comes before our writes.
             std::atomic_thread_fence(std::memory_order_acquire);
@@ -122,11 +130,19 @@ void SweepStore::ownLiveLists()
         }
         if (*spare && spare->use_count() == 1) {
             std::atomic_thread_fence(std::memory_order_acquire);
-            **spare = **live;  // into the memory it has
+            // Into the memory it has; of a list the changes since are known of, only those.
+            const ListChange change = changeBetween(spareRevision, applied_);
+            DataList &into = **spare;
+            const DataList &from = **live;
+            const auto [first, last] = change.stretch(into.size(), from.size());
+            into.resize(from.size());
+            std::copy(from.begin() + static_cast<std::ptrdiff_t>(first), from.begin() + static_cast<std::ptrdiff_t>(last),
+                      into.begin() + static_cast<std::ptrdiff_t>(first));
         } else {
             *spare = std::make_shared<DataList>(**live);
         }
         std::swap(*live, *spare);  // the readers' list waits as the spare until they let go
+        spareRevision = applied_;
     }
 }
 

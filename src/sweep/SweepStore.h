@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <map>
@@ -83,6 +84,9 @@ private:
         std::size_t from, to;
     };
     std::vector<Written> written_;
+    static constexpr std::size_t MOST_WRITTEN_KEPT = 4096;
+    // The revisions of the spare lists' contents.
+    std::array<std::uint64_t, 2> spareRevisions_{0, 0};
     std::uint64_t replacedAt_ = 0;  // revision of the last replacement
     std::uint64_t forgottenUpTo_ = 0;
 };

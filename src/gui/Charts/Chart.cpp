@@ -101,6 +101,8 @@ void Chart::setData(SharedData data)
     dataRevisionKnown_ = arrival_.has_value();
     dataRevision_ = arrival_ ? arrival_->revision : 0;
     pending_ = arrival_ ? arrival_->stretch : Stretch{};
+    if (!arrival_)
+        planned_.reset();  // lists set directly belong to no run
     dataArrived();
 }
 

@@ -39,7 +39,7 @@ public:
             changed |= bounds_[k];
         stretches_.resize(count);
         bounds_.resize(count);
-        to = std::min(n, to + 1);
+        to = to >= n ? n : to + 1;
         for (std::size_t k = from / STRETCH; k < count && k * STRETCH < to; ++k) {
             const std::size_t first = k * STRETCH;
             const std::size_t last = std::min(n, first + STRETCH);

@@ -120,7 +120,7 @@ void SquareChart::drawValues(QPainter &painter)
     // The points stay where they are while the plot and the drawing do; of new data, only
     // the changed stretch is placed again.
     takeChanges();
-    const auto [low, high] = referenceRange();
+    const auto [low, high] = ref.empty() ? std::pair<std::int64_t, std::int64_t>{} : referenceRange();
     const TracesKey key{sharedReference(),
                         low,
                         high,

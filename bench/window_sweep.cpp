@@ -18,6 +18,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -167,12 +169,16 @@ struct Window {
         waitUntilIdle();
     }
     SweepSession &session() { return window->session(); }
+    // Sleeps in the event loop until the run has ended and the panel is back; a time-out
+    // once a second looks again, waking the window no more than that.
     void waitUntilIdle()
     {
-        QElapsedTimer clock;
-        clock.start();
-        while ((session().running() || !window->sweepControl()->btn_start->isEnabled()) && clock.elapsed() < 600000)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        while (session().running() || !window->sweepControl()->btn_start->isEnabled()) {
+            QEventLoop loop;
+            QObject::connect(&session(), &SweepSession::runEnded, &loop, &QEventLoop::quit, Qt::QueuedConnection);
+            QTimer::singleShot(1000, &loop, &QEventLoop::quit);
+            loop.exec();
+        }
     }
     // Types the range and segments into the sweep panel.
     void setSweep(std::int64_t start, std::int64_t stop, int segments)
@@ -218,6 +224,14 @@ void segments(benchmark::State &state, int count)
         state.counters["lastToFirst"] = lastHundred / firstHundred;
 }
 
+// The window's event loop for a while, with no timer of the benchmark's own in it.
+void runFor(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 void continuous(benchmark::State &state)
 {
     Simulator simulator;
@@ -228,15 +242,12 @@ void continuous(benchmark::State &state)
     constexpr int MEASURED_MS = 10000;
     for (auto _ : state) {
         window.window->sweepControl()->btn_start->click();
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < WARM_UP_MS)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        runFor(WARM_UP_MS);
         const double cpu0 = ownCpu(), sim0 = cpuOf(simulator.process.pid);
         const auto wakes0 = wakeUps();
-        clock.restart();
-        while (clock.elapsed() < MEASURED_MS)
-            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        QElapsedTimer clock;
+        clock.start();
+        runFor(MEASURED_MS);
         const double elapsed = static_cast<double>(clock.elapsed()) / 1000.0;
         const double cpu = ownCpu() - cpu0, sim = cpuOf(simulator.process.pid) - sim0;
         const auto wakes = wakeUps();

@@ -20,7 +20,7 @@ using namespace wavelore;
 
 namespace {
 
-constexpr std::size_t SEGMENTS = 8;
+constexpr std::size_t SEGMENTS = 24;
 constexpr std::size_t POINTS = 101;
 constexpr std::size_t TOTAL = SEGMENTS * POINTS;  // several kept stretches of a trace
 const QSize CHART_SIZE(520, 400);
@@ -82,9 +82,9 @@ SweepLists passSoFar(const std::pair<DataList, DataList> &pass, const std::pair<
 
 TEST(SegmentPainting, EveryChartPaintedSegmentBySegmentEqualsTheChartPaintedFromTheFinishedLists)
 {
-    const auto first = test::simulatedSweep(QStringLiteral("series-rlc:r=10,l=1u,c=100p"), 1000000, 60000000,
+    const auto first = test::simulatedSweep(QStringLiteral("bandpass:f0=30M,bw=10M"), 1000000, 60000000,
                                             static_cast<int>(TOTAL));
-    const auto second = test::simulatedSweep(QStringLiteral("series-rlc:r=14,l=1.1u,c=90p"), 1000000, 60000000,
+    const auto second = test::simulatedSweep(QStringLiteral("bandpass:f0=32M,bw=14M"), 1000000, 60000000,
                                              static_cast<int>(TOTAL));
     const PlannedSpan planned{first.first.front().freq, first.first.back().freq};
     // Charts that keep their traces by stretch and repaint only the changed part.
@@ -112,6 +112,7 @@ TEST(SegmentPainting, EveryChartPaintedSegmentBySegmentEqualsTheChartPaintedFrom
             }
         }
         const QImage segmentBySegment = shown(*live);
+        ASSERT_EQ(segmentBySegment.size(), CHART_SIZE);
 
         std::unique_ptr<Chart> once = shownChart(kind);
         once->setSweepLists({shareData(second.first), shareData(second.second)});
@@ -133,7 +134,7 @@ TEST(SegmentPainting, EveryChartPaintedSegmentBySegmentEqualsTheChartPaintedFrom
 
 TEST(SegmentPainting, AHiddenChartPaintsNothingAndShowsTheLatestListsWhenShown)
 {
-    const auto sweep = test::simulatedSweep(QStringLiteral("series-rlc:r=10,l=1u,c=100p"), 1000000, 60000000,
+    const auto sweep = test::simulatedSweep(QStringLiteral("bandpass:f0=30M,bw=10M"), 1000000, 60000000,
                                             static_cast<int>(TOTAL));
     const std::vector<test::ChartKind> kinds = test::chartKinds();
     const auto found = std::find_if(kinds.begin(), kinds.end(),

@@ -20,9 +20,10 @@ namespace wavelore {
 
 class ChunkedTrace {
 public:
-    // Samples per stretch: enough that a trace of a million samples is a few thousand
-    // batches, few enough that one segment's change places little more than itself.
-    static constexpr std::size_t STRETCH = 256;
+    // Samples per stretch: enough that a trace of a million samples is about a thousand
+    // batches (one draw call each), few enough that placing the stretches a segment
+    // touches costs little beside the segment's own work.
+    static constexpr std::size_t STRETCH = 1024;
 
     ChunkedTrace() { placer_.setKeepsTallies(true); }
 

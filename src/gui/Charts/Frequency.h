@@ -364,7 +364,8 @@ void FrequencyChart::placeStretch(TraceBatch &batch, const DataList &samples, st
 
     clearUpperVectorHalves();  // after the painting so far
     const Datapoint *stretch = samples.data() + first;
-    charts::SampleColumns columnOf(axis, last - first, [stretch](std::size_t i) { return stretch[i].freq; });
+    charts::SampleColumns columnOf(
+        axis, last - first, [stretch](std::size_t i) { return stretch[i].freq; }, samples.size());
     const bool lines = drawLines;
     const bool skipRepeats = batch.ignoresRepeats();
     std::optional<QPoint> previous;

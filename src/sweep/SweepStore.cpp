@@ -109,10 +109,9 @@ void SweepStore::absorb()
     while (oldestFirst) {
         std::unique_ptr<Posted> segment(oldestFirst);
         oldestFirst = segment->next;
-        apply(*segment);
+        const auto [from, to] = apply(*segment);
         ++applied_;
-        written_.push_back({applied_, segment->offset,
-                            segment->offset + std::max(segment->s11.size(), segment->s21.size())});
+        written_.push_back({applied_, from, to});
     }
 }
 
@@ -146,7 +145,7 @@ void SweepStore::ownLiveLists()
     }
 }
 
-void SweepStore::apply(Posted &segment)
+std::pair<std::size_t, std::size_t> SweepStore::apply(Posted &segment)
 {
     ownLiveLists();
     DataList &live11 = *live11_;
@@ -155,6 +154,7 @@ void SweepStore::apply(Posted &segment)
     const std::size_t to = from + std::max(segment.s11.size(), segment.s21.size());
     const std::size_t end = std::max(segment.measured, to);
     const std::size_t grownFrom = std::min(live11.size(), live21.size());  // placeholders from here
+    const std::size_t sizeBefore = std::max(live11.size(), live21.size());
     for (DataList *live : {&live11, &live21})
         live->resize(end, Datapoint{0, 0.0, 0.0});
     std::copy(segment.s11.begin(), segment.s11.end(), live11.begin() + static_cast<std::ptrdiff_t>(from));
@@ -173,6 +173,11 @@ void SweepStore::apply(Posted &segment)
     // Usually the same entries: a growing sweep appends its segment.
     if (grownFrom < end && (grownFrom < from || end > to))
         repick(grownFrom, end);
+    // The entries written, and those a change of length cut off or added as placeholders
+    // (a cut and a regrowth may leave the length as it was).
+    if (grownFrom == end && sizeBefore == end)
+        return {from, to};
+    return {std::min({from, grownFrom, end}), std::max({to, sizeBefore, end})};
 }
 
 void SweepStore::repick(std::size_t from, std::size_t to)

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace wavelore {
@@ -57,7 +58,8 @@ private:
         SummaryPicks picks;
     };
     void absorb();
-    void apply(Posted &segment);
+    // The entries it changed: [first, second).
+    std::pair<std::size_t, std::size_t> apply(Posted &segment);
     // Picks [from, to) anew, and the parts outside it of the stretches it overlaps.
     void repick(std::size_t from, std::size_t to);
     void pickStretch(std::size_t from, std::size_t to);

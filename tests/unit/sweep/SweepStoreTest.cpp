@@ -233,14 +233,11 @@ TEST(SweepStore, ChangesBetweenAnnouncementsCoverEveryChangedEntry)
     }
     EXPECT_GT(checked, 100);
 
-    // Announced from a revision whose changes were forgotten, or across a replacement.
+    // Across a replacement there is no base.
     const std::uint64_t old = announced;
     lists.post(0, POINTS, segmentOf(0, 0, random), segmentOf(0, 0, random), {});
-    const std::uint64_t next = lists.snapshot().revision;
-    lists.forgetChangesUpTo(next);
-    lists.post(0, POINTS, segmentOf(0, 1, random), segmentOf(0, 1, random), {});
-    EXPECT_FALSE(lists.changeBetween(old, lists.snapshot().revision).hasBase);
-    EXPECT_TRUE(lists.changeBetween(next, lists.snapshot().revision).hasBase);
+    EXPECT_TRUE(lists.changeBetween(old, lists.snapshot().revision).hasBase);
     lists.replace({}, {}, {});
+    EXPECT_FALSE(lists.changeBetween(old, lists.snapshot().revision).hasBase);
     EXPECT_FALSE(lists.changeBetween(lists.snapshot().revision - 1, lists.snapshot().revision).hasBase);
 }

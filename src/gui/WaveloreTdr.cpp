@@ -15,6 +15,7 @@ void Wavelore::buildTdrWindow()
 {
     tdrWindow_ = new TDRWindow(tdr_, {}, charts().tdr_chart(), icon, this);
     tdrWindow_->follow(session_);
+    tdrWindow_->alsoShownBy(charts().tdr_mainwindow_chart());
     windows.insert(QStringLiteral("tdr"), tdrWindow_);
 }
 

@@ -185,6 +185,11 @@ bool SweepSession::start()
     }
     worker_->stopped = false;
     runOpen_ = true;
+    const std::vector<std::int64_t> frequencies = sweep().get_frequencies();
+    plannedLength_ = frequencies.size();
+    plannedSpan_.reset();
+    if (!frequencies.empty())
+        plannedSpan_ = PlannedSpan{frequencies.front(), frequencies.back()};
     emit runStarted();
     threadpool_.start(worker_.get());
     return true;
@@ -229,7 +234,16 @@ bool SweepSession::announcePending()
 void SweepSession::announceLists()
 {
     refreshTimer_.stop();  // whatever waited for it is announced now
-    const SweepSnapshot now = current();
+    SweepSnapshot now;
+    {
+        std::scoped_lock lock(dataLock);
+        SweepStore::Snapshot taken = lists_.snapshot();
+        now = {std::move(taken.s11), std::move(taken.s21), std::move(taken.source), taken.picks, taken.revision,
+               lists_.changeBetween(announcedRevision_, taken.revision), std::nullopt};
+        lists_.forgetChangesUpTo(taken.revision);
+    }
+    if (runOpen_ && now.s11->size() < plannedLength_)
+        now.planned = plannedSpan_;
     announcedRevision_ = now.revision;
     emit listsChanged(now);
 }

@@ -38,6 +38,11 @@ struct SweepSnapshot {
     QString source;
     SummaryPicks picks;      // the summary's samples in s11 and s21
     std::uint64_t revision = 0;  // as dataRevision() was for these lists
+    // In an announcement: how these lists differ from the previous announcement's.
+    ListChange change;
+    // In an announcement while a run fills the lists for the first time: the span they
+    // will reach.
+    std::optional<PlannedSpan> planned;
 };
 
 class SweepSession : public QObject, public SweepOwner {
@@ -190,6 +195,9 @@ private:
     std::atomic<bool> linkLost_{false};      // the last run could not reach the instrument again
     QTimer refreshTimer_;
     std::uint64_t announcedRevision_ = 0;
+    // The run's lists when complete: their length and span (none before the first run).
+    std::size_t plannedLength_ = 0;
+    std::optional<PlannedSpan> plannedSpan_;
 };
 
 }  // namespace wavelore

@@ -43,11 +43,42 @@ void SweepStore::replace(DataList s11, DataList s21, QString source)
     absorb();
     spare11_ = std::exchange(live11_, std::make_shared<DataList>(std::move(s11)));
     spare21_ = std::exchange(live21_, std::make_shared<DataList>(std::move(s21)));
+    spareRevisions_ = {applied_, applied_};
     source_ = std::move(source);
     stretches_.clear();
     pickStretch(0, std::max(live11_->size(), live21_->size()));
     revision_.fetch_add(1);
     ++applied_;
+    written_.clear();
+    replacedAt_ = applied_;
+}
+
+ListChange SweepStore::changeBetween(std::uint64_t base, std::uint64_t revision) const
+{
+    ListChange change{revision, base, false, 0, 0};
+    if (base < replacedAt_ || base < forgottenUpTo_ || base > revision)
+        return change;
+    change.hasBase = true;
+    bool any = false;
+    for (const Written &entry : written_) {
+        if (entry.revision <= base || entry.revision > revision)
+            continue;
+        change.from = any ? std::min(change.from, entry.from) : entry.from;
+        change.to = any ? std::max(change.to, entry.to) : entry.to;
+        any = true;
+    }
+    return change;
+}
+
+void SweepStore::forgetChangesUpTo(std::uint64_t revision)
+{
+    // The spare lists are brought up to date from the changes since they were live; a spare
+    // a reader keeps for long is copied whole instead, so the record stays short.
+    std::uint64_t upTo = std::min({revision, spareRevisions_[0], spareRevisions_[1]});
+    if (written_.size() > MOST_WRITTEN_KEPT)
+        upTo = revision;
+    std::erase_if(written_, [upTo](const Written &entry) { return entry.revision <= upTo; });
+    forgottenUpTo_ = std::max(forgottenUpTo_, upTo);
 }
 
 SweepStore::Snapshot SweepStore::snapshot()
@@ -69,27 +100,28 @@ void SweepStore::absorb()
 {
     Posted *newestFirst = posted_.exchange(nullptr, std::memory_order_acquire);
     Posted *oldestFirst = nullptr;
-    std::size_t count = 0;
     while (newestFirst) {
         Posted *next = newestFirst->next;
         newestFirst->next = oldestFirst;
         oldestFirst = newestFirst;
         newestFirst = next;
-        ++count;
     }
     while (oldestFirst) {
         std::unique_ptr<Posted> segment(oldestFirst);
         oldestFirst = segment->next;
-        apply(*segment);
+        const auto [from, to] = apply(*segment);
+        ++applied_;
+        written_.push_back({applied_, from, to});
     }
-    applied_ += count;
 }
 
 void SweepStore::ownLiveLists()
 {
     // The shown lists are stale once these change; the store lets go of them first.
     shown_.s11 = shown_.s21 = nullptr;
+    std::size_t k = 0;
     for (auto [live, spare] : {std::pair{&live11_, &spare11_}, {&live21_, &spare21_}}) {
+        std::uint64_t &spareRevision = spareRevisions_[k++];
         if (live->use_count() == 1) {
             // The last reader's release comes before our writes.
             std::atomic_thread_fence(std::memory_order_acquire);
@@ -97,15 +129,23 @@ void SweepStore::ownLiveLists()
         }
         if (*spare && spare->use_count() == 1) {
             std::atomic_thread_fence(std::memory_order_acquire);
-            **spare = **live;  // into the memory it has
+            // Into the memory it has; of a list the changes since are known of, only those.
+            const ListChange change = changeBetween(spareRevision, applied_);
+            DataList &into = **spare;
+            const DataList &from = **live;
+            const auto [first, last] = change.stretch(into.size(), from.size());
+            into.resize(from.size());
+            std::copy(from.begin() + static_cast<std::ptrdiff_t>(first), from.begin() + static_cast<std::ptrdiff_t>(last),
+                      into.begin() + static_cast<std::ptrdiff_t>(first));
         } else {
             *spare = std::make_shared<DataList>(**live);
         }
         std::swap(*live, *spare);  // the readers' list waits as the spare until they let go
+        spareRevision = applied_;
     }
 }
 
-void SweepStore::apply(Posted &segment)
+std::pair<std::size_t, std::size_t> SweepStore::apply(Posted &segment)
 {
     ownLiveLists();
     DataList &live11 = *live11_;
@@ -114,6 +154,7 @@ void SweepStore::apply(Posted &segment)
     const std::size_t to = from + std::max(segment.s11.size(), segment.s21.size());
     const std::size_t end = std::max(segment.measured, to);
     const std::size_t grownFrom = std::min(live11.size(), live21.size());  // placeholders from here
+    const std::size_t sizeBefore = std::max(live11.size(), live21.size());
     for (DataList *live : {&live11, &live21})
         live->resize(end, Datapoint{0, 0.0, 0.0});
     std::copy(segment.s11.begin(), segment.s11.end(), live11.begin() + static_cast<std::ptrdiff_t>(from));
@@ -132,6 +173,11 @@ void SweepStore::apply(Posted &segment)
     // Usually the same entries: a growing sweep appends its segment.
     if (grownFrom < end && (grownFrom < from || end > to))
         repick(grownFrom, end);
+    // The entries written, and those a change of length cut off or added as placeholders
+    // (a cut and a regrowth may leave the length as it was).
+    if (grownFrom == end && sizeBefore == end)
+        return {from, to};
+    return {std::min({from, grownFrom, end}), std::max({to, sizeBefore, end})};
 }
 
 void SweepStore::repick(std::size_t from, std::size_t to)

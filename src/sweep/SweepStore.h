@@ -5,15 +5,19 @@
 // again only when something changed. The summary picks are kept per stretch of the
 // lists, so a segment costs work in proportion to its own length, not to the lists'.
 
+#include "core/ListChange.h"
 #include "core/RFTools.h"
 #include "core/SweepSummary.h"
 
 #include <QString>
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace wavelore {
 
@@ -41,6 +45,11 @@ public:
         std::uint64_t revision;  // the changes it includes
     };
     Snapshot snapshot();
+    // What changed from the lists of revision `base` to those of `revision` (both made by
+    // snapshot); no base when they were replaced in between or the changes are forgotten.
+    ListChange changeBetween(std::uint64_t base, std::uint64_t revision) const;
+    // The changes up to a revision are no longer asked for.
+    void forgetChangesUpTo(std::uint64_t revision);
 
 private:
     struct Posted;
@@ -49,7 +58,8 @@ private:
         SummaryPicks picks;
     };
     void absorb();
-    void apply(Posted &segment);
+    // The entries it changed: [first, second).
+    std::pair<std::size_t, std::size_t> apply(Posted &segment);
     // Picks [from, to) anew, and the parts outside it of the stretches it overlaps.
     void repick(std::size_t from, std::size_t to);
     void pickStretch(std::size_t from, std::size_t to);
@@ -69,6 +79,18 @@ private:
     std::map<std::size_t, Stretch> stretches_;  // by first entry; together they cover the lists
     Snapshot shown_;
     std::uint64_t applied_ = 0;  // changes in live11_/live21_
+    // The entries each applied segment wrote, by the revision it made; none from before
+    // the last replacement.
+    struct Written {
+        std::uint64_t revision;
+        std::size_t from, to;
+    };
+    std::vector<Written> written_;
+    static constexpr std::size_t MOST_WRITTEN_KEPT = 4096;
+    // The revisions of the spare lists' contents.
+    std::array<std::uint64_t, 2> spareRevisions_{0, 0};
+    std::uint64_t replacedAt_ = 0;  // revision of the last replacement
+    std::uint64_t forgottenUpTo_ = 0;
 };
 
 }  // namespace wavelore

@@ -5,6 +5,7 @@
 #include "core/Tdr.h"
 #include "gui/Charts/TDR.h"
 #include "support/TestEnvironment.h"
+#include "sweep/SweepSession.h"
 
 #include <QAction>
 #include <QImage>
@@ -132,6 +133,47 @@ TEST(TdrWindow, ComputesAndFollowsTheVelocityFactor)
     EXPECT_FALSE(rig.window->tdr_velocity_input->isEnabled());
     EXPECT_EQ(rig.window->tdr_velocity_input->text(), "0.735");
     EXPECT_NEAR(rig.roundTrip(), span(0.735), 1e-9);
+}
+
+// During a run the transform follows new lists only while a TDR is seen (the window or a
+// view it is told of); unseen, it is made once, when the run ends, or when a view appears.
+// Outside a run every new list is transformed.
+TEST(TdrWindow, DuringARunComputesOnlyWhileSeenElseAtTheEnd)
+{
+    SweepSession session;
+    WindowRig rig;
+    rig.window->follow(session);
+    QWidget gridChart;
+    rig.window->alsoShownBy(&gridChart);
+    QSignalSpy computed(rig.window.get(), &TDRWindow::updated);
+
+    emit session.runStarted();
+    session.saveData(cableSweep(), {});  // announced at once on this thread
+    session.saveData(cableSweep(2000000), {});
+    EXPECT_EQ(computed.count(), 0);
+    EXPECT_TRUE(rig.window->tdr_result_label->text().isEmpty());
+
+    gridChart.show();  // the stale estimate is made for the view
+    EXPECT_EQ(computed.count(), 1);
+    EXPECT_EQ(rig.window->step_response().size(), tdr::STEP_POINTS);
+    session.saveData(cableSweep(), {});
+    EXPECT_EQ(computed.count(), 2);
+    gridChart.hide();
+    session.saveData(cableSweep(3000000), {});
+    EXPECT_EQ(computed.count(), 2);
+    rig.window->show();
+    EXPECT_EQ(computed.count(), 3);
+    rig.window->hide();
+    session.saveData(cableSweep(), {});
+
+    emit session.runEnded(QString());
+    EXPECT_EQ(computed.count(), 4);
+    EXPECT_FALSE(rig.window->tdr_result_label->text().isEmpty());
+    emit session.runEnded(QString());  // nothing new: nothing made again
+    EXPECT_EQ(computed.count(), 4);
+
+    session.saveData(cableSweep(2000000), {});  // a loaded file
+    EXPECT_EQ(computed.count(), 5);
 }
 
 // The number reader accepts these, but none is a velocity factor: like "0.7x" they leave

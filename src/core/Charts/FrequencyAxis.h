@@ -57,10 +57,13 @@ private:
 template <class FrequencyOf>
 class SampleColumns {
 public:
-    SampleColumns(const FrequencyAxis &axis, std::size_t count, FrequencyOf frequencyOf)
+    // Of `count` samples, a stretch of a list of `listCount` (its density decides whether
+    // runs pay; 0: the samples are the whole list).
+    SampleColumns(const FrequencyAxis &axis, std::size_t count, FrequencyOf frequencyOf, std::size_t listCount = 0)
         : axis_(axis), count_(count), frequencyOf_(frequencyOf)
     {
-        runs_ = !axis.isLogarithmic() && axis.hasSpan() && count > 2 * std::size_t(std::max(axis.width, 1));
+        runs_ = !axis.isLogarithmic() && axis.hasSpan() &&
+                std::max(count, listCount) > 2 * std::size_t(std::max(axis.width, 1));
         for (std::size_t i = 1; runs_ && i < count; ++i)
             runs_ = frequencyOf_(i - 1) <= frequencyOf_(i);
     }

@@ -8,7 +8,9 @@
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPainter>
+#include <QRegion>
 #include <QPainterPath>
 #include <QPixmap>
 
@@ -40,6 +42,25 @@ QList<Marker *> Chart::markerList() const
     return markers_ ? *markers_ : QList<Marker *>();
 }
 
+std::vector<int> Chart::markerLocations() const
+{
+    std::vector<int> locations;
+    for (const Marker *marker : markerList())
+        locations.push_back(marker->location);
+    return locations;
+}
+
+QRect Chart::paintedArea(const QPainter &painter)
+{
+    const QPaintEngine *engine = painter.paintEngine();
+    if (!engine)
+        return {};
+    const QRegion clip = engine->systemClip();
+    if (clip.isEmpty())
+        return {};
+    return painter.deviceTransform().inverted().mapRect(clip.boundingRect());
+}
+
 void Chart::setChartStyle(const ChartStyle &style)
 {
     static_cast<ChartStyle &>(*this) = style;
@@ -54,7 +75,19 @@ const SharedData &Chart::listOf(const SweepLists &lists) const
 
 void Chart::setSweepLists(const SweepLists &sweep)
 {
-    setData(listOf(sweep));
+    const SharedData &list = listOf(sweep);
+    planned_ = sweep.planned;
+    Arrival arrival{sweep.change.revision, Stretch{}};
+    if (list && sweep.change.hasBase && dataRevisionKnown_ && sweep.change.base == dataRevision_ &&
+        !pending_.whole) {
+        const auto [from, to] = sweep.change.stretch(data_->size(), list->size());
+        arrival.stretch = pending_.empty() ? Stretch{from, to, false}
+                          : from >= to     ? pending_
+                                           : Stretch{std::min(from, pending_.from), std::max(to, pending_.to), false};
+    }
+    arrival_ = arrival;
+    setData(list);  // a chart's own setData sees the arrival
+    arrival_.reset();
 }
 
 void Chart::setReferenceLists(const SweepLists &reference)
@@ -65,7 +98,12 @@ void Chart::setReferenceLists(const SweepLists &reference)
 void Chart::setData(SharedData data)
 {
     data_ = data ? std::move(data) : emptyData();
-    update();
+    dataRevisionKnown_ = arrival_.has_value();
+    dataRevision_ = arrival_ ? arrival_->revision : 0;
+    pending_ = arrival_ ? arrival_->stretch : Stretch{};
+    if (!arrival_)
+        planned_.reset();  // lists set directly belong to no run
+    dataArrived();
 }
 
 void Chart::setReference(SharedData reference)

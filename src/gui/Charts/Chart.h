@@ -15,12 +15,15 @@
 #include <QList>
 #include <QPoint>
 #include <QPolygon>
+#include <QRect>
 #include <QVector>
 #include <QWidget>
 
 #include <cstdint>
 #include <optional>
 #include <set>
+#include <vector>
+#include <utility>
 
 class QAction;
 class QPainter;
@@ -82,7 +85,8 @@ public:
     ChartInput input() const { return input_; }
     void setInput(ChartInput input) { input_ = input; }
     // The sweep and the reference as pairs: the chart takes the list of its input. Charts of
-    // both lists or of another source replace these.
+    // both lists or of another source replace these. The sweep's change and planned span
+    // are kept for the charts that redo only what changed (see dataArrived).
     virtual void setSweepLists(const SweepLists &sweep);
     virtual void setReferenceLists(const SweepLists &reference);
 
@@ -175,6 +179,25 @@ protected:
         return chart;
     }
     void requestPopout() { emit popoutRequested(this); }
+
+    // Entries of data() that changed since takeDataStretch was last called: [from, to);
+    // whole when the chart cannot tell (lists set directly, or an announcement missed).
+    struct Stretch {
+        std::size_t from = 0, to = 0;
+        bool whole = true;
+        bool empty() const { return !whole && from >= to; }
+    };
+    const Stretch &dataStretch() const { return pending_; }
+    // The stretch, after which nothing is pending.
+    Stretch takeDataStretch() { return std::exchange(pending_, Stretch{0, 0, false}); }
+    // The span a run's lists will reach, while the run fills them for the first time.
+    const std::optional<PlannedSpan> &plannedSpan() const { return planned_; }
+    // New data was set; the default repaints everything.
+    virtual void dataArrived() { update(); }
+    // The sample of every marker of the list, in order (-1: none).
+    std::vector<int> markerLocations() const;
+    // The part of the chart a painter repaints (in the chart's coordinates); empty: all.
+    static QRect paintedArea(const QPainter &painter);
     QAction *saveImageAction = nullptr;
     QAction *popoutAction = nullptr;
 
@@ -199,6 +222,17 @@ private:
     const SharedData &listOf(const SweepLists &lists) const;
 
     SharedData data_;
+    // Of the data: the session's revision (while it came from announcements), what changed
+    // since takeDataStretch, and what the announcement being taken says.
+    std::uint64_t dataRevision_ = 0;
+    bool dataRevisionKnown_ = false;
+    Stretch pending_;
+    struct Arrival {
+        std::uint64_t revision;
+        Stretch stretch;
+    };
+    std::optional<Arrival> arrival_;
+    std::optional<PlannedSpan> planned_;
     SharedData reference_;
     SharedData overlay_;
     QString overlayLabel_;

@@ -73,7 +73,7 @@ void ChartSet::setSweep(const SweepLists &sweep)
 void ChartSet::follow(SweepSession &session)
 {
     connect(&session, &SweepSession::listsChanged, this,
-            [this](const SweepSnapshot &lists) { setSweep({lists.s11, lists.s21}); });
+            [this](const SweepSnapshot &lists) { setSweep({lists.s11, lists.s21, lists.change, lists.planned}); });
 }
 
 void ChartSet::setReference(const SweepLists &reference)

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QPainter>
 
+#include <climits>
 #include <limits>
 #include <tuple>
 
@@ -221,6 +222,10 @@ void FrequencyChart::updateSpan()
     if (fixedSpan) {
         fstart = minFrequency;
         fstop = maxFrequency;
+    } else if (!data().empty() && plannedSpan()) {
+        // A run filling its lists: the axis stays where the whole sweep will be.
+        fstart = plannedSpan()->first;
+        fstop = plannedSpan()->last;
     } else if (!data().empty()) {
         fstart = data().front().freq;
         fstop = data().back().freq;
@@ -449,12 +454,8 @@ void FrequencyChart::paintEvent(QPaintEvent *)
     drawChart(painter);
     drawValues(painter);
 
-    const DataList &samples = data();
-    const DataList &ref = reference();
-    const auto outside = [this](const DataList &list) {
-        return list.front().freq > fstop || list.back().freq < fstart;
-    };
-    if (!samples.empty() && outside(samples) && (ref.empty() || outside(ref))) {
+    paintedOutside_ = dataOutsideSpan();
+    if (paintedOutside_) {
         painter.setBackgroundMode(Qt::OpaqueMode);
         painter.setBackground(backgroundColor);
         painter.setPen(textColor);
@@ -464,6 +465,76 @@ void FrequencyChart::paintEvent(QPaintEvent *)
     }
 
     drawDraggedBox(painter, BoxCorners::Normalized);
+}
+
+bool FrequencyChart::dataOutsideSpan() const
+{
+    const auto outside = [this](const DataList &list) {
+        return list.front().freq > fstop || list.back().freq < fstart;
+    };
+    return !data().empty() && outside(data()) && (reference().empty() || outside(reference()));
+}
+
+void FrequencyChart::valuesChanged(std::size_t from, std::size_t to, std::size_t before)
+{
+    tracesStale_.from = std::min(tracesStale_.from, from);
+    tracesStale_.to = std::max(tracesStale_.to, to);
+    if (keptExtents_.values != valuesGeneration_)
+        return;  // made anew when asked for
+    if (from >= before) {
+        for (std::size_t i = from; i < to; ++i)
+            keptExtents_.data.add(dataValues[i]);
+    } else {
+        keptExtents_.values = ~std::uint64_t(0);  // a value may have shrunk: all again
+    }
+}
+
+void FrequencyChart::dataArrived()
+{
+    // Hidden, nothing is made: showing the chart repaints it whole.
+    if (!isVisible())
+        return;
+    const Stretch changed = dataStretch();
+    const SharedData before = placedData_;
+    const std::optional<ScaleKey> key = prepareValues();
+    const std::optional<QRect> columns =
+        key && before && !changed.whole ? changedColumns(*key, changed, *before) : std::nullopt;
+    if (!columns)
+        update();
+    else if (!columns->isEmpty())
+        update(*columns);
+}
+
+std::optional<QRect> FrequencyChart::changedColumns(const ScaleKey &key, const Stretch &changed,
+                                                    const DataList &before) const
+{
+    if (!keptTracesKey_)
+        return std::nullopt;
+    const TracesKey &kept = *keptTracesKey_;
+    if (kept.values != valuesGeneration_ || kept.scale != key || kept.fstart != fstart || kept.fstop != fstop ||
+        kept.logarithmicX != logarithmicX || kept.plot != plotArea() || kept.middle != width() / 2 ||
+        kept.lines != drawLines || paintedOutside_ || dataOutsideSpan() || paintedMarkers_ != markerLocations())
+        return std::nullopt;
+    const charts::FrequencyAxis axis = frequencyAxis();
+    if (!axis.hasSpan())
+        return std::nullopt;
+    // The changed samples, the one before (its line to them) and the one after, in the
+    // list drawn so far and in the new one.
+    int left = INT_MAX, right = INT_MIN;
+    for (const DataList *list : {&before, &data()}) {
+        const std::size_t first = changed.from > 0 ? changed.from - 1 : 0;
+        const std::size_t last = std::min(changed.to + 1, list->size());
+        for (std::size_t i = first; i < last; ++i) {
+            const int x = axis.column(static_cast<double>((*list)[i].freq));
+            left = std::min(left, x);
+            right = std::max(right, x);
+        }
+    }
+    if (left > right)
+        return QRect();
+    // Wide enough for the pens and for a marker with its number on a changed sample.
+    const int pad = std::max(lineThickness, pointSize) + markerHalfWidth + 24;
+    return QRect(left - pad, 0, right - left + 2 * pad + 1, height());
 }
 
 void FrequencyChart::keyPressEvent(QKeyEvent *event)

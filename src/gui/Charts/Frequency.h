@@ -9,10 +9,13 @@
 #include "core/Charts/PlotArea.h"
 #include "core/Charts/ValueAxis.h"
 #include "core/VectorState.h"
+#include "gui/Charts/ChunkedTrace.h"
 #include "gui/Charts/Zoomable.h"
 
 #include <algorithm>
 #include <array>
+#include <climits>
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -122,6 +125,7 @@ protected:
     template <class Quantity>
     void cacheValues(Quantity quantity)
     {
+        takeDataStretch();
         valuesOf_ = {sharedData(), sharedReference(), -1};
         ++valuesGeneration_;
         clearUpperVectorHalves();  // after the painting so far
@@ -133,13 +137,27 @@ protected:
     // As cacheValues, only when the lists (by identity) or the variant (a chart's choice of
     // quantity, such as unwrapped or not) changed since the last call; whether it did. For
     // quantities of the sample alone: a repaint with the same lists (a marker moved, a
-    // resize) then skips the per-sample work.
+    // resize) then skips the per-sample work, and with `bySample` new data of which only a
+    // stretch changed (a sweep's segment) makes the values of that stretch alone.
     template <class Quantity>
-    bool cacheValuesOnce(int variant, Quantity quantity)
+    bool cacheValuesOnce(int variant, Quantity quantity, bool bySample = false)
     {
         if (valuesOf_.variant == variant && valuesOf_.data == sharedData() &&
             valuesOf_.reference == sharedReference())
             return false;
+        if (bySample && valuesOf_.variant == variant && valuesOf_.reference == sharedReference() &&
+            !dataStretch().whole) {
+            const Stretch changed = takeDataStretch();
+            const std::size_t before = dataValues.size();
+            const std::size_t n = data().size();
+            const std::size_t to = std::min(changed.to, n);
+            dataValues.resize(n);
+            for (std::size_t i = changed.from; i < to; ++i)
+                dataValues[i] = quantity(data()[i]);
+            valuesOf_.data = sharedData();
+            valuesChanged(changed.from, to, before);
+            return true;
+        }
         cacheValues(quantity);
         valuesOf_.variant = variant;
         return true;
@@ -168,7 +186,8 @@ protected:
     // The traces and markers with the rows of the cached values. The traces' points are
     // kept and drawn again while the values, the scale (by its key), the plot and the way
     // they are drawn stay the same (the usual repaint: a marker moved), rather than placed
-    // sample by sample.
+    // sample by sample; values made again for a stretch place that stretch again. Only the
+    // kept points in the repainted part of the chart are drawn.
     template <class RowOfValue>
     void drawCachedTraces(QPainter &painter, RowOfValue rowOfValue, const ScaleKey &key)
     {
@@ -191,20 +210,50 @@ protected:
                                 drawLines,
                                 drawingOf(painter, sweepColor),
                                 drawingOf(painter, referenceColor)};
+        const auto placer = [this](const DataList &samples, const auto &row) {
+            return [this, &samples, &row](TraceBatch &batch, std::size_t first, std::size_t last) {
+                placeStretch(batch, samples, first, last, row);
+            };
+        };
+        const auto dataRow = rowIn(dataValues);
         if (keptTracesKey_ != current) {
             keptTracesKey_.reset();
-            placeTrace(keptData_, current.dataDrawing, data(), rowIn(dataValues));
-            placeTrace(keptReference_, current.referenceDrawing, reference(), rowIn(referenceValues));
+            keptData_.placeAll(current.dataDrawing, data().size(), placer(data(), dataRow));
+            const auto referenceRow = rowIn(referenceValues);
+            keptReference_.placeAll(current.referenceDrawing, reference().size(), placer(reference(), referenceRow));
             keptTracesKey_ = current;
+        } else if (tracesStale_.from < tracesStale_.to || keptDataSize_ != data().size()) {
+            keptData_.place(current.dataDrawing, data().size(), std::min(tracesStale_.from, data().size()),
+                            tracesStale_.to, placer(data(), dataRow));
         }
-        drawBatch(painter, keptData_, sweepColor);
-        drawBatch(painter, keptReference_, referenceColor);
-        drawMarkers(painter, data(), rowIn(dataValues));
+        tracesStale_ = {};
+        keptDataSize_ = data().size();
+        placedData_ = sharedData();
+        paintedMarkers_ = markerLocations();
+        const QRect area = paintedArea(painter);
+        keptData_.draw(painter, sweepColor, lineThickness, pointSize, area);
+        keptReference_.draw(painter, referenceColor, lineThickness, pointSize, area);
+        drawMarkers(painter, data(), dataRow);
     }
     // The points (on the plot) and joining lines of a trace into a batch, started first.
     template <class Row>
     void placeTrace(TraceBatch &batch, const TraceBatch::Drawing &drawing, const DataList &samples,
                     Row rowOf) const;
+    // Samples [first, last) of a list into a started batch, joined to the sample before.
+    template <class Row>
+    void placeStretch(TraceBatch &batch, const DataList &samples, std::size_t first, std::size_t last,
+                      Row rowOf) const;
+    // The values of data samples [from, to) were made again (the list had `before`
+    // samples): the extent and the kept traces follow.
+    void valuesChanged(std::size_t from, std::size_t to, std::size_t before);
+    // Makes what the next repaint draws with for the current lists and returns its scale's
+    // key, or none when the chart cannot tell in advance (the default): new data is then
+    // repainted whole. Charts of a quantity per sample make their values here.
+    virtual std::optional<ScaleKey> prepareValues() { return std::nullopt; }
+    // New data: visible, only the columns of the changed samples are repainted when nothing
+    // else of the picture changes with them.
+    void dataArrived() override;
+
     // drawData with the row function inlined (for every sample of a trace).
     template <class Row>
     void drawTrace(QPainter &painter, const DataList &samples, const QColor &color, Row rowOf);
@@ -267,7 +316,22 @@ private:
     };
     mutable KeptExtents keptExtents_;
     std::optional<TracesKey> keptTracesKey_;
-    TraceBatch keptData_, keptReference_;
+    ChunkedTrace keptData_, keptReference_;
+    // The data samples whose values changed since the kept traces were placed, the number
+    // of samples they were placed for, and the list they were placed from.
+    struct ValueStretch {
+        std::size_t from = SIZE_MAX, to = 0;
+    };
+    ValueStretch tracesStale_;
+    std::size_t keptDataSize_ = 0;
+    SharedData placedData_;
+    // What the last repaint drew beside the traces that new data may change: the markers'
+    // samples and the notice of data outside the span.
+    std::vector<int> paintedMarkers_;
+    bool paintedOutside_ = false;
+    bool dataOutsideSpan() const;
+    // The columns new data changed, when only they need a repaint.
+    std::optional<QRect> changedColumns(const ScaleKey &key, const Stretch &changed, const DataList &before) const;
 };
 
 template <class Row>
@@ -285,24 +349,39 @@ void FrequencyChart::placeTrace(TraceBatch &batch, const TraceBatch::Drawing &dr
                                 const DataList &samples, Row rowOf) const
 {
     batch.start(drawing, samples.size());
+    placeStretch(batch, samples, 0, samples.size(), rowOf);
+    batch.finish();
+}
+
+template <class Row>
+void FrequencyChart::placeStretch(TraceBatch &batch, const DataList &samples, std::size_t first,
+                                  std::size_t last, Row rowOf) const
+{
     const charts::PlotArea plot = plotArea();
     const charts::FrequencyAxis axis = frequencyAxis();
     const bool hasSpan = axis.hasSpan();
     const int middle = width() / 2;
 
     clearUpperVectorHalves();  // after the painting so far
-    charts::SampleColumns columnOf(axis, samples.size(), [&samples](std::size_t i) { return samples[i].freq; });
+    const Datapoint *stretch = samples.data() + first;
+    charts::SampleColumns columnOf(
+        axis, last - first, [stretch](std::size_t i) { return stretch[i].freq; }, samples.size());
     const bool lines = drawLines;
     const bool skipRepeats = batch.ignoresRepeats();
     std::optional<QPoint> previous;
-    for (std::size_t i = 0; i < samples.size(); ++i) {
+    // The line from the sample before the stretch starts where placing every sample would.
+    if (first > 0) {
+        if (const std::optional<int> y = rowOf(samples[first - 1], first - 1))
+            previous = QPoint(hasSpan ? axis.column(static_cast<double>(samples[first - 1].freq)) : middle, *y);
+    }
+    for (std::size_t i = first; i < last; ++i) {
         const Datapoint &d = samples[i];
         const std::optional<int> y = rowOf(d, i);
         if (!y) {
             previous.reset();
             continue;
         }
-        const QPoint point(hasSpan ? columnOf(i) : middle, *y);
+        const QPoint point(hasSpan ? columnOf(i - first) : middle, *y);
         if (skipRepeats && previous == point)
             continue;
         const bool inside = plot.contains(point.x(), point.y());
@@ -319,7 +398,6 @@ void FrequencyChart::placeTrace(TraceBatch &batch, const TraceBatch::Drawing &dr
         }
         previous = point;
     }
-    batch.finish();
 }
 
 }  // namespace wavelore

@@ -33,17 +33,24 @@ const charts::ValueGrid &LinearValueChart::gridOf(const charts::AxisRange &range
     return grid_;
 }
 
-void LinearValueChart::drawValues(QPainter &painter)
+std::optional<FrequencyChart::ScaleKey> LinearValueChart::prepareValues()
 {
     if (hasNoTraces())
-        return;
+        return std::nullopt;
     updateSpan();
-    drawBandsIfEnabled(painter);
-    cacheValuesOnce(valueVariant(), [this](const Datapoint &d) { return value(d); });
+    cacheValuesOnce(valueVariant(), [this](const Datapoint &d) { return value(d); }, true);
     range_ = valueRange();
     minValue = range_.min.value;
     maxValue = range_.max.value;
     span = range_.span;
+    return scaleKey(scale());
+}
+
+void LinearValueChart::drawValues(QPainter &painter)
+{
+    if (!prepareValues())
+        return;
+    drawBandsIfEnabled(painter);
     drawGrid(painter, gridOf(range_));
     drawFrequencyTicks(painter);
     const charts::ValueScale rows = scale();

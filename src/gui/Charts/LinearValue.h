@@ -50,6 +50,8 @@ protected:
 
     // Bands, range, grid, frequency ticks, guides, the overlay (where drawn), traces.
     void drawValues(QPainter &painter) override;
+    // The span, the values (of a new data stretch alone) and the range.
+    std::optional<ScaleKey> prepareValues() override;
 
     charts::ValueScale scale() const { return charts::makeScale(range_, topMargin, chartHeight); }
 

@@ -33,12 +33,21 @@ void SquareChart::placeTrace(TraceBatch &batch, const TraceBatch::Drawing &drawi
                              std::int64_t low, std::int64_t high) const
 {
     batch.start(drawing, list.size());
+    placeStretch(batch, list, 0, list.size(), low, high);
+    batch.finish();
+}
+
+void SquareChart::placeStretch(TraceBatch &batch, const DataList &list, std::size_t first, std::size_t last,
+                               std::int64_t low, std::int64_t high) const
+{
     clearUpperVectorHalves();  // after the painting so far
     const Placement at = placement();
     const bool lines = drawLines;
     const bool skipRepeats = batch.ignoresRepeats();
-    std::optional<QPoint> previous;
-    for (const Datapoint &d : list) {
+    // The line from the sample before the stretch starts where placing every sample would.
+    std::optional<QPoint> previous = first > 0 ? at.point(list[first - 1]) : std::nullopt;
+    for (std::size_t i = first; i < last; ++i) {
+        const Datapoint &d = list[i];
         const std::optional<QPoint> point = at.point(d);
         if (point && d.freq >= low && d.freq <= high) {
             if (skipRepeats && previous == point)
@@ -49,7 +58,56 @@ void SquareChart::placeTrace(TraceBatch &batch, const TraceBatch::Drawing &drawi
         }
         previous = point;
     }
-    batch.finish();
+}
+
+std::pair<std::int64_t, std::int64_t> SquareChart::referenceRange() const
+{
+    const DataList &range = data().empty() ? reference() : data();
+    if (range.empty())
+        return {0, 0};
+    return {range.front().freq, range.back().freq};
+}
+
+void SquareChart::takeChanges()
+{
+    const Stretch changed = takeDataStretch();
+    if (tracesStale_.whole || changed.whole)
+        tracesStale_ = Stretch{};
+    else if (!changed.empty())
+        tracesStale_ = tracesStale_.empty()
+                           ? changed
+                           : Stretch{std::min(tracesStale_.from, changed.from), std::max(tracesStale_.to, changed.to), false};
+}
+
+void SquareChart::dataArrived()
+{
+    // Hidden, nothing is made: showing the chart repaints it whole.
+    if (!isVisible())
+        return;
+    const SharedData before = placedData_;
+    takeChanges();
+    const bool sameReference =
+        reference().empty() || (keptKey_ && keptKey_->low == referenceRange().first && keptKey_->high == referenceRange().second);
+    if (!before || !keptKey_ || tracesStale_.whole || !sameReference || paintedMarkers_ != markerLocations()) {
+        update();
+        return;
+    }
+    // The changed samples, the one before (its line to them) and the one after, as drawn so
+    // far and as they are now.
+    const Placement at = placement();
+    QRect changed;
+    for (const DataList *list : {before.get(), &data()}) {
+        const std::size_t first = tracesStale_.from > 0 ? tracesStale_.from - 1 : 0;
+        const std::size_t last = std::min(tracesStale_.to + 1, list->size());
+        for (std::size_t i = first; i < last; ++i)
+            if (const auto point = at.point((*list)[i]))
+                changed |= QRect(*point, QSize(1, 1));
+    }
+    if (changed.isNull())
+        return;
+    // Wide enough for the pens and for a marker with its number on a changed sample.
+    const int pad = std::max(lineThickness, pointSize) + 2 * markerHalfWidth + 24;
+    update(changed.adjusted(-pad, -pad, pad, pad));
 }
 
 void SquareChart::drawValues(QPainter &painter)
@@ -59,30 +117,45 @@ void SquareChart::drawValues(QPainter &painter)
     if (samples.empty() && ref.empty())
         return;
 
-    // The points stay where they are while the lists, the plot and the drawing do.
-    const TracesKey key{sharedData(),
-                        sharedReference(),
+    // The points stay where they are while the plot and the drawing do; of new data, only
+    // the changed stretch is placed again.
+    takeChanges();
+    const auto [low, high] = ref.empty() ? std::pair<std::int64_t, std::int64_t>{} : referenceRange();
+    const TracesKey key{sharedReference(),
+                        low,
+                        high,
                         size(),
                         chartWidth,
                         chartHeight,
                         drawLines,
                         drawingOf(painter, sweepColor),
                         drawingOf(painter, referenceColor)};
-    if (keptKey_ != key) {
+    const auto placer = [this](const DataList &list, std::int64_t from, std::int64_t to) {
+        return [this, &list, from, to](TraceBatch &batch, std::size_t first, std::size_t last) {
+            placeStretch(batch, list, first, last, from, to);
+        };
+    };
+    constexpr std::int64_t everywhere[] = {std::numeric_limits<std::int64_t>::min(),
+                                           std::numeric_limits<std::int64_t>::max()};
+    if (keptKey_ != key || tracesStale_.whole) {
         keptKey_.reset();
-        placeTrace(keptData_, key.dataDrawing, samples, std::numeric_limits<std::int64_t>::min(),
-                   std::numeric_limits<std::int64_t>::max());
+        keptData_.placeAll(key.dataDrawing, samples.size(), placer(samples, everywhere[0], everywhere[1]));
         // The reference only where the data is (its own range when there is no data).
-        const DataList &range = samples.empty() ? ref : samples;
-        placeTrace(keptReference_, key.referenceDrawing, ref, range.front().freq, range.back().freq);
+        keptReference_.placeAll(key.referenceDrawing, ref.size(), placer(ref, low, high));
         keptKey_ = key;
+    } else if (!tracesStale_.empty() || (placedData_ && placedData_->size() != samples.size())) {
+        keptData_.place(key.dataDrawing, samples.size(), std::min(tracesStale_.from, samples.size()),
+                        tracesStale_.to, placer(samples, everywhere[0], everywhere[1]));
     }
-    drawBatch(painter, keptData_, sweepColor);
-    drawBatch(painter, keptReference_, referenceColor);
+    tracesStale_ = Stretch{0, 0, false};
+    placedData_ = sharedData();
+    paintedMarkers_ = markerLocations();
+    const QRect area = paintedArea(painter);
+    keptData_.draw(painter, sweepColor, lineThickness, pointSize, area);
+    keptReference_.draw(painter, referenceColor, lineThickness, pointSize, area);
     if (drawsOverlay() && !overlay().empty()) {
         TraceBatch &batch = reusedBatch();
-        placeTrace(batch, drawingOf(painter, secondarySweepColor), overlay(), std::numeric_limits<std::int64_t>::min(),
-                   std::numeric_limits<std::int64_t>::max());
+        placeTrace(batch, drawingOf(painter, secondarySweepColor), overlay(), everywhere[0], everywhere[1]);
         drawBatch(painter, batch, secondarySweepColor);
     }
 

@@ -3,9 +3,12 @@
 
 #include "core/Charts/ChartText.h"
 #include "gui/Charts/Chart.h"
+#include "gui/Charts/ChunkedTrace.h"
 
 #include <cmath>
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace wavelore {
 
@@ -36,6 +39,12 @@ protected:
     // The points of the samples from low to high Hz and the lines joining them.
     void placeTrace(TraceBatch &batch, const TraceBatch::Drawing &drawing, const DataList &list,
                     std::int64_t low, std::int64_t high) const;
+    // Samples [first, last) of them into a started batch, joined to the sample before.
+    void placeStretch(TraceBatch &batch, const DataList &list, std::size_t first, std::size_t last,
+                      std::int64_t low, std::int64_t high) const;
+    // New data: visible, only the part of the plane around the changed samples is repainted
+    // when nothing else of the picture changes with them.
+    void dataArrived() override;
     // Moves the active marker to the sample drawn nearest to the pointer.
     void mouseMoveEvent(QMouseEvent *event) override;
 
@@ -65,7 +74,8 @@ private:
 
     // What the kept traces were placed with.
     struct TracesKey {
-        SharedData data, reference;
+        SharedData reference;
+        std::int64_t low = 0, high = 0;  // the reference's frequencies drawn
         QSize size;
         int chartWidth = 0, chartHeight = 0;
         bool lines = false;
@@ -73,7 +83,16 @@ private:
         bool operator==(const TracesKey &) const = default;
     };
     std::optional<TracesKey> keptKey_;
-    TraceBatch keptData_, keptReference_;
+    ChunkedTrace keptData_, keptReference_;
+    // The data samples changed since the kept data trace was placed (whole: all), and the
+    // list it was placed from.
+    Stretch tracesStale_;
+    SharedData placedData_;
+    std::vector<int> paintedMarkers_;
+    // Takes the data's changed stretch into tracesStale_.
+    void takeChanges();
+    // The reference's frequencies drawn: those of the data, else its own.
+    std::pair<std::int64_t, std::int64_t> referenceRange() const;
 };
 
 }  // namespace wavelore

@@ -5,6 +5,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <map>
@@ -110,12 +111,18 @@ void TraceBatch::start(const Drawing &drawing, std::size_t n)
     linePixels_.clear();
     columnOpen_ = false;
     const std::size_t pixels = drawing_.area.isEmpty() ? 0 : index({0, drawing_.area.height()});
-    if (drawing_.pointRepeats > 0)
-        pointCounts_.assign(pixels, 0);
-    else
+    touched_.clear();
+    // Kept tallies of the same area are all zero (cleared at the last finish).
+    const bool kept = keepsTallies_ && talliedArea_ == drawing_.area;
+    if (drawing_.pointRepeats > 0) {
+        if (!kept || pointCounts_.size() != pixels)
+            pointCounts_.assign(pixels, 0);
+    } else {
         passes_.front().reserve(static_cast<qsizetype>(n));
-    if (drawing_.mergeLines)
+    }
+    if (drawing_.mergeLines && (!kept || linePixelSeen_.size() != pixels))
         linePixelSeen_.assign(pixels, false);
+    talliedArea_ = drawing_.area;
 }
 
 void TraceBatch::addLinePixel(QPoint p)
@@ -124,6 +131,7 @@ void TraceBatch::addLinePixel(QPoint p)
     if (linePixelSeen_[i])
         return;
     linePixelSeen_[i] = true;
+    touched_.push_back(i);
     linePixels_.append(p);
 }
 
@@ -172,8 +180,48 @@ void TraceBatch::finish()
     // The per-pixel tallies are only needed while samples come in; what is added later is
     // kept as given.
     drawing_ = {};
+    if (keepsTallies_) {
+        for (std::size_t i : touched_) {
+            if (i < pointCounts_.size())
+                pointCounts_[i] = 0;
+            if (i < linePixelSeen_.size())
+                linePixelSeen_[i] = false;
+        }
+        touched_.clear();
+        return;
+    }
+    talliedArea_ = {};
     std::vector<std::uint8_t>().swap(pointCounts_);
     std::vector<bool>().swap(linePixelSeen_);
+    std::vector<std::size_t>().swap(touched_);
+}
+
+void TraceBatch::moveDrawnInto(TraceBatch &target)
+{
+    std::swap(passes_, target.passes_);
+    std::swap(lines_, target.lines_);
+    std::swap(linePixels_, target.linePixels_);
+}
+
+QRect TraceBatch::bounds() const
+{
+    int left = INT_MAX, top = INT_MAX, right = INT_MIN, bottom = INT_MIN;
+    const auto take = [&](QPoint p) {
+        left = std::min(left, p.x());
+        right = std::max(right, p.x());
+        top = std::min(top, p.y());
+        bottom = std::max(bottom, p.y());
+    };
+    // Every later pass repeats points of the first.
+    for (QPoint p : passes_.front())
+        take(p);
+    for (QPoint p : linePixels_)
+        take(p);
+    for (const QLine &line : lines_) {
+        take(line.p1());
+        take(line.p2());
+    }
+    return left > right ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
 }
 
 bool TraceBatch::fillsPointsAsSquares(const QPainter &painter, const QColor &color)

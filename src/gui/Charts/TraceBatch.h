@@ -12,6 +12,7 @@
 #include <QLine>
 #include <QPoint>
 #include <QPolygon>
+#include <QRect>
 #include <QSize>
 #include <QVector>
 
@@ -50,7 +51,10 @@ public:
             passes_.front().append(p);
             return;
         }
-        std::uint8_t &count = pointCounts_[index(p)];
+        const std::size_t i = index(p);
+        std::uint8_t &count = pointCounts_[i];
+        if (count == 0)
+            touched_.push_back(i);
         if (count < drawing_.pointRepeats)
             passes_[count++].append(p);
     }
@@ -61,6 +65,13 @@ public:
     bool ignoresRepeats() const { return drawing_.pointRepeats == 1 && drawing_.mergeLines; }
     // Ends the trace (the last merged line is written); what is added after is kept as given.
     void finish();
+    // Batch after batch of one drawing (the stretches of a trace): the per-pixel tallies
+    // stay allocated and only the pixels a batch touched are cleared at its finish.
+    void setKeepsTallies(bool keep) { keepsTallies_ = keep; }
+    // Hands what was drawn to `target` (a finished batch), taking its memory in exchange.
+    void moveDrawnInto(TraceBatch &target);
+    // The pixels the points and lines lie on (without the pens' width); empty: none.
+    QRect bounds() const;
     bool isEmpty() const { return passes_.front().isEmpty() && lines_.isEmpty() && linePixels_.isEmpty(); }
 
     // Lines, then pixels of short lines (both with the line pen), then points: each a pass
@@ -96,6 +107,9 @@ private:
     // Per pixel of the area: points drawn there so far, and whether a line pixel is there.
     std::vector<std::uint8_t> pointCounts_;
     std::vector<bool> linePixelSeen_;
+    std::vector<std::size_t> touched_;  // pixels whose tallies are not zero
+    bool keepsTallies_ = false;
+    QSize talliedArea_;  // of the kept tallies
     // The vertical line being merged: its column and rows.
     bool columnOpen_ = false;
     int columnX_ = 0, columnLow_ = 0, columnHigh_ = 0;

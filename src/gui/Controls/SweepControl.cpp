@@ -2,6 +2,7 @@
 
 #include "core/Formatting.h"
 #include "core/NumberText.h"
+#include "gui/Controls/StillProgressBar.h"
 #include "sweep/SweepSession.h"
 
 #include <QSettings>
@@ -69,7 +70,7 @@ SweepControl::SweepControl(SweepSession &session_, QSettings &settings, QWidget 
     btn_settings = new QPushButton(QStringLiteral("Sweep settings ..."), this);
     layout->addWidget(btn_settings);
 
-    progress_bar = new QProgressBar(this);
+    progress_bar = new StillProgressBar(this);
     progress_bar->setRange(0, 100);
     progress_bar->setValue(0);
     layout->addWidget(progress_bar);

@@ -9,6 +9,7 @@
 #include <QFormLayout>
 #include <QKeyEvent>
 
+#include <algorithm>
 #include <cmath>
 
 namespace wavelore {
@@ -99,7 +100,53 @@ TDRWindow::TDRWindow(TdrSource &results, std::function<SharedData()> currentS11,
 void TDRWindow::follow(SweepSession &session)
 {
     currentS11_ = [&session] { return session.currentData().first; };
-    connect(&session, &SweepSession::listsChanged, this, &TDRWindow::updateTDR);
+    // The transform of a whole list for every segment of a run would cost more than the
+    // segment: unseen, the estimate waits for the run's end.
+    connect(&session, &SweepSession::runStarted, this, [this] { runOpen_ = true; });
+    connect(&session, &SweepSession::listsChanged, this, &TDRWindow::listsChanged);
+    connect(&session, &SweepSession::runEnded, this, [this] {
+        runOpen_ = false;
+        computeIfStale();
+    });
+}
+
+void TDRWindow::alsoShownBy(QWidget *view)
+{
+    views_.append(view);
+    view->installEventFilter(this);
+}
+
+bool TDRWindow::isSeen() const
+{
+    return isVisible() || std::any_of(views_.begin(), views_.end(), [](const QWidget *view) { return view->isVisible(); });
+}
+
+void TDRWindow::listsChanged()
+{
+    if (runOpen_ && !isSeen()) {
+        stale_ = true;
+        return;
+    }
+    updateTDR();
+}
+
+void TDRWindow::computeIfStale()
+{
+    if (stale_)
+        updateTDR();
+}
+
+void TDRWindow::showEvent(QShowEvent *event)
+{
+    computeIfStale();
+    QWidget::showEvent(event);
+}
+
+bool TDRWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show)
+        computeIfStale();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TDRWindow::fillVelocityList()
@@ -115,6 +162,7 @@ void TDRWindow::fillVelocityList()
 
 void TDRWindow::updateTDR()
 {
+    stale_ = false;
     const SharedData s11 = currentS11_ ? currentS11_() : emptyData();
     if (!s11 || s11->size() < 2)
         return;

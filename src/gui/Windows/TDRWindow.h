@@ -1,7 +1,9 @@
 #pragma once
 // The time-domain reflectometry window: the cable type (velocity factor) list, a custom
 // velocity factor, the estimated cable length and the TDR chart. It owns the results the
-// TDR charts draw and recomputes them on every new S11 list and every velocity change.
+// TDR charts draw and recomputes them on every velocity change and on new S11 lists: while
+// a run goes on only where a TDR is seen (this window or a chart it is told of), else once
+// the run has ended.
 
 #include "core/RFTools.h"
 #include "core/TdrSource.h"
@@ -10,6 +12,7 @@
 #include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
+#include <QList>
 #include <QSize>
 #include <QWidget>
 
@@ -32,8 +35,14 @@ public:
     // chart shown in the window's last row.
     TDRWindow(TdrSource &results, std::function<SharedData()> currentS11, TDRChart *chart, const QIcon &icon,
               QWidget *parent = nullptr);
-    // Takes the S11 list from the session and computes again whenever it announces new lists.
+    // Takes the S11 list from the session and computes again when it announces new lists
+    // (during a run only while the TDR is seen).
     void follow(SweepSession &session);
+    // A widget that shows the results outside this window (the grid's TDR chart): while it
+    // is visible the results follow a run's lists, and it shows them current when it appears.
+    void alsoShownBy(QWidget *view);
+    // Whether the results are seen now: this window or a view of alsoShownBy is visible.
+    bool isSeen() const;
 
     QComboBox *tdr_velocity_dropdown = nullptr;
     QLineEdit *tdr_velocity_input = nullptr;
@@ -57,12 +66,20 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void fillVelocityList();
+    void listsChanged();
+    void computeIfStale();
 
     std::function<SharedData()> currentS11_;
     TdrSource &tdr_;
+    QList<QWidget *> views_;
+    bool runOpen_ = false;
+    // New lists arrived that the results do not follow yet.
+    bool stale_ = false;
 };
 
 }  // namespace wavelore

@@ -190,3 +190,54 @@ TEST(SweepStore, ListsAReaderHoldsNeverChange)
         EXPECT_TRUE(sameBits(*kept[k].first, kept[k].second)) << "kept list " << k;
     EXPECT_EQ(last.s11->size(), POINTS);
 }
+
+// Announcement by announcement, what the store says changed covers every entry that did,
+// through passes that grow, overwrite and cut the lists and readers that take snapshots
+// in between; a replacement, or changes already forgotten, leave no base.
+TEST(SweepStore, ChangesBetweenAnnouncementsCoverEveryChangedEntry)
+{
+    std::mt19937_64 random(40);
+    SweepStore lists;
+    std::uint64_t announced = lists.snapshot().revision;
+    SharedData before = lists.snapshot().s11;
+    int checked = 0;
+    for (int step = 0; step < 400; ++step) {
+        const int kind = std::uniform_int_distribution<int>(0, 9)(random);
+        if (kind == 0) {
+            lists.replace(segmentOf(0, 1, random), segmentOf(0, 1, random), QStringLiteral("file"));
+        } else {
+            const std::size_t segments = 6;
+            const std::size_t index = std::uniform_int_distribution<std::size_t>(0, segments - 1)(random);
+            // Measured: usually up to the segment (a first pass), sometimes the whole sweep.
+            const std::size_t measured = kind == 1 ? segments * POINTS : (index + 1) * POINTS;
+            lists.post(index * POINTS, measured, segmentOf(index, step % 3, random), segmentOf(index, 0, random), {});
+        }
+        if (kind == 2)
+            lists.snapshot();  // another reader between two announcements
+        if (kind > 5)
+            continue;  // announced later, together with what follows
+        const SweepStore::Snapshot now = lists.snapshot();
+        const ListChange change = lists.changeBetween(announced, now.revision);
+        lists.forgetChangesUpTo(now.revision);
+        ASSERT_EQ(change.revision, now.revision);
+        if (change.hasBase) {
+            ++checked;
+            const auto [from, to] = change.stretch(before->size(), now.s11->size());
+            for (std::size_t i = 0; i < now.s11->size(); ++i)
+                if (i < from || i >= to)
+                    ASSERT_TRUE(i < before->size() && sameBits(&(*before)[i], &(*now.s11)[i], 1))
+                        << "entry " << i << " changed outside [" << from << ", " << to << ") at step " << step;
+        }
+        announced = now.revision;
+        before = now.s11;
+    }
+    EXPECT_GT(checked, 100);
+
+    // Across a replacement there is no base.
+    const std::uint64_t old = announced;
+    lists.post(0, POINTS, segmentOf(0, 0, random), segmentOf(0, 0, random), {});
+    EXPECT_TRUE(lists.changeBetween(old, lists.snapshot().revision).hasBase);
+    lists.replace({}, {}, {});
+    EXPECT_FALSE(lists.changeBetween(old, lists.snapshot().revision).hasBase);
+    EXPECT_FALSE(lists.changeBetween(lists.snapshot().revision - 1, lists.snapshot().revision).hasBase);
+}

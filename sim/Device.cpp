@@ -172,7 +172,10 @@ LineShape lineShape(const Params &p)
 // A line of characteristic impedance z0 ending in a termination, seen from port 1.
 std::unique_ptr<Device> line(const Params &p)
 {
-    const auto [length, vf, lossDb, zc] = lineShape(p);
+    // Plain copies: the lambdas below capture them, which not every compiler allows of
+    // structured bindings.
+    const LineShape shape = lineShape(p);
+    const double length = shape.length, vf = shape.vf, lossDb = shape.lossDb, zc = shape.zc;
     const QString term = p.values.value(QStringLiteral("term"));
     Complex gammaEnd;  // reflection of the termination against the line's own impedance
     if (term == QStringLiteral("open"))
@@ -195,7 +198,10 @@ std::unique_ptr<Device> line(const Params &p)
 // A line of characteristic impedance z0 between the ports: mismatched unless z0 is 50 Ω.
 std::unique_ptr<Device> cable(const Params &p)
 {
-    const auto [length, vf, lossDb, zc] = lineShape(p);
+    // Plain copies: the lambdas below capture them, which not every compiler allows of
+    // structured bindings.
+    const LineShape shape = lineShape(p);
+    const double length = shape.length, vf = shape.vf, lossDb = shape.lossDb, zc = shape.zc;
     return std::make_unique<TwoPort>(std::vector<TwoPort::Section>{[=](double hz) {
         const Complex gl = propagation(lossDb, vf, hz) * length;
         return Abcd{std::cosh(gl), zc * std::sinh(gl), std::sinh(gl) / zc, std::cosh(gl)};

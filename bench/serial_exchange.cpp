@@ -10,6 +10,8 @@
 #include "support/BareTerminal.h"
 
 #include <QCoreApplication>
+#include "support/ApplicationMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -121,13 +123,4 @@ BENCHMARK(BM_ExchangesBare)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExchangesThroughBareTerminal)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExchangesThroughPort)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The program's port waits in its I/O thread's event loop, which Qt runs only inside an
-// application, as the program always has one.
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+WAVELORE_BENCHMARK_MAIN_WITH_APPLICATION()

@@ -19,6 +19,8 @@
 #include "sweep/SweepWorker.h"
 
 #include <QCoreApplication>
+#include "support/ApplicationMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -183,13 +185,4 @@ BENCHMARK(BM_WorkerPass)->Arg(10)->Arg(100)->Arg(990)->Unit(benchmark::kMillisec
 BENCHMARK(BM_WorkerPassPtyBareTerminal)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WorkerPassPty)->Arg(10)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// The program's port waits in its I/O thread's event loop, which Qt runs only inside an
-// application, as the program always has one.
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+WAVELORE_BENCHMARK_MAIN_WITH_APPLICATION()

@@ -4,7 +4,9 @@
 // formulas, then per sample a binary search, the interpolation and the correction.
 //
 // Each pair runs twice. "Warm": the allocator hands every iteration the memory the last
-// one freed, as in a long-running program that calibrates again and again. "Cold": large
+// one freed, as in a long-running program that calibrates again and again (set outright:
+// left to itself, the allocator gives freed memory back to the system or not depending on
+// the sizes of the blocks, which would make the pair's ratio a matter of luck). "Cold": large
 // blocks come fresh from the system and go back at once, so every iteration pays the
 // first touch of every page it allocates, as a single calibration in a fresh process
 // does; there the memory each calibration frequency takes counts in full.
@@ -138,6 +140,25 @@ void BM_BareSolLoop(benchmark::State &state)
     setPerPoint(state);
 }
 
+// From here on every block comes from the heap and freed memory stays with the program.
+void warmMemory()
+{
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
+}
+
+void BM_BareSolLoop_Warm(benchmark::State &state)
+{
+    warmMemory();
+    BM_BareSolLoop(state);
+}
+
+void BM_CalibrationApplyAndCorrect_Warm(benchmark::State &state)
+{
+    warmMemory();
+    BM_CalibrationApplyAndCorrect(state);
+}
+
 // From here on blocks of 128 KiB and more are mapped fresh and returned when freed.
 void coldMemory()
 {
@@ -159,8 +180,8 @@ void BM_CalibrationApplyAndCorrect_Cold(benchmark::State &state)
 
 }  // namespace
 
-BENCHMARK(BM_BareSolLoop)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CalibrationApplyAndCorrect)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareSolLoop_Warm)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CalibrationApplyAndCorrect_Warm)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareSolLoop_Cold)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CalibrationApplyAndCorrect_Cold)->Unit(benchmark::kMillisecond);
 

@@ -203,58 +203,137 @@ void CalDataSet::insert(std::string_view name, const Datapoint &dp)
     insert(standardNamed(name), dp);
 }
 
-void CalDataSet::set(CalData &record, Standard standard, const Datapoint &dp)
+namespace {
+
+// Each element of a column in use moves to its new place; a new record gets a zero value.
+// A column the set may share with an interpolator, copied before it changes.
+template <class T>
+std::vector<T> &owned(std::shared_ptr<std::vector<T>> &column)
 {
-    if (!record.has(standard))
-        ++counts_[static_cast<std::size_t>(standard)];
-    record.freq = dp.freq;
-    record[standard] = dp;
+    if (!column)
+        column = std::make_shared<std::vector<T>>();
+    else if (column.use_count() > 1)
+        column = std::make_shared<std::vector<T>>(*column);
+    return *column;
+}
+
+template <class T>
+void rearranged(std::vector<T> &column, const std::vector<std::size_t> &from, std::size_t fresh)
+{
+    if (column.empty())
+        return;
+    std::vector<T> out;
+    out.reserve(from.size());
+    for (const std::size_t i : from)
+        out.push_back(i == fresh ? T{} : column[i]);
+    column = std::move(out);
+}
+
+}  // namespace
+
+void CalDataSet::set(std::size_t i, Standard standard, Complex value)
+{
+    std::vector<Complex> &column = values_[index(standard)];
+    if (column.empty())
+        column.resize(size());
+    if (!has(standard, i))
+        ++counts_[index(standard)];
+    flags_[i] |= bit(standard);
+    column[i] = value;
+}
+
+void CalDataSet::append(std::int64_t freq, std::uint64_t rank)
+{
+    freqs_.push_back(freq);
+    rank_.push_back(rank);
+    flags_.push_back(0);
+    for (std::vector<Complex> &column : values_)
+        if (!column.empty())
+            column.emplace_back();
+    if (!throughReflection_.empty())
+        throughReflection_.emplace_back();
+    if (reflection_)
+        owned(reflection_).emplace_back();
+    if (transmission_)
+        owned(transmission_).emplace_back();
+}
+
+void CalDataSet::rearrange(const std::vector<std::size_t> &from)
+{
+    std::vector<std::int64_t> freqs(from.size());
+    std::vector<std::uint64_t> ranks(from.size());
+    std::vector<std::uint8_t> flags(from.size());
+    for (std::size_t j = 0; j < from.size(); ++j)
+        if (from[j] != NEW) {
+            freqs[j] = freqs_[from[j]];
+            ranks[j] = rank_[from[j]];
+            flags[j] = flags_[from[j]];
+        }
+    for (std::vector<Complex> &column : values_)
+        rearranged(column, from, NEW);
+    rearranged(throughReflection_, from, NEW);
+    if (reflection_)
+        rearranged(owned(reflection_), from, NEW);
+    if (transmission_)
+        rearranged(owned(transmission_), from, NEW);
+    freqs_ = std::move(freqs);
+    rank_ = std::move(ranks);
+    flags_ = std::move(flags);
 }
 
 void CalDataSet::insert(Standard standard, const Datapoint &dp)
 {
     // Files and sweeps come in ascending frequency: mostly an append.
-    auto it = records_.end();
-    if (!records_.empty() && records_.back().freq >= dp.freq)
-        it = std::lower_bound(records_.begin(), records_.end(), dp.freq,
-                              [](const CalData &r, std::int64_t f) { return r.freq < f; });
-    if (it == records_.end() || it->freq != dp.freq) {
-        const auto at = it - records_.begin();
-        it = records_.insert(it, CalData{dp.freq, {}, {}});
-        rank_.insert(rank_.begin() + at, nextRank_++);
+    if (freqs_.empty() || freqs_.back() < dp.freq) {
+        append(dp.freq, nextRank_++);
+        set(size() - 1, standard, dp.z());
+        return;
     }
-    set(*it, standard, dp);
+    const std::size_t at =
+        static_cast<std::size_t>(std::lower_bound(freqs_.begin(), freqs_.end(), dp.freq) - freqs_.begin());
+    if (freqs_[at] != dp.freq) {
+        std::vector<std::size_t> from(size() + 1);
+        for (std::size_t j = 0; j < from.size(); ++j)
+            from[j] = j < at ? j : j == at ? NEW : j - 1;
+        rearrange(from);
+        freqs_[at] = dp.freq;
+        rank_[at] = nextRank_++;
+    }
+    set(at, standard, dp.z());
 }
 
 void CalDataSet::insert(Standard standard, const DataList &data)
 {
-    const auto byFreq = [](const CalData &r, std::int64_t f) { return r.freq < f; };
     // Samples at frequencies the set has go straight into their records; the others are
     // gathered (with their place in the list) and merged in at the end.
     std::vector<std::pair<std::int64_t, std::size_t>> fresh;
     // A list beyond the last record (the first list of a calibration) is appended in place.
-    if (!data.empty() && (records_.empty() || data.front().freq > records_.back().freq))
-        records_.reserve(records_.size() + data.size());
+    if (!data.empty() && (freqs_.empty() || data.front().freq > freqs_.back())) {
+        const std::size_t wanted = size() + data.size();
+        freqs_.reserve(wanted);
+        rank_.reserve(wanted);
+        flags_.reserve(wanted);
+        values_[index(standard)].reserve(wanted);
+    }
     std::size_t next = 0;  // the record after the last one set: where the next sample usually goes
     for (std::size_t k = 0; k < data.size(); ++k) {
         const Datapoint &dp = data[k];
         std::size_t i = next;
-        if (i >= records_.size() || records_[i].freq != dp.freq) {
-            if (records_.empty() || dp.freq > records_.back().freq) {
-                records_.push_back(CalData{dp.freq, {}, {}});
-                rank_.push_back(nextRank_ + k);
-                set(records_.back(), standard, dp);
-                next = records_.size();
+        if (i >= size() || freqs_[i] != dp.freq) {
+            if (freqs_.empty() || dp.freq > freqs_.back()) {
+                append(dp.freq, nextRank_ + k);
+                set(size() - 1, standard, dp.z());
+                next = size();
                 continue;
             }
-            i = static_cast<std::size_t>(std::lower_bound(records_.begin(), records_.end(), dp.freq, byFreq) -
-                                         records_.begin());
-            if (i == records_.size() || records_[i].freq != dp.freq) {
+            i = static_cast<std::size_t>(std::lower_bound(freqs_.begin(), freqs_.end(), dp.freq) -
+                                         freqs_.begin());
+            if (i == size() || freqs_[i] != dp.freq) {
                 fresh.emplace_back(dp.freq, k);
                 continue;
             }
         }
-        set(records_[i], standard, dp);
+        set(i, standard, dp.z());
         next = i + 1;
     }
     if (fresh.empty()) {
@@ -268,106 +347,126 @@ void CalDataSet::insert(Standard standard, const DataList &data)
                         [](const auto &a, const auto &b) { return a.first < b.first; }))
         std::stable_sort(fresh.begin(), fresh.end(),
                          [](const auto &a, const auto &b) { return a.first < b.first; });
-    std::vector<CalData> merged;
-    std::vector<std::uint64_t> ranks;
-    merged.reserve(records_.size() + fresh.size());
-    ranks.reserve(records_.size() + fresh.size());
+    struct Added {
+        std::size_t at;  // in the merged order
+        std::int64_t freq;
+        std::size_t first, last;  // places in the list
+    };
+    std::vector<Added> added;
+    std::vector<std::size_t> from;
+    from.reserve(size() + fresh.size());
     std::size_t old = 0;
     for (std::size_t j = 0; j < fresh.size();) {
         const std::int64_t freq = fresh[j].first;
-        for (; old < records_.size() && records_[old].freq < freq; ++old) {
-            merged.push_back(std::move(records_[old]));
-            ranks.push_back(rank_[old]);
-        }
-        std::size_t first = fresh[j].second;
-        std::size_t last = first;
+        for (; old < size() && freqs_[old] < freq; ++old)
+            from.push_back(old);
+        Added one{from.size(), freq, fresh[j].second, fresh[j].second};
         for (; j < fresh.size() && fresh[j].first == freq; ++j) {
-            first = std::min(first, fresh[j].second);
-            last = std::max(last, fresh[j].second);
+            one.first = std::min(one.first, fresh[j].second);
+            one.last = std::max(one.last, fresh[j].second);
         }
-        merged.push_back(CalData{freq, {}, {}});
-        ranks.push_back(nextRank_ + first);
-        set(merged.back(), standard, data[last]);
+        from.push_back(NEW);
+        added.push_back(one);
     }
-    for (; old < records_.size(); ++old) {
-        merged.push_back(std::move(records_[old]));
-        ranks.push_back(rank_[old]);
+    for (; old < size(); ++old)
+        from.push_back(old);
+    rearrange(from);
+    for (const Added &one : added) {
+        freqs_[one.at] = one.freq;
+        rank_[one.at] = nextRank_ + one.first;
+        set(one.at, standard, data[one.last].z());
     }
     nextRank_ += data.size();
-    records_ = std::move(merged);
-    rank_ = std::move(ranks);
 }
 
 void CalDataSet::insertThroughReflection(const DataList &data)
 {
-    auto it = records_.begin();
+    std::size_t from = 0;
     for (const Datapoint &dp : data) {
-        if (it == records_.end() || it->freq > dp.freq)
-            it = records_.begin();  // out of order: search from the start
-        it = std::lower_bound(it, records_.end(), dp.freq,
-                              [](const CalData &r, std::int64_t f) { return r.freq < f; });
-        if (it == records_.end() || it->freq != dp.freq)
+        if (from >= size() || freqs_[from] > dp.freq)
+            from = 0;  // out of order: search from the start
+        const std::size_t i = static_cast<std::size_t>(
+            std::lower_bound(freqs_.begin() + static_cast<std::ptrdiff_t>(from), freqs_.end(), dp.freq) -
+            freqs_.begin());
+        from = i;
+        if (i == size() || freqs_[i] != dp.freq)
             continue;
-        if (!it->throughReflection)
+        if (throughReflection_.empty())
+            throughReflection_.resize(size());
+        if (!(flags_[i] & THROUGH_REFLECTION))
             ++throughReflections_;
-        it->throughReflection = dp.z();
+        flags_[i] |= THROUGH_REFLECTION;
+        throughReflection_[i] = dp.z();
     }
 }
 
-std::vector<std::int64_t> CalDataSet::frequencies() const
+std::optional<Complex> CalDataSet::throughReflection(std::size_t i) const
 {
-    std::vector<std::int64_t> out;
-    out.reserve(records_.size());
-    for (const CalData &record : records_)
-        out.push_back(record.freq);
+    if (!(flags_[i] & THROUGH_REFLECTION))
+        return std::nullopt;
+    return throughReflection_[i];
+}
+
+void CalDataSet::setTerms(std::size_t i, const ReflectionTerms &terms)
+{
+    std::vector<ReflectionTerms> &column = owned(reflection_);
+    column.resize(size());
+    column[i] = terms;
+}
+
+void CalDataSet::setTerms(std::size_t i, const TransmissionTerms &terms)
+{
+    std::vector<TransmissionTerms> &column = owned(transmission_);
+    column.resize(size());
+    column[i] = terms;
+}
+
+CalData CalDataSet::record(std::size_t i) const
+{
+    CalData out;
+    out.freq = freqs_[i];
+    for (std::size_t s = 0; s < values_.size(); ++s)
+        if (flags_[i] & (1u << s))
+            out.standards[s] = Datapoint{out.freq, values_[s][i].real(), values_[s][i].imag()};
+    out.throughReflection = throughReflection(i);
+    if (reflection_)
+        static_cast<ReflectionTerms &>(out.terms) = (*reflection_)[i];
+    if (transmission_)
+        static_cast<TransmissionTerms &>(out.terms) = (*transmission_)[i];
     return out;
 }
 
-const CalData &CalDataSet::get(std::int64_t freq) const
+CalData CalDataSet::get(std::int64_t freq) const
 {
-    const auto it = std::lower_bound(records_.begin(), records_.end(), freq,
-                                     [](const CalData &r, std::int64_t f) { return r.freq < f; });
-    if (it == records_.end() || it->freq != freq)
+    const auto it = std::lower_bound(freqs_.begin(), freqs_.end(), freq);
+    if (it == freqs_.end() || *it != freq)
         throw IndexError("No calibration data at " + wholeText(freq) + " Hz");
-    return *it;
+    return record(static_cast<std::size_t>(it - freqs_.begin()));
+}
+
+std::vector<CalData> CalDataSet::records() const
+{
+    std::vector<CalData> out;
+    out.reserve(size());
+    for (std::size_t i = 0; i < size(); ++i)
+        out.push_back(record(i));
+    return out;
+}
+
+bool CalDataSet::insertedInOrder() const
+{
+    return std::is_sorted(rank_.begin(), rank_.end());
 }
 
 std::vector<std::size_t> CalDataSet::insertionOrder() const
 {
-    std::vector<std::size_t> order(records_.size());
+    std::vector<std::size_t> order(size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
-    if (!std::is_sorted(rank_.begin(), rank_.end()))
+    if (!insertedInOrder())
         std::sort(order.begin(), order.end(),
                   [this](std::size_t a, std::size_t b) { return rank_[a] < rank_[b]; });
     return order;
-}
-
-std::vector<std::pair<std::int64_t, CalData *>> CalDataSet::items()
-{
-    std::vector<std::pair<std::int64_t, CalData *>> out;
-    out.reserve(records_.size());
-    for (std::size_t i : insertionOrder())
-        out.emplace_back(records_[i].freq, &records_[i]);
-    return out;
-}
-
-std::vector<std::pair<std::int64_t, const CalData *>> CalDataSet::items() const
-{
-    std::vector<std::pair<std::int64_t, const CalData *>> out;
-    out.reserve(records_.size());
-    for (std::size_t i : insertionOrder())
-        out.emplace_back(records_[i].freq, &records_[i]);
-    return out;
-}
-
-std::vector<const CalData *> CalDataSet::values() const
-{
-    std::vector<const CalData *> out;
-    out.reserve(records_.size());
-    for (const CalData &record : records_)
-        out.push_back(&record);
-    return out;
 }
 
 std::size_t CalDataSet::size_of(std::string_view name) const
@@ -377,19 +476,19 @@ std::size_t CalDataSet::size_of(std::string_view name) const
 
 bool CalDataSet::complete1port() const
 {
-    return !records_.empty() && size_of(Standard::Short) == size() && size_of(Standard::Open) == size() &&
+    return !empty() && size_of(Standard::Short) == size() && size_of(Standard::Open) == size() &&
            size_of(Standard::Load) == size();
 }
 
 bool CalDataSet::complete2port() const
 {
-    return !records_.empty() &&
+    return !empty() &&
            std::all_of(counts_.begin(), counts_.end(), [this](std::size_t count) { return count == size(); });
 }
 
 bool CalDataSet::completeThroughReflection() const
 {
-    return !records_.empty() && throughReflections_ == size();
+    return !empty() && throughReflections_ == size();
 }
 
 // ---- Calibration ------------------------------------------------------------------
@@ -436,12 +535,16 @@ Complex Calibration::gamma_through(double f) const
 
 std::optional<std::string> Calibration::nonFiniteValue() const
 {
-    for (const CalData &record : dataset.records()) {
-        for (std::size_t s = 0; s < record.standards.size(); ++s) {
-            const std::optional<Datapoint> &dp = record.standards[s];
-            if (dp && !isFinite(dp->z()))
-                return "the " + std::string(CAL_NAMES[s]) + " standard's value at " + wholeText(record.freq) +
-                       " Hz is not a finite number (" + decimalText(dp->re) + ", " + decimalText(dp->im) + ")";
+    for (std::size_t i = 0; i < dataset.size(); ++i) {
+        for (std::size_t s = 0; s < CAL_NAMES.size(); ++s) {
+            const auto standard = static_cast<Standard>(s);
+            if (!dataset.has(standard, i))
+                continue;
+            const Complex value = dataset.value(standard, i);
+            if (!isFinite(value))
+                return "the " + std::string(CAL_NAMES[s]) + " standard's value at " +
+                       wholeText(dataset.frequencies()[i]) + " Hz is not a finite number (" +
+                       decimalText(value.real()) + ", " + decimalText(value.imag()) + ")";
         }
     }
     return std::nullopt;
@@ -461,7 +564,12 @@ void Calibration::calc_corrections()
     logger().debug("Calculating calibration for %d points.", static_cast<int>(size()));
     const bool twoPort = isValid2Port();
 
-    for (auto [freq, record] : dataset.items()) {
+    // In the order the frequencies came in, which is usually their own.
+    const std::vector<std::size_t> order =
+        dataset.insertedInOrder() ? std::vector<std::size_t>() : dataset.insertionOrder();
+    for (std::size_t k = 0; k < dataset.size(); ++k) {
+        const std::size_t i = order.empty() ? k : order[k];
+        const std::int64_t freq = dataset.frequencies()[i];
         const double f = static_cast<double>(freq);
         const Complex g1 = gamma_short(f), g2 = gamma_open(f), g3 = gamma_load(f);
         // A model with a pole here (a load of -50 ohm, say) has no value to calibrate against.
@@ -475,9 +583,9 @@ void Calibration::calc_corrections()
                                  "Hz.");
             }
         }
-        const Complex m1 = (*record)[Standard::Short]->z();
-        const Complex m2 = (*record)[Standard::Open]->z();
-        const Complex m3 = (*record)[Standard::Load]->z();
+        const Complex m1 = dataset.value(Standard::Short, i);
+        const Complex m2 = dataset.value(Standard::Open, i);
+        const Complex m3 = dataset.value(Standard::Load, i);
 
         const Complex denominator =
             g1 * (g2 - g3) * m1 + g2 * g3 * m2 - g2 * g3 * m3 - (g2 * m2 - g3 * m3) * g1;
@@ -488,7 +596,7 @@ void Calibration::calc_corrections()
             throw ValueError("Two of short, open and load returned the same values at frequency " +
                              wholeText(freq) + "Hz.");
         }
-        ErrorTerms &terms = record->terms;
+        ErrorTerms terms;
         terms.e00 =
             -((g2 * m3 - g3 * m3) * g1 * m2 - (g2 * g3 * m2 - g2 * g3 * m3 - (g3 * m2 - g2 * m3) * g1) * m1) /
             denominator;
@@ -500,6 +608,7 @@ void Calibration::calc_corrections()
             throw ValueError("The error terms at frequency " + wholeText(freq) +
                              " Hz are not finite numbers: the measured standards there cannot be calibrated against.");
         }
+        dataset.setTerms(i, static_cast<const ReflectionTerms &>(terms));
 
         if (twoPort) {
             const Complex through = gamma_through(f);
@@ -508,14 +617,14 @@ void Calibration::calc_corrections()
                 throw ValueError("The through standard's model has no finite value at frequency " +
                                  wholeText(freq) + "Hz.");
             }
-            const Complex measuredThrough = (*record)[Standard::Through]->z();
-            terms.e30 = (*record)[Standard::Isolation]->z();
+            const Complex measuredThrough = dataset.value(Standard::Through, i);
+            terms.e30 = dataset.value(Standard::Isolation, i);
             terms.e10e32 = (measuredThrough / through - terms.e30) * (1.0 - terms.e11 * terms.e11);
             // Through the through, port 1 sees port 2's match turned by the through twice.
             // Without that reading port 2 is taken to match like port 1, as e10e32 assumes.
-            terms.e22 = record->throughReflection
-                            ? correctedReflection(terms, *record->throughReflection) / (through * through)
-                            : terms.e11;
+            const std::optional<Complex> throughReflection = dataset.throughReflection(i);
+            terms.e22 = throughReflection ? correctedReflection(terms, *throughReflection) / (through * through)
+                                          : terms.e11;
             terms.e10e32_full = (measuredThrough - terms.e30) * (1.0 - terms.e11 * terms.e22 * through * through) /
                                 through;
             if (!isFinite(terms.e30) || !isFinite(terms.e10e32) || !isFinite(terms.e22) ||
@@ -525,6 +634,7 @@ void Calibration::calc_corrections()
                                  " Hz are not finite numbers: the through and isolation measured there cannot "
                                  "be calibrated against.");
             }
+            dataset.setTerms(i, static_cast<const TransmissionTerms &>(terms));
         }
     }
     try {
@@ -540,26 +650,22 @@ void Calibration::calc_corrections()
 
 void Calibration::gen_interpolation()
 {
-    std::vector<std::int64_t> freqs;
-    std::vector<ReflectionTerms> reflection;
-    std::vector<TransmissionTerms> transmission;
-    freqs.reserve(dataset.size());
-    reflection.reserve(dataset.size());
-    transmission.reserve(dataset.size());
-    for (const CalData &record : dataset.records()) {
-        freqs.push_back(record.freq);
-        reflection.push_back(record.terms);
-        transmission.push_back(record.terms);
-    }
-    if (freqs.size() < 2) {
+    if (dataset.size() < 2) {
         interp = {};
         interp21 = {};
         throw ValueError(
             "A calibration needs at least two frequencies to interpolate between; this one has " +
-            wholeText(static_cast<std::int64_t>(freqs.size())) + ".");
+            wholeText(static_cast<std::int64_t>(dataset.size())) + ".");
     }
+    const auto freqs = std::make_shared<const std::vector<std::int64_t>>(dataset.frequencies());
+    auto reflection = dataset.reflectionTerms();
+    if (!reflection)
+        reflection = std::make_shared<const std::vector<ReflectionTerms>>(freqs->size());
     interp = LinearInterpolator<ReflectionTerms>(freqs, std::move(reflection));
-    interp21 = LinearInterpolator<TransmissionTerms>(std::move(freqs), std::move(transmission));
+    // Without transmission terms S21 has nothing to be corrected by.
+    auto transmission = dataset.transmissionTerms();
+    interp21 = transmission ? LinearInterpolator<TransmissionTerms>(freqs, std::move(transmission))
+                            : LinearInterpolator<TransmissionTerms>();
 }
 
 Datapoint Calibration::correct11(const Datapoint &dp) const
@@ -572,8 +678,10 @@ Datapoint Calibration::correct11(const Datapoint &dp) const
 
 Datapoint Calibration::correct21(const Datapoint &dp) const
 {
-    if (interp21.empty())
+    if (interp.empty())
         throw ValueError("The calibration has not been calculated");
+    if (interp21.empty())
+        return dp;  // no transmission terms
     const TransmissionTerms t = interp21(dp.freq);
     if (t.e10e32 == Complex(0.0, 0.0))
         return dp;
@@ -601,15 +709,14 @@ void Calibration::save(const QString &filename) const
         out += transmissionName(transmission).toStdString();
         out += '\n';
     }
-    if (std::any_of(dataset.records().begin(), dataset.records().end(),
-                    [](const CalData &r) { return r.throughReflection.has_value(); })) {
+    if (dataset.anyThroughReflection()) {
         out += EXTRA_COLUMNS;
         out += '\n';
     }
     out += HEADER;
     out += '\n';
-    for (const CalData &record : dataset.records()) {
-        out += record.text();
+    for (std::size_t i = 0; i < dataset.size(); ++i) {
+        out += dataset.record(i).text();
         out += '\n';
     }
     writeFileSafely(filename, out);

@@ -97,7 +97,8 @@ struct SParameters {
     Complex s11, s21, s12, s22;
 };
 
-// One calibration frequency: the measured standards and the terms computed from them.
+// One calibration frequency: the measured standards and the terms computed from them. A
+// copy made from the set's columns; changing it changes nothing in the set.
 struct CalData {
     std::int64_t freq = 0;
     std::array<std::optional<Datapoint>, 5> standards;  // indexed by Standard
@@ -118,9 +119,12 @@ struct CalData {
     std::string text() const;
 };
 
-// The records keyed by frequency, kept in one array in ascending frequency: a list of
-// samples goes in with one pass (plus one merge for frequencies new to the set), and
-// lookups, counts and the completeness checks allocate nothing.
+// The records keyed by frequency, kept column by column in ascending frequency: a
+// calibration of many frequencies holds one frequency, one flag byte and one complex
+// number per measured standard each, and the computed terms in the interpolators' own
+// layout. A list of samples goes in with one pass (plus one merge for frequencies new to
+// the set); lookups, counts and the completeness checks allocate nothing. A column that
+// nothing was ever written to stays empty.
 class CalDataSet {
 public:
     void insert(std::string_view name, const Datapoint &dp);
@@ -132,31 +136,61 @@ public:
     // left out (the through's S21 made those records).
     void insertThroughReflection(const DataList &data);
 
-    std::vector<std::int64_t> frequencies() const;  // ascending
+    const std::vector<std::int64_t> &frequencies() const { return freqs_; }  // ascending
     // IndexError for a frequency not in the set.
-    const CalData &get(std::int64_t freq) const;
-    // (frequency, record) in the order the frequencies were first inserted.
-    std::vector<std::pair<std::int64_t, CalData *>> items();
-    std::vector<std::pair<std::int64_t, const CalData *>> items() const;
-    std::vector<const CalData *> values() const;                      // ascending frequency
-    const std::vector<CalData> &records() const { return records_; }  // ascending frequency
+    CalData get(std::int64_t freq) const;
+    // The i-th record in ascending frequency.
+    CalData record(std::size_t i) const;
+    std::vector<CalData> records() const;  // ascending frequency
+    // Positions of the records in the order their frequencies were first inserted.
+    std::vector<std::size_t> insertionOrder() const;
+    // Whether that order is the frequencies' own.
+    bool insertedInOrder() const;
 
-    std::size_t size() const { return records_.size(); }
-    bool empty() const { return records_.empty(); }
+    bool has(Standard standard, std::size_t i) const { return (flags_[i] & bit(standard)) != 0; }
+    // The measured value of a standard the i-th record has.
+    Complex value(Standard standard, std::size_t i) const { return values_[index(standard)][i]; }
+    std::optional<Complex> throughReflection(std::size_t i) const;
+
+    // The computed terms, zero until set; setting the transmission terms of one record
+    // makes every other record's zero rather than absent.
+    void setTerms(std::size_t i, const ReflectionTerms &terms);
+    void setTerms(std::size_t i, const TransmissionTerms &terms);
+    // Empty until set. Shared with the calibration's interpolators; a later change to the
+    // set copies them first.
+    std::shared_ptr<const std::vector<ReflectionTerms>> reflectionTerms() const { return reflection_; }
+    std::shared_ptr<const std::vector<TransmissionTerms>> transmissionTerms() const { return transmission_; }
+
+    std::size_t size() const { return freqs_.size(); }
+    bool empty() const { return freqs_.empty(); }
     std::size_t size_of(std::string_view name) const;
-    std::size_t size_of(Standard standard) const { return counts_[static_cast<std::size_t>(standard)]; }
+    std::size_t size_of(Standard standard) const { return counts_[index(standard)]; }
     bool complete1port() const;
     bool complete2port() const;
     // Every record holds the through's reflection as well.
     bool completeThroughReflection() const;
+    bool anyThroughReflection() const { return throughReflections_ > 0; }
 
 private:
-    void set(CalData &record, Standard standard, const Datapoint &dp);
-    // Inserting order of the records, ascending when that is also frequency order.
-    std::vector<std::size_t> insertionOrder() const;
+    static constexpr std::uint8_t THROUGH_REFLECTION = 1u << 5;
+    static constexpr std::size_t index(Standard s) { return static_cast<std::size_t>(s); }
+    static constexpr std::uint8_t bit(Standard s) { return static_cast<std::uint8_t>(1u << index(s)); }
 
-    std::vector<CalData> records_;     // ascending frequency
+    void set(std::size_t i, Standard standard, Complex value);
+    // A new record at the end, in every column in use.
+    void append(std::int64_t freq, std::uint64_t rank);
+    // Every column rebuilt in a new order: from[j] is the old position of the new j-th
+    // record, or NEW for a record that starts empty.
+    static constexpr std::size_t NEW = static_cast<std::size_t>(-1);
+    void rearrange(const std::vector<std::size_t> &from);
+
+    std::vector<std::int64_t> freqs_;  // ascending
     std::vector<std::uint64_t> rank_;  // per record: when its frequency was first inserted
+    std::vector<std::uint8_t> flags_;  // per record: the standards it holds, and its through reflection
+    std::array<std::vector<Complex>, 5> values_;  // per standard
+    std::vector<Complex> throughReflection_;
+    std::shared_ptr<std::vector<ReflectionTerms>> reflection_;  // null until set
+    std::shared_ptr<std::vector<TransmissionTerms>> transmission_;
     std::uint64_t nextRank_ = 0;
     std::array<std::size_t, 5> counts_{};  // records holding each standard
     std::size_t throughReflections_ = 0;

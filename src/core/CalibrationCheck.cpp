@@ -18,13 +18,12 @@ double wrapped(double phase)
 
 // The phase at 0 Hz of a straight-line fit to the unwrapped phase of the tracking term;
 // NaN when neighbouring frequencies are too far apart in phase to follow.
-double trackingPhaseAtDc(const std::vector<const CalData *> &records)
+double trackingPhaseAtDc(const CalDataSet &records)
 {
     std::vector<double> freqs, phases;
     double previous = 0.0;
-    for (const CalData *record : records) {
-        const ErrorTerms &t = record->terms;
-        const Complex tracking = t.e00 * t.e11 - t.delta_e;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        const Complex tracking = (*records.reflectionTerms())[i].e10e01();
         double phase = std::arg(tracking);
         if (!phases.empty()) {
             const double step = wrapped(phase - previous);
@@ -33,7 +32,7 @@ double trackingPhaseAtDc(const std::vector<const CalData *> &records)
             phase = phases.back() + step;
         }
         previous = std::arg(tracking);
-        freqs.push_back(double(record->freq));
+        freqs.push_back(double(records.frequencies()[i]));
         phases.push_back(phase);
     }
     const double n = double(freqs.size());
@@ -51,11 +50,11 @@ double trackingPhaseAtDc(const std::vector<const CalData *> &records)
     return wrapped((sp - slope * sf) / n);
 }
 
-double medianSourceMatch(const std::vector<const CalData *> &records)
+double medianSourceMatch(const CalDataSet &records)
 {
     std::vector<double> sizes;
-    for (const CalData *record : records)
-        sizes.push_back(std::abs(record->terms.e11));
+    for (const ReflectionTerms &terms : *records.reflectionTerms())
+        sizes.push_back(std::abs(terms.e11));
     std::nth_element(sizes.begin(), sizes.begin() + sizes.size() / 2, sizes.end());
     return sizes[sizes.size() / 2];
 }
@@ -66,7 +65,7 @@ QString calibrationSanity(const Calibration &calibration)
 {
     if (!calibration.isCalculated || !calibration.isValid1Port() || calibration.size() < 2)
         return {};
-    const std::vector<const CalData *> records = calibration.dataset.values();
+    const CalDataSet &records = calibration.dataset;
     if (medianSourceMatch(records) > LOAD_MATCH_LIMIT)
         return QStringLiteral(
             "The load reads like a reflection, not like a matched load: check the load standard.");

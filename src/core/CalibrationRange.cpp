@@ -18,8 +18,8 @@ std::optional<std::pair<std::int64_t, std::int64_t>> calibratedRange(const Calib
 {
     if (!calibration || !calibration->isCalculated || calibration->dataset.empty())
         return std::nullopt;
-    const auto &records = calibration->dataset.records();
-    return std::pair{records.front().freq, records.back().freq};
+    const auto &freqs = calibration->dataset.frequencies();
+    return std::pair{freqs.front(), freqs.back()};
 }
 
 QString sourceName(const Calibration &calibration)

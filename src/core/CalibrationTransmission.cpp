@@ -29,8 +29,10 @@ std::optional<std::size_t> indexAt(const DataList &list, std::int64_t freq)
 
 Datapoint Calibration::correct21Enhanced(const Datapoint &dp, Complex s11) const
 {
-    if (interp.empty() || interp21.empty())
+    if (interp.empty())
         throw ValueError("The calibration has not been calculated");
+    if (interp21.empty())
+        return dp;  // no transmission terms
     const TransmissionTerms t = interp21(dp.freq);
     if (t.e10e32_full == ZERO)
         return dp;

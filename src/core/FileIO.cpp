@@ -5,21 +5,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QStorageInfo>
 
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <system_error>
 
 #ifndef _WIN32
-#include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
 #endif
 
 namespace wavelore {
@@ -78,30 +73,30 @@ enum class TargetKind { absent, regular, stream, other };
 
 TargetKind kindOf(const QString &path, QString &what)
 {
-#ifndef _WIN32
-    struct stat status {};
-    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+    std::error_code error;
+    switch (std::filesystem::status(nativePath(path), error).type()) {
+    case std::filesystem::file_type::not_found:
+    case std::filesystem::file_type::none:
         return TargetKind::absent;
-    if (S_ISREG(status.st_mode))
+    case std::filesystem::file_type::regular:
         return TargetKind::regular;
-    if (S_ISCHR(status.st_mode) || S_ISFIFO(status.st_mode))
+    case std::filesystem::file_type::character:
+    case std::filesystem::file_type::fifo:
         return TargetKind::stream;
-    what = S_ISDIR(status.st_mode)   ? QStringLiteral("it is a folder")
-           : S_ISBLK(status.st_mode) ? QStringLiteral("it is a block device, which a measurement never replaces")
-                                     : QStringLiteral("it is not a regular file");
-    return TargetKind::other;
-#else
-    const QFileInfo info(path);
-    if (!info.exists())
-        return TargetKind::absent;
-    if (info.isFile())
-        return TargetKind::regular;
-    what = info.isDir() ? QStringLiteral("it is a folder") : QStringLiteral("it is not a regular file");
-    return TargetKind::other;
-#endif
+    case std::filesystem::file_type::directory:
+        what = QStringLiteral("it is a folder");
+        return TargetKind::other;
+    case std::filesystem::file_type::block:
+        what = QStringLiteral("it is a block device, which a measurement never replaces");
+        return TargetKind::other;
+    default:
+        what = QStringLiteral("it is not a regular file");
+        return TargetKind::other;
+    }
 }
 
-// Temporary files of `target` that no write holds any more.
+// Temporary files of `target` left by a killed write of an earlier version, which wrote
+// through named ".partial" files; today's writes leave none behind.
 void removeStalePartials(const QString &target)
 {
     const QFileInfo info(target);
@@ -114,14 +109,14 @@ void removeStalePartials(const QString &target)
             continue;
         const QString partial = dir.filePath(name);
 #ifndef _WIN32
-        // A write in progress holds its file locked; a file nobody locks is left over.
-        const int fd = ::open(QFile::encodeName(partial).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (fd < 0)
+        // Such a write still at work holds its file locked; a file nobody locks is left over.
+        QFile file(partial);
+        if (QFileInfo(partial).isSymLink() || !file.open(QIODevice::ReadOnly))
             continue;
-        const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+        const bool free = ::flock(file.handle(), LOCK_EX | LOCK_NB) == 0;
+        file.close();
         if (free)
             QFile::remove(partial);
-        ::close(fd);
 #else
         QFile::remove(partial);  // refused while another process has it open
 #endif
@@ -137,7 +132,7 @@ public:
 
 // Writes every byte or throws. A full disk first shows as a short write with no error
 // set; only the next write of the rest meets the system's reason ("No space left on device").
-void writeAll(QFile &file, const QString &path, const char *data, qint64 size)
+void writeAll(QFileDevice &file, const QString &path, const char *data, qint64 size)
 {
     while (size > 0) {
         const qint64 written = file.write(data, size);
@@ -171,69 +166,32 @@ private:
     QFile file_;
 };
 
-// The temporary file of one safe write; the target is replaced only by commit.
+// One safe write: the library writes an unnamed (or hidden) temporary file, flushes it to
+// the disk, keeps the target's permissions and only then puts it in the target's place, so
+// a killed write or a full disk never leaves a half-written target.
 class SafeOutput : public Output {
 public:
-    SafeOutput(const QString &path, const QString &target, QIODevice::OpenMode mode, bool replacing)
-        : path_(path), target_(target), replacing_(replacing)
+    SafeOutput(const QString &path, const QString &target, QIODevice::OpenMode mode)
+        : path_(path), file_(target)
     {
-        removeStalePartials(target_);
-        for (int attempt = 0;; ++attempt) {
-            file_.setFileName(partialName());
-            if (file_.open(QIODevice::WriteOnly | QIODevice::NewOnly | mode))
-                break;
-            // Only a name taken by another write is worth another try.
-            if (attempt == 20 || !QFileInfo::exists(file_.fileName()))
-                failWriting(path_, file_.errorString());
-        }
-#ifndef _WIN32
-        ::flock(file_.handle(), LOCK_EX | LOCK_NB);
-#endif
-        if (replacing_)
-            file_.setPermissions(QFile::permissions(target_));
-    }
-
-    ~SafeOutput() override
-    {
-        if (!committed_) {
-            file_.close();
-            QFile::remove(file_.fileName());
-        }
+        removeStalePartials(target);
+        // Never fall back to writing the target in place, where a failure would cut it.
+        file_.setDirectWriteFallback(false);
+        if (!file_.open(QIODevice::WriteOnly | mode))
+            failWriting(path_, file_.errorString());
     }
 
     void write(const char *data, qint64 size) override { writeAll(file_, path_, data, size); }
 
     void commit() override
     {
-        if (!file_.flush())
+        if (!file_.commit())
             failWriting(path_, file_.errorString());
-#ifndef _WIN32
-        if (::fsync(file_.handle()) != 0)
-            failWriting(path_, QString::fromLocal8Bit(std::strerror(errno)));
-#endif
-        file_.close();
-        std::error_code error;
-        std::filesystem::rename(nativePath(file_.fileName()), nativePath(target_), error);
-        if (error)
-            failWriting(path_, QString::fromStdString(error.message()));
-        committed_ = true;
     }
 
 private:
-    QString partialName() const
-    {
-        static const char letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
-        QString tag;
-        for (int i = 0; i < 6; ++i)
-            tag += QLatin1Char(letters[QRandomGenerator::global()->bounded(62)]);
-        return target_ + QLatin1Char('.') + tag + QStringLiteral(".partial");
-    }
-
     QString path_;
-    QString target_;
-    bool replacing_;
-    QFile file_;
-    bool committed_ = false;
+    QSaveFile file_;  // discards its temporary file unless committed
 };
 
 std::unique_ptr<Output> openOutput(const QString &path, QIODevice::OpenMode mode)
@@ -248,11 +206,10 @@ std::unique_ptr<Output> openOutput(const QString &path, QIODevice::OpenMode mode
     case TargetKind::other:
         throw IoError("Cannot write " + QDir::toNativeSeparators(path).toStdString() + ": " + what.toStdString());
     case TargetKind::regular:
-        return std::make_unique<SafeOutput>(path, target, mode, true);
     case TargetKind::absent:
         break;
     }
-    return std::make_unique<SafeOutput>(path, target, mode, false);
+    return std::make_unique<SafeOutput>(path, target, mode);
 }
 
 }  // namespace

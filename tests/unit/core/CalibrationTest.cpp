@@ -148,11 +148,9 @@ TEST(CalDataSet, KeepsRecordsByFrequencyAndKnowsWhenComplete)
     set.insert("load", {300, 0, 0});
     set.insert("open", {100, 1, 0});
     EXPECT_EQ(set.frequencies(), (std::vector<std::int64_t>{100, 300}));
-    const auto items = set.items();
-    ASSERT_EQ(items.size(), 2u);
-    EXPECT_EQ(items[0].first, 300);  // first inserted
-    EXPECT_EQ(items[1].second->freq, 100);
-    EXPECT_EQ(set.values().front()->freq, 100);
+    EXPECT_EQ(set.insertionOrder(), (std::vector<std::size_t>{1, 0}));  // 300 Hz first inserted
+    EXPECT_EQ(set.records().front().freq, 100);
+    EXPECT_EQ(set.record(1).freq, 300);
     EXPECT_EQ(set.size_of("short"), 2u);
     EXPECT_EQ(set.size_of("load"), 1u);
     EXPECT_FALSE(set.complete1port());
@@ -205,13 +203,13 @@ TEST(CalDataSet, ListInsertEqualsSampleBySampleInsert)
                 single.insert(standard, dp);
         }
         EXPECT_EQ(bulk.frequencies(), single.frequencies()) << c.what;
-        const auto bulkItems = std::as_const(bulk).items();
-        const auto singleItems = std::as_const(single).items();
-        ASSERT_EQ(bulkItems.size(), singleItems.size()) << c.what;
-        for (std::size_t i = 0; i < bulkItems.size(); ++i) {
-            EXPECT_EQ(bulkItems[i].first, singleItems[i].first) << c.what;
-            EXPECT_EQ(bulkItems[i].second->freq, singleItems[i].second->freq) << c.what;
-            EXPECT_EQ(bulkItems[i].second->standards, singleItems[i].second->standards) << c.what;
+        EXPECT_EQ(bulk.insertionOrder(), single.insertionOrder()) << c.what;
+        const auto bulkRecords = bulk.records();
+        const auto singleRecords = single.records();
+        ASSERT_EQ(bulkRecords.size(), singleRecords.size()) << c.what;
+        for (std::size_t i = 0; i < bulkRecords.size(); ++i) {
+            EXPECT_EQ(bulkRecords[i].freq, singleRecords[i].freq) << c.what;
+            EXPECT_EQ(bulkRecords[i].standards, singleRecords[i].standards) << c.what;
         }
         for (std::string_view name : CAL_NAMES)
             EXPECT_EQ(bulk.size_of(name), single.size_of(name)) << c.what << " " << name;
@@ -317,7 +315,7 @@ TEST(CalibrationCorrection, ResultsAreBitIdenticalToTheFormulas)
         const Complex e11 = ((g2 - g3) * m1 - g1 * (m2 - m3) + g3 * m2 - g2 * m3) / d;
         const Complex deltaE = -((g1 * (m2 - m3) - g2 * m2 + g3 * m3) * m1 + (g2 * m3 - g3 * m3) * m2) / d;
         for (const Calibration *cal : {&byList, &bySample}) {
-            const ErrorTerms &t = cal->dataset.get(freqs[i]).terms;
+            const ErrorTerms t = cal->dataset.get(freqs[i]).terms;
             EXPECT_EQ(t.e00, e00);
             EXPECT_EQ(t.e11, e11);
             EXPECT_EQ(t.delta_e, deltaE);
@@ -350,7 +348,7 @@ TEST(CalibrationCorrection, PerfectInstrumentAndIdealReduction)
     Calibration cal;
     insertOnePort(cal, {1000000, 2000000}, IDEAL_SHORT, IDEAL_OPEN, IDEAL_LOAD);
     cal.calc_corrections();
-    const ErrorTerms &t = cal.dataset.get(1000000).terms;
+    const ErrorTerms t = cal.dataset.get(1000000).terms;
     expectNear(t.e00, 0.0, 1e-15, "e00");
     expectNear(t.e11, 0.0, 1e-15, "e11");
     expectNear(t.delta_e, -1.0, 1e-15, "delta_e");
@@ -362,7 +360,7 @@ TEST(CalibrationCorrection, PerfectInstrumentAndIdealReduction)
     Calibration other;
     insertOnePort(other, {1, 2}, m1, m2, m3);
     other.calc_corrections();
-    const ErrorTerms &u = other.dataset.get(1).terms;
+    const ErrorTerms u = other.dataset.get(1).terms;
     expectNear(u.e00, m3, 1e-15, "e00");
     expectNear(u.e11, (m1 + m2 - 2.0 * m3) / (m2 - m1), 1e-15, "e11");
     expectNear(u.delta_e, (2.0 * m1 * m2 - m1 * m3 - m2 * m3) / (m2 - m1), 1e-15, "delta_e");
@@ -631,8 +629,8 @@ TEST(CalibrationFile, EveryWrittenNumberReadsBack)
     ASSERT_EQ(back.dataset.frequencies(), cal.dataset.frequencies());
     for (std::int64_t freq : cal.dataset.frequencies()) {
         for (int s = 0; s < 5; ++s) {
-            const auto &want = cal.dataset.get(freq).standards[s];
-            const auto &got = back.dataset.get(freq).standards[s];
+            const auto want = cal.dataset.get(freq).standards[s];
+            const auto got = back.dataset.get(freq).standards[s];
             ASSERT_TRUE(got.has_value()) << freq << " " << s;
             for (auto [a, b] : {std::pair{want->re, got->re}, std::pair{want->im, got->im}}) {
                 if (std::isnan(a)) {

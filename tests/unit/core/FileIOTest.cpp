@@ -1,6 +1,7 @@
 // Safe writes: the previous file survives a failure, a device node or FIFO is written to and
-// never replaced, a link keeps pointing where it did, and a temporary file left by a write
-// that was killed goes at the next write of the same target.
+// never replaced, a link keeps pointing where it did, a write killed in the middle leaves
+// nothing behind, and a temporary file left by an earlier version's killed write goes at the
+// next write of the same target.
 #include "core/Errors.h"
 #include "core/FileIO.h"
 
@@ -14,8 +15,10 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <future>
 #include <string>
 
@@ -126,6 +129,28 @@ TEST(SafeWrite, TemporaryFilesLeftByAKilledWriteGoAtTheNextWriteOfTheSameTarget)
                  ValueError);
     EXPECT_EQ(contentOf(target), "1 2 3\n");
     EXPECT_EQ(partials(folder), QStringList({"other.s2p.Qwe456.partial", "out.s2p.AbC12.partial"}));
+}
+
+TEST(SafeWrite, AWriteKilledInTheMiddleLeavesTheTargetAndTheFolderAsTheyWere)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("out.s2p");
+    writeFileSafely(target, std::string_view("1 2 3\n"));
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        writeFileSafely(target, [](const TextSink &sink) {
+            sink(std::string(1 << 20, 'x'));
+            ::raise(SIGKILL);
+        });
+        ::_exit(0);  // not reached
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    EXPECT_EQ(contentOf(target), "1 2 3\n");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"out.s2p"});
 }
 
 TEST(SafeWrite, AFailureNamesTheFileAndTheReason)

@@ -14,6 +14,12 @@ using recording::Kind;
 
 namespace {
 
+// A write of no bytes (a hand-edited recording may hold one) asks nothing of the program.
+bool isWrite(const Event &event)
+{
+    return event.kind == Kind::written && !event.data.isEmpty();
+}
+
 // The longest piece of the program's bytes a message quotes.
 constexpr qsizetype QUOTED_BYTES = 80;
 // A text command without its line end by then is not one.
@@ -62,7 +68,7 @@ double ReplayProgress::lastDue() const
 
 ReplayInstrument::ReplayInstrument(std::vector<Event> events, Mode mode) : events_(std::move(events)), mode_(mode)
 {
-    if (std::none_of(events_.begin(), events_.end(), [](const Event &e) { return e.kind == Kind::written; }))
+    if (std::none_of(events_.begin(), events_.end(), isWrite))
         throw ValueError("the recording holds nothing written to the instrument");
 }
 
@@ -118,7 +124,7 @@ void ReplayInstrument::receiveStrict(QByteArrayView bytes, ReplyQueue &out)
 void ReplayInstrument::sendReplies(ReplyQueue &out, bool timed)
 {
     double lastDue = progress_->lastDue();
-    for (; next_ < events_.size() && events_[next_].kind != Kind::written; ++next_) {
+    for (; next_ < events_.size() && !isWrite(events_[next_]); ++next_) {
         const Event &event = events_[next_];
         if (event.kind != Kind::read)
             continue;  // the program's own doings, which a port cannot see
@@ -136,7 +142,7 @@ void ReplayInstrument::sendEchoed(ReplyQueue &out, const QByteArray &recorded, c
 {
     // A text shell echoes the command; the program looks for its own, not the recorded one.
     QByteArray reply;
-    for (; next_ < events_.size() && events_[next_].kind != Kind::written; ++next_)
+    for (; next_ < events_.size() && !isWrite(events_[next_]); ++next_)
         if (events_[next_].kind == Kind::read)
             reply += events_[next_].data;
     const QByteArray echo = recorded.trimmed();
@@ -194,7 +200,7 @@ std::optional<std::size_t> ReplayInstrument::looseMatch(qsizetype &consumed) con
     for (std::size_t k = 0; k < count; ++k) {
         const std::size_t index = (next_ + k) % count;
         const Event &event = events_[index];
-        if (event.kind != Kind::written || isText(event.data) != text)
+        if (!isWrite(event) || isText(event.data) != text)
             continue;
         if (text) {
             if (firstWord(event.data) == key)

@@ -3,6 +3,7 @@
 #include "core/About.h"
 #include "core/Errors.h"
 #include "core/FileIO.h"
+#include "core/Logging.h"
 
 #include <QFile>
 
@@ -302,10 +303,17 @@ void Writer::flush()
 
 void Writer::flushLocked()
 {
+    bool written = true;
     if (!pending_.isEmpty())
-        std::fwrite(pending_.constData(), 1, std::size_t(pending_.size()), file_);
-    std::fflush(file_);
+        written = std::fwrite(pending_.constData(), 1, std::size_t(pending_.size()), file_) ==
+                  std::size_t(pending_.size());
+    written = std::fflush(file_) == 0 && written;
     pending_.clear();
+    // A full disk is said once; the instrument's exchange goes on without its recording.
+    if (!written && !failed_) {
+        failed_ = true;
+        log::getLogger("Recording").error("Writing the recording %s failed: %s", path_, QString::fromLocal8Bit(std::strerror(errno)));
+    }
 }
 
 }  // namespace wavelore::recording

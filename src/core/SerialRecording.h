@@ -102,6 +102,7 @@ private:
     std::FILE *file_ = nullptr;
     QByteArray pending_;
     std::int64_t last_ = 0;
+    bool failed_ = false;
 };
 
 }  // namespace wavelore::recording

@@ -100,6 +100,16 @@ TEST(RecordReplay, AReplayedMeasurementWritesTheSameFileAndAnotherOneIsStoppedAt
     EXPECT_EQ(events[1].kind, Kind::open);
     EXPECT_EQ(events.back().kind, Kind::close);
 
+    // Anonymised, the serial number is gone and the file still replays (below).
+    ASSERT_TRUE(contentOf(rec).contains("SN\\r\\nSIM-TAVRIN-0.7.1\\r\\n"));
+    QProcess anonymise;
+    anonymise.start(QStringLiteral(WAVELORE_SIM_BINARY), {"--anonymise", rec});
+    ASSERT_TRUE(anonymise.waitForFinished(30000));
+    EXPECT_EQ(anonymise.exitCode(), 0);
+    EXPECT_TRUE(anonymise.readAllStandardError().contains("serial number(s) and folder name(s) replaced"));
+    EXPECT_FALSE(contentOf(rec).contains("SIM-TAVRIN-0.7.1"));
+    EXPECT_TRUE(contentOf(rec).contains("SN\\r\\nXXXXXXXXXXXXXXXX\\r\\n"));
+
     {
         test::SimProgram replay({"--replay", rec});
         const QString second = home.filePath("second.s2p");

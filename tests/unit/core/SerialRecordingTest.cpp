@@ -2,6 +2,7 @@
 // line and the reason, and the writer keeps lines in memory until a flush or a close.
 #include "core/Errors.h"
 #include "core/SerialRecording.h"
+#include "support/TestEnvironment.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -138,4 +139,17 @@ TEST(SerialRecording, WriterNamesAFileItCannotWrite)
     } catch (const IoError &error) {
         EXPECT_NE(std::string(error.what()).find("missing/r.txt"), std::string::npos) << error.what();
     }
+}
+
+TEST(SerialRecording, AFullDiskIsLoggedOnceAndTheRecordingGoesOnQuietly)
+{
+    test::LogCapture log;
+    Writer writer(QStringLiteral("/dev/full"));
+    writer.record(Kind::written, "info\r");
+    writer.flush();
+    const auto records = log.records();
+    const auto failures = std::count_if(records.begin(), records.end(), [](const log::Record &r) {
+        return r.level == log::Level::Error && r.message.find("Writing the recording /dev/full failed") == 0;
+    });
+    EXPECT_EQ(failures, 1) << log.text();
 }

@@ -153,7 +153,12 @@ TEST(Replay, ARecordingThatEndsEarlyOrHoldsNoCommandIsToldApart)
         QStringLiteral("the program wrote \"scan 1000000 30000000 21 0b001\\r\", and no command like it is in the recording")))
         << failureOf(loose).toStdString();
 
-    EXPECT_THROW(ReplayInstrument({events.front()}, ReplayInstrument::Mode::strict), ValueError);
+    EXPECT_THROW(ReplayInstrument({events.front(), {1, Kind::written, ""}}, ReplayInstrument::Mode::strict),
+                 ValueError);
+    // An empty write, as an edited recording may hold, is no command to wait for.
+    std::vector<Event> edited = events;
+    edited.insert(edited.begin() + 3, Event{edited[2].micros, Kind::written, ""});
+    EXPECT_EQ(failureOf(replay(edited, SweepPlan{})), "(none)");
 }
 
 TEST(Replay, AnonymisingTakesOutSerialNumbersAndHomeFolders)

@@ -60,11 +60,11 @@ std::string helpText()
     text += helpColumn(QStringLiteral("MODEL is one of: %1 (default %2), optionally followed by :FIRMWARE "
                                       "(such as Tavrin:0.1.9 or Tavrin-R3:1.0.1)")
                            .arg(simulatorModels(), QLatin1String(SimulatorChoice::DEFAULT_MODEL)));
-    text += RECORD_HELP;
     text += "  --simulate-fault KIND Make the simulated instrument misbehave.\n";
     text += helpColumn(QStringLiteral("KIND is one of: %1. It hits the measurements; KIND:all hits "
                                       "identification too, slow=SECONDS sets the delay")
                            .arg(simulatorFaults()));
+    text += RECORD_HELP;
     text += "\n"
             "commands:\n"
             "  measure               Measure from the command line, without a window;\n"

@@ -3,13 +3,21 @@
 // library on its I/O thread); through the same Interface on the bare terminal (poll,
 // read, write in this thread, as the program once did it); and the bare bound, the
 // same exchanges made with bare system calls and no port class at all. The differences
-// are what the port layer costs per exchange.
+// are what the port layer costs per exchange. Once more through the program's port while
+// the program records (--record): the difference is what recording costs. Because the
+// terminal's wake-ups dominate those figures on a busy machine, the same exchanges also run
+// on the in-process link (no system calls), bare and recorded: that ratio is recording's own cost.
+#include "core/SerialRecording.h"
 #include "hardware/Interface.h"
+#include "hardware/RecordingDevice.h"
+#include "sim/InProcessLink.h"
 #include "sim/Instrument.h"
 #include "sim/PtyServer.h"
 #include "support/BareTerminal.h"
+#include "support/SimulatedPort.h"
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include "support/ApplicationMain.h"
 
 #include <benchmark/benchmark.h>
@@ -38,15 +46,19 @@ public:
     }
 };
 
-void exchangesThroughInterface(benchmark::State &state, bool bare)
+void exchangesThroughInterface(benchmark::State &state, bool bare, bool recorded = false)
 {
+    QTemporaryDir dir;  // outlives the port, which writes its close there
     sim::PtyServer server(std::make_unique<Answerer>());
     server.start();
     Interface port(QStringLiteral("serial"), QStringLiteral("Bench"));
     port.port = server.path();
     if (bare)
         port.setOpener(bench::bareTerminalOpener());
+    if (recorded)
+        setSerialRecording(std::make_shared<recording::Writer>(dir.filePath(QStringLiteral("bench.txt"))));
     port.open();
+    setSerialRecording(nullptr);  // the open port keeps recording
     port.setTimeout(1.0);
     for (auto _ : state) {
         for (int i = 0; i < EXCHANGES; ++i) {
@@ -69,6 +81,11 @@ void BM_ExchangesThroughPort(benchmark::State &state)
 void BM_ExchangesThroughBareTerminal(benchmark::State &state)
 {
     exchangesThroughInterface(state, true);
+}
+
+void BM_ExchangesThroughRecordingPort(benchmark::State &state)
+{
+    exchangesThroughInterface(state, false, true);
 }
 
 // Reads until a line feed, waiting in poll() as a hand-written port would.
@@ -117,10 +134,47 @@ void BM_ExchangesBare(benchmark::State &state)
         EXCHANGES, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
+void inProcessExchanges(benchmark::State &state, bool recorded)
+{
+    QTemporaryDir dir;
+    const sim::InProcessLink link(std::make_unique<Answerer>());
+    Interface port(QStringLiteral("serial"), QStringLiteral("Bench"));
+    port.port = QStringLiteral("in-process");
+    port.setOpener(test::simulatedOpener(link));
+    if (recorded)
+        setSerialRecording(std::make_shared<recording::Writer>(dir.filePath(QStringLiteral("bench.txt"))));
+    port.open();
+    setSerialRecording(nullptr);
+    for (auto _ : state) {
+        for (int i = 0; i < EXCHANGES; ++i) {
+            port.write(COMMAND);
+            if (port.readLine() != ANSWER) {
+                state.SkipWithError("wrong answer");
+                return;
+            }
+        }
+    }
+    state.counters["per exchange"] = benchmark::Counter(
+        EXCHANGES, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_InProcessExchanges(benchmark::State &state)
+{
+    inProcessExchanges(state, false);
+}
+
+void BM_InProcessExchangesRecorded(benchmark::State &state)
+{
+    inProcessExchanges(state, true);
+}
+
 }  // namespace
 
+BENCHMARK(BM_InProcessExchanges)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_InProcessExchangesRecorded)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ExchangesBare)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExchangesThroughBareTerminal)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ExchangesThroughPort)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ExchangesThroughRecordingPort)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 WAVELORE_BENCHMARK_MAIN_WITH_APPLICATION()

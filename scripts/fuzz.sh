@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-ALL=(fuzz_touchstone fuzz_calibration fuzz_shell fuzz_register fuzz_value_lines fuzz_si_values fuzz_version)
+ALL=(fuzz_touchstone fuzz_calibration fuzz_shell fuzz_register fuzz_value_lines fuzz_si_values fuzz_version fuzz_recording)
 seconds=60
 if [ "${1:-}" = "--ci" ]; then
   seconds=20

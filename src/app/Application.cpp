@@ -3,6 +3,7 @@
 #include "app/CommandLine.h"
 #include "app/DemoBench.h"
 #include "app/Measurement.h"
+#include "app/ProgramRecording.h"
 #include "app/SimulatorChoice.h"
 #include "core/Logging.h"
 #include "gui/Wavelore.h"
@@ -70,6 +71,8 @@ int runApplication(int argc, char **argv)
     if (!parsed.options)
         return parsed.exitStatus;
     const CommandLineOptions &options = *parsed.options;
+    if (!options.record.isEmpty())
+        flushRecordingOnStopSignals();
 
     std::fputs(bannerText().c_str(), stdout);
     std::fflush(stdout);
@@ -77,6 +80,16 @@ int runApplication(int argc, char **argv)
     if (auto error = log::setupLogging(options.debug, options.debugFile)) {
         std::fprintf(stderr, "wavelore: error: %s\n", error->c_str());
         return 1;
+    }
+    // Made before the window, so it outlives the window's ports and sees them close.
+    std::optional<ProgramRecording> recording;
+    if (!options.record.isEmpty()) {
+        try {
+            recording.emplace(options.record);
+        } catch (const std::exception &error) {
+            std::fprintf(stderr, "wavelore: error: %s\n", error.what());
+            return 1;
+        }
     }
     const auto &logger = log::getLogger();
     logger.info("Startup...");

@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/ProgramRecording.h"
 #include "core/About.h"
 
 #include <QCommandLineParser>
@@ -18,6 +19,7 @@ std::string usageText()
 {
     return "usage: wavelore [-h] [-d] [-D DEBUG_FILE] [--version] [--simulate[=MODEL]] [--simulate-fault "
            "KIND]\n"
+           "                [--record FILE]\n"
            "       wavelore measure --help\n";
 }
 
@@ -62,6 +64,7 @@ std::string helpText()
     text += helpColumn(QStringLiteral("KIND is one of: %1. It hits the measurements; KIND:all hits "
                                       "identification too, slow=SECONDS sets the delay")
                            .arg(simulatorFaults()));
+    text += RECORD_HELP;
     text += "\n"
             "commands:\n"
             "  measure               Measure from the command line, without a window;\n"
@@ -85,7 +88,8 @@ CommandLineResult parseCommandLine(const QStringList &arguments)
     const QCommandLineOption version(QStringLiteral("version"));
     const QCommandLineOption simulateFault(QStringLiteral("simulate-fault"), QString(),
                                            QStringLiteral("KIND"));
-    parser.addOptions({help, debug, debugFile, version, simulateFault});
+    const QCommandLineOption record(QStringLiteral("record"), QString(), QStringLiteral("FILE"));
+    parser.addOptions({help, debug, debugFile, version, simulateFault, record});
 
     CommandLineResult result;
     auto fail = [&](const QString &message) {
@@ -129,6 +133,9 @@ CommandLineResult parseCommandLine(const QStringList &arguments)
             return fail(QStringLiteral("argument -D/--debug-file: expected one argument"));
         options.debugFile = path.toStdString();
     }
+    options.record = parser.value(record);
+    if (parser.isSet(record) && options.record.isEmpty())
+        return fail(QStringLiteral("argument --record: expected a file name"));
     result.options = options;
     return result;
 }

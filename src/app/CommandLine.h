@@ -15,6 +15,8 @@ struct CommandLineOptions {
     std::optional<std::string> debugFile;
     // Serve a simulated instrument on a pseudo-terminal and list it first among the ports.
     std::optional<SimulatorChoice> simulate;
+    // --record: the file the conversation with the instrument is recorded into; empty: none.
+    QString record;
 };
 
 // Either options to run with, or the end of the process: a status with what to print.

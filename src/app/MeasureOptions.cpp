@@ -1,5 +1,6 @@
 #include "app/MeasureOptions.h"
 
+#include "app/ProgramRecording.h"
 #include "core/Formatting.h"
 #include "core/Settings/SweepInputs.h"
 
@@ -13,7 +14,7 @@ std::string measureUsageText()
     return "usage: wavelore measure (--port DEVICE | --simulate[=MODEL]) --start FREQ --stop FREQ\n"
            "                        [--points N] [--segments N] [--log] [--average N]\n"
            "                        [--calibration FILE [--correction simple|enhanced] [--reverse-file FILE]]\n"
-           "                        [--format s1p|s2p|csv] [--output FILE]\n";
+           "                        [--format s1p|s2p|csv] [--output FILE] [--record FILE]\n";
 }
 
 std::string measureHelpText()
@@ -47,6 +48,7 @@ std::string measureHelpText()
            "                        all four parameters are then corrected and written\n"
            "  --format s1p|s2p|csv  output format (default: from the output file's suffix, else s2p)\n"
            "  --output FILE         output file (default, or -: standard output)\n"
+           + std::string(RECORD_HELP) +
            "  -d, --debug           show debug logging on standard error\n"
            "  -D DEBUG_FILE, --debug-file DEBUG_FILE\n"
            "                        append debug logging to this file\n"
@@ -109,11 +111,12 @@ MeasureCommand parseMeasureCommand(const QStringList &arguments)
     const QCommandLineOption reverseFile(QStringLiteral("reverse-file"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("FORMAT"));
     const QCommandLineOption output(QStringLiteral("output"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption record(QStringLiteral("record"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption debug(QStringList{"d", "debug"});
     const QCommandLineOption debugFile(QStringList{"D", "debug-file"}, QString(),
                                        QStringLiteral("DEBUG_FILE"));
     parser.addOptions({help, port, fault, start, stop, points, segments, logarithmic, average, calibration,
-                       correction, reverseFile, format, output, debug, debugFile});
+                       correction, reverseFile, format, output, record, debug, debugFile});
     if (!parser.parse(rest))
         return fail(parser.errorText());
     if (parser.isSet(help)) {
@@ -203,6 +206,9 @@ MeasureCommand parseMeasureCommand(const QStringList &arguments)
     } else {
         options.format = formatNamed(QFileInfo(options.output).suffix()).value_or(OutputFormat::s2p);
     }
+    options.record = parser.value(record);
+    if (parser.isSet(record) && options.record.isEmpty())
+        return fail(QStringLiteral("argument --record: expected a file name"));
     options.debug = parser.isSet(debug);
     if (parser.isSet(debugFile)) {
         if (parser.value(debugFile).isEmpty())

@@ -33,6 +33,7 @@ struct MeasureOptions {
     QString reverseFile;
     OutputFormat format = OutputFormat::s2p;
     QString output;  // empty: standard output
+    QString record;  // --record: the conversation with the instrument goes here; empty: none
     bool debug = false;
     std::optional<std::string> debugFile;
 };

@@ -1,6 +1,7 @@
 #include "app/Measurement.h"
 
 #include "app/MeasureOutput.h"
+#include "app/ProgramRecording.h"
 #include "core/Calibration.h"
 #include "core/CalibrationRange.h"
 #include "core/Errors.h"
@@ -165,6 +166,15 @@ int Run::operator()()
             err_ << "wavelore measure: warning: " << outside.toStdString() << std::endl;
     }
 
+    // Made before the simulator and the port, so it outlives both and sees their end.
+    std::optional<ProgramRecording> recording;
+    if (!options_.record.isEmpty()) {
+        try {
+            recording.emplace(options_.record);
+        } catch (const std::exception &error) {
+            return fail(MEASURE_FAILED, QString::fromUtf8(error.what()));
+        }
+    }
     std::optional<RunningSimulator> simulator;
     std::shared_ptr<Interface> port;
     if (options_.simulate) {
@@ -319,6 +329,8 @@ int runMeasureCommand(int argc, char **argv)
         std::fprintf(stderr, "wavelore measure: error: %s\n", error->c_str());
         return MEASURE_FAILED;
     }
+    if (!parsed.options->record.isEmpty())
+        flushRecordingOnStopSignals();
     QCoreApplication app(argc, argv);
     int status = MEASURE_FAILED;
     try {

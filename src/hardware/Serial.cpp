@@ -2,6 +2,7 @@
 
 #include "core/Errors.h"
 #include "core/Logging.h"
+#include "hardware/RecordingDevice.h"
 #include "hardware/SerialPortDevice.h"
 
 #include <algorithm>
@@ -42,7 +43,7 @@ void Serial::open()
         throw IoError("Port is already open.");
     if (!port)
         throw IoError("Port must be configured before it can be used.");
-    device_ = opener_(*port, baudrate);
+    device_ = recordedWhenAsked(opener_(*port, baudrate), *port);
     buffer_.clear();
     head_ = 0;
     open_.store(true);

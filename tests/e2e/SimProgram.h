@@ -37,6 +37,7 @@ public:
 
     // The device path to open, such as "/dev/pts/7".
     const QString &path() const { return path_; }
+    QProcess &process() { return process_; }
 
 private:
     QProcess process_;

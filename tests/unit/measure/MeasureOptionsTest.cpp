@@ -194,3 +194,18 @@ TEST(MeasureOptions, TheTransmissionCorrectionAndTheReversedFileGoWithACalibrati
     }
     EXPECT_NE(measureHelpText().find("--reverse-file FILE"), std::string::npos);
 }
+
+TEST(MeasureOptions, RecordNamesTheFileAndItsHelpWarnsOfTheSerialNumber)
+{
+    const QStringList base{"--simulate", "--start", "1M", "--stop", "2M"};
+    const MeasureCommand recorded = parse(base + QStringList{"--record", "session.txt"});
+    ASSERT_TRUE(recorded.options) << recorded.err;
+    EXPECT_EQ(recorded.options->record, "session.txt");
+    EXPECT_TRUE(parse(base).options->record.isEmpty());
+    const MeasureCommand empty = parse(base + QStringList{"--record", ""});
+    EXPECT_EQ(empty.exitStatus, MEASURE_USAGE);
+    EXPECT_NE(empty.err.find("argument --record: expected a file name"), std::string::npos) << empty.err;
+    EXPECT_NE(measureHelpText().find("serial\n                        number: wavelore-sim --anonymise FILE"),
+              std::string::npos)
+        << measureHelpText();
+}

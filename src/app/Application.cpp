@@ -1,5 +1,7 @@
 #include "app/Application.h"
 
+#include "app/ConvertCommand.h"
+
 #include "app/CommandLine.h"
 #include "app/DemoBench.h"
 #include "app/Measurement.h"
@@ -63,6 +65,8 @@ int runApplication(int argc, char **argv)
     // A measurement from the command line needs no window, nor a display.
     if (arguments.size() > 1 && arguments[1] == QStringLiteral("measure"))
         return runMeasureCommand(argc, argv);
+    if (arguments.size() > 1 && arguments[1] == QStringLiteral("convert"))
+        return runConvertCommand(argc, argv);
     const CommandLineResult parsed = parseCommandLine(arguments);
     std::fputs(parsed.out.c_str(), stdout);
     std::fputs(parsed.err.c_str(), stderr);

@@ -13,7 +13,7 @@ std::string measureUsageText()
     return "usage: wavelore measure (--port DEVICE | --simulate[=MODEL]) --start FREQ --stop FREQ\n"
            "                        [--points N] [--segments N] [--log] [--average N]\n"
            "                        [--calibration FILE [--correction simple|enhanced] [--reverse-file FILE]]\n"
-           "                        [--format s1p|s2p|csv] [--output FILE]\n";
+           "                        [--format s1p|s2p|csv] [--quantities LIST] [--output FILE]\n";
 }
 
 std::string measureHelpText()
@@ -46,6 +46,9 @@ std::string measureHelpText()
            "                        port 1), measured without --calibration at the same frequencies:\n"
            "                        all four parameters are then corrected and written\n"
            "  --format s1p|s2p|csv  output format (default: from the output file's suffix, else s2p)\n"
+           "  --quantities LIST     write CSV of these columns, separated by commas, such as\n"
+           "                        freq_Hz,s11_return_loss_dB,s11_vswr (wavelore convert --help\n"
+           "                        lists every quantity with its unit)\n"
            "  --output FILE         output file (default, or -: standard output)\n"
            "  -d, --debug           show debug logging on standard error\n"
            "  -D DEBUG_FILE, --debug-file DEBUG_FILE\n"
@@ -109,11 +112,12 @@ MeasureCommand parseMeasureCommand(const QStringList &arguments)
     const QCommandLineOption reverseFile(QStringLiteral("reverse-file"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("FORMAT"));
     const QCommandLineOption output(QStringLiteral("output"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption quantityList(QStringLiteral("quantities"), QString(), QStringLiteral("LIST"));
     const QCommandLineOption debug(QStringList{"d", "debug"});
     const QCommandLineOption debugFile(QStringList{"D", "debug-file"}, QString(),
                                        QStringLiteral("DEBUG_FILE"));
     parser.addOptions({help, port, fault, start, stop, points, segments, logarithmic, average, calibration,
-                       correction, reverseFile, format, output, debug, debugFile});
+                       correction, reverseFile, format, output, quantityList, debug, debugFile});
     if (!parser.parse(rest))
         return fail(parser.errorText());
     if (parser.isSet(help)) {
@@ -202,6 +206,16 @@ MeasureCommand parseMeasureCommand(const QStringList &arguments)
         options.format = *named;
     } else {
         options.format = formatNamed(QFileInfo(options.output).suffix()).value_or(OutputFormat::s2p);
+    }
+    if (parser.isSet(quantityList)) {
+        try {
+            options.quantities = parseQuantityList(parser.value(quantityList).toStdString());
+        } catch (const std::exception &error) {
+            return fail(QStringLiteral("argument --quantities: ") + QString::fromUtf8(error.what()));
+        }
+        if (parser.isSet(format) && options.format != OutputFormat::csv)
+            return fail(QStringLiteral("argument --quantities writes CSV, not --format %1").arg(parser.value(format)));
+        options.format = OutputFormat::csv;
     }
     options.debug = parser.isSet(debug);
     if (parser.isSet(debugFile)) {

@@ -2,8 +2,13 @@
 
 #include "core/Errors.h"
 #include "core/FileIO.h"
+#include "core/Logging.h"
 #include "core/NumberText.h"
 
+#include <QSettings>
+#include <QStringList>
+
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -13,6 +18,11 @@ namespace wavelore {
 using quantities::Quantity;
 
 namespace {
+
+const log::Logger &logger()
+{
+    return log::getLogger("QuantityCsv");
+}
 
 std::vector<std::string_view> cells(std::string_view line)
 {
@@ -122,6 +132,47 @@ std::string quantityCsv(const QuantityList &columns, const std::vector<quantitie
         out += '\n';
     }
     return out;
+}
+
+std::string labelledCsv(const std::vector<std::string> &columns, const std::vector<LabelledRow> &rows)
+{
+    std::string out = "trace," + std::string(quantities::info(Quantity::Frequency).column);
+    for (const std::string &column : columns)
+        out += ',' + column;
+    out += '\n';
+    char buffer[TEXT_MAX];
+    for (const LabelledRow &row : rows) {
+        out += row.label;
+        out += ',';
+        out.append(buffer, writeWholeText(buffer, row.freq));
+        for (const double value : row.values) {
+            out += ',';
+            out.append(buffer, writeDecimalText(buffer, value));
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+QuantityList readChosenQuantities(QSettings &settings)
+{
+    QuantityList out;
+    for (const QString &name : settings.value(KEY_CSV_QUANTITIES).toStringList()) {
+        const auto quantity = quantities::quantityNamed(name.toStdString());
+        if (quantity && std::find(out.begin(), out.end(), *quantity) == out.end())
+            out.push_back(*quantity);
+        else
+            logger().warning("Ignoring unknown CSV column %s", name);
+    }
+    return out.empty() ? defaultQuantities(true) : out;
+}
+
+void writeChosenQuantities(QSettings &settings, const QuantityList &columns)
+{
+    QStringList names;
+    for (const Quantity q : columns)
+        names << QString::fromUtf8(quantities::info(q).column.data(), quantities::info(q).column.size());
+    settings.setValue(KEY_CSV_QUANTITIES, names);
 }
 
 void writeQuantityCsv(const QString &path, const QuantityList &columns, const std::vector<quantities::Sample> &rows)

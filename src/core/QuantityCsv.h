@@ -8,9 +8,13 @@
 
 #include <QString>
 
+#include <cstdint>
+
 #include <string>
 #include <string_view>
 #include <vector>
+
+class QSettings;
 
 namespace wavelore {
 
@@ -32,6 +36,22 @@ std::string quantityCsv(const QuantityList &columns, const std::vector<quantitie
 // Written through the safe save of every file; IoError when that fails.
 void writeQuantityCsv(const QString &path, const QuantityList &columns,
                       const std::vector<quantities::Sample> &rows);
+
+// The rows of a chart as it draws them: each labelled with its trace ("sweep" or
+// "reference"), then the frequency and the chart's values.
+struct LabelledRow {
+    std::string label;
+    std::int64_t freq = 0;
+    std::vector<double> values;
+};
+// Header "trace,freq_Hz," then the columns; numbers as quantityCsv writes them.
+std::string labelledCsv(const std::vector<std::string> &columns, const std::vector<LabelledRow> &rows);
+
+// The columns chosen for "Save CSV ...", kept in the settings store as column names. The
+// default when none were kept or none of the kept names is known; unknown names are dropped.
+inline constexpr auto KEY_CSV_QUANTITIES = "CsvQuantities";
+QuantityList readChosenQuantities(QSettings &settings);
+void writeChosenQuantities(QSettings &settings, const QuantityList &columns);
 
 // A CSV of numbers read back: the header's names and the rows' values. ValueError, with
 // the line, for a row of another length or a cell that is not a number.

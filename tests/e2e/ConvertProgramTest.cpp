@@ -47,6 +47,12 @@ TEST(ConvertProgram, WritesCsvWithoutADisplayAndEndsWithTheStatusOfTheOutcome)
     const ProgramRun missing = convertRun({dir.filePath("none.s2p"), "--output", out});
     EXPECT_EQ(missing.status, 1);
 
+    // A report draws the default chart grid, without a display as well.
+    const QString pdf = dir.filePath("report.pdf");
+    const ProgramRun report = convertRun({in, "--output", pdf});
+    ASSERT_EQ(report.status, 0) << report.err.toStdString();
+    EXPECT_TRUE(wavelore::readWholeFile(pdf).startsWith("%PDF"));
+
     const ProgramRun help = convertRun({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.contains("z_R_ohm")) << help.out.toStdString();

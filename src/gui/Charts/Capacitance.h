@@ -12,6 +12,7 @@ public:
     explicit CapacitanceChart(const QString &name = {}, QWidget *parent = nullptr);
 
     double value(const Datapoint &d) const override { return quantities::seriesCapacitance(d); }
+    std::vector<std::string> exportColumns() const override { return columnOf(quantities::Quantity::SeriesCapacitance, quantities::Quantity::SeriesCapacitance); }
     CapacitanceChart *copy() const override;
 
 protected:

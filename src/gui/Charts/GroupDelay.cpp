@@ -89,6 +89,13 @@ std::optional<int> GroupDelayChart::getYPosition(const Datapoint &d) const
     return scale().finiteRow(delay);
 }
 
+std::vector<double> GroupDelayChart::exportValues(const DataList &list, std::size_t index) const
+{
+    const std::vector<double> *delays =
+        &list == &data() ? delaysOf(list, groupDelay()) : delaysOf(list, groupDelayReference());
+    return {delays ? (*delays)[index] * 1e-9 : std::numeric_limits<double>::quiet_NaN()};
+}
+
 std::vector<double> GroupDelayChart::valueAtPosition(int y) const
 {
     return {scale().valueAt(y)};

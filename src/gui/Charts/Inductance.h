@@ -12,6 +12,7 @@ public:
     explicit InductanceChart(const QString &name = {}, QWidget *parent = nullptr);
 
     double value(const Datapoint &d) const override { return quantities::seriesInductance(d); }
+    std::vector<std::string> exportColumns() const override { return columnOf(quantities::Quantity::SeriesInductance, quantities::Quantity::SeriesInductance); }
     InductanceChart *copy() const override;
 
 protected:

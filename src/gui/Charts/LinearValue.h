@@ -25,6 +25,10 @@ public:
     virtual int valueVariant() const { return 0; }
 
     std::optional<int> getYPosition(const Datapoint &d) const override;
+    std::vector<double> exportValues(const DataList &list, std::size_t index) const override
+    {
+        return {value(list[index])};
+    }
     // In the unit of the fixed limits.
     std::vector<double> valueAtPosition(int y) const override;
 

@@ -20,6 +20,10 @@ public:
         return isInverted ? -db : db;
     }
     static double decibels(const Datapoint &d) { return quantities::decibels(d); }
+    std::vector<std::string> exportColumns() const override
+    {
+        return columnOf(isInverted ? quantities::Quantity::S11ReturnLoss : quantities::Quantity::S11Decibels, quantities::Quantity::S21Gain);
+    }
     int valueVariant() const override { return isInverted ? 1 : 0; }
     bool drawsOverlay() const override { return true; }
     // How deep the overlay may widen the value range, in dB.

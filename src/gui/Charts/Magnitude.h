@@ -11,6 +11,10 @@ public:
     explicit MagnitudeChart(const QString &name = {}, QWidget *parent = nullptr);
 
     double value(const Datapoint &d) const override { return quantities::magnitude(d); }
+    std::vector<std::string> exportColumns() const override
+    {
+        return columnOf(quantities::Quantity::S11Magnitude, quantities::Quantity::S21Magnitude);
+    }
     MagnitudeChart *copy() const override;
 
 protected:

@@ -27,6 +27,11 @@ public:
     std::optional<int> getImYPosition(const Datapoint &d) const { return imRow(quantities(d).second); }
     // The first quantity's row.
     std::optional<int> getYPosition(const Datapoint &d) const override { return getReYPosition(d); }
+    std::vector<double> exportValues(const DataList &list, std::size_t index) const override
+    {
+        const auto [first, second] = quantities(list[index]);
+        return {first, second};
+    }
     // As the nearest marker of every chart, the vertical distance being the smaller of the
     // distances to the marker's two symbols.
     Marker *getNearestMarker(int x, int y) const override;
@@ -34,7 +39,7 @@ public:
     // Resistance and reactance of the impedance (50 Ω reference).
     static std::pair<double, double> resistanceReactance(const Datapoint &d)
     {
-        return {quantities::resistance(d), quantities::reactance(d)};
+        return {wavelore::quantities::resistance(d), wavelore::quantities::reactance(d)};
     }
 
 protected:

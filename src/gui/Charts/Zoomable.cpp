@@ -14,8 +14,8 @@ namespace wavelore {
 ZoomableChart::ZoomableChart(const QString &name, QWidget *parent) : Chart(name, parent)
 {
     // This chart shows its own menu instead of the widget's actions.
-    removeAction(saveImageAction);
-    removeAction(popoutAction);
+    for (QAction *action : {saveImageAction, copyImageAction, exportDataAction, popoutAction})
+        removeAction(action);
     setContextMenuPolicy(Qt::DefaultContextMenu);
 
     menu = new QMenu(this);
@@ -27,6 +27,8 @@ void ZoomableChart::finishMenu()
 {
     menu->addSeparator();
     menu->addAction(saveImageAction);
+    menu->addAction(copyImageAction);
+    menu->addAction(exportDataAction);
     menu->addAction(popoutAction);
     syncMenu();
 }

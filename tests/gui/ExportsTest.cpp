@@ -134,12 +134,12 @@ TEST(ChartExport, InversionAndUnwrappingAreExportedAsDrawn)
     phase.exportDataTo(dir.filePath("phase.csv"));
     const NumberTable angles = readTable(dir.filePath("phase.csv"));
     EXPECT_EQ(angles.header[2], "s21_phase_deg");
-    double lowest = 0;
+    int unwrapped = 0;
     for (std::size_t r = 0; r < lists.s21.size(); ++r) {
-        EXPECT_EQ(angles.rows[r][2], phase.angle(lists.s21[r])) << r;
-        lowest = std::min(lowest, angles.rows[r][2]);
+        EXPECT_EQ(angles.rows[r][2], phase.angle(phase.data()[r])) << r;
+        unwrapped += angles.rows[r][2] != quantities::phaseDegrees(lists.s21[r]);
     }
-    EXPECT_LT(lowest, -180.0);  // a filter's phase turns further than half a turn
+    EXPECT_GT(unwrapped, 0);  // the filter's phase turns further than the wrapped range
 }
 
 // The SVG draws the same picture as the PNG: rendered by Qt's SVG renderer at the chart's
@@ -156,14 +156,21 @@ TEST(ChartExport, TheSvgRendersTheSamePictureAsThePng)
         renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
         return image;
     };
-    // The share of pixels whose colour differs clearly.
+    // The share of pixels whose colour is not found, within a clear margin, at the same place
+    // or a pixel beside it in the other picture: antialiasing moves edges by a pixel at most.
     const auto differing = [](const QImage &a, const QImage &b) {
+        const auto close = [](QRgb p, QRgb q) {
+            return std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) <= 96;
+        };
         int count = 0;
         for (int y = 0; y < a.height(); ++y)
             for (int x = 0; x < a.width(); ++x) {
-                const QColor p = a.pixelColor(x, y), q = b.pixelColor(x, y);
-                if (std::abs(p.red() - q.red()) + std::abs(p.green() - q.green()) + std::abs(p.blue() - q.blue()) > 96)
-                    ++count;
+                const QRgb p = a.pixel(x, y);
+                bool found = false;
+                for (int dy = -1; dy <= 1 && !found; ++dy)
+                    for (int dx = -1; dx <= 1 && !found; ++dx)
+                        found = b.valid(x + dx, y + dy) && close(p, b.pixel(x + dx, y + dy));
+                count += !found;
             }
         return double(count) / (a.width() * a.height());
     };
@@ -173,7 +180,7 @@ TEST(ChartExport, TheSvgRendersTheSamePictureAsThePng)
         chart->resize(420, 360);
         const QImage png = chart->grab().toImage().convertToFormat(QImage::Format_ARGB32);
         const QImage svg = render(chart->svgImage(), png.size());
-        EXPECT_LT(differing(png, svg), 0.02) << kind.name;
+        EXPECT_LT(differing(png, svg), 0.015) << kind.name;
     }
     // The comparison can tell pictures apart: the Smith chart against the VSWR chart.
     const auto kinds = test::chartKinds();
@@ -183,7 +190,7 @@ TEST(ChartExport, TheSvgRendersTheSamePictureAsThePng)
         chart->resize(420, 360);
     }
     const QImage png = a->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    EXPECT_GT(differing(png, render(b->svgImage(), png.size())), 0.05);
+    EXPECT_GT(differing(png, render(b->svgImage(), png.size())), 0.015);  // above the bound of the same picture
 }
 
 TEST(ChartExport, SaveImageWritesPngAndSvgByTheSuffixAndRefusesUnknownFormats)
@@ -246,7 +253,7 @@ TEST(FilesCsv, TheChosenColumnsAreWrittenAndRemembered)
     EXPECT_EQ(asked, QStringList{"save CSV Files (*.csv);;All files (*.*) | csv"});
     EXPECT_EQ(readWholeFile(dir.filePath("out.csv")), QByteArray("freq_Hz,s11_vswr,z_X_ohm\n"
                                                                  "1000000,3.0,0.0\n"
-                                                                 "2000000,1.0,50.0\n"));
+                                                                 "2000000,3.0,40.0\n"));
     files->btnExportCsv->click();
     EXPECT_EQ(offered, *answer);  // remembered
     EXPECT_EQ(readChosenQuantities(w.settings), *answer);

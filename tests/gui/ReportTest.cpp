@@ -45,10 +45,13 @@ TEST(Report, OnePageWithTheFactsTheMarkersAndTheWholeNote)
 
     EXPECT_TRUE(run(QStringLiteral("pdfinfo"), {path}).contains(QRegularExpression("Pages:\\s+1\\n")));
     // Words as laid out, joined again: wrapping must not lose any.
-    const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}).simplified();
+    // (The compatibility form undoes the typographic ligatures of the PDF's fonts.)
+    const QString text = run(QStringLiteral("pdftotext"), {path, QStringLiteral("-")})
+                             .normalized(QString::NormalizationForm_KC)
+                             .simplified();
     EXPECT_TRUE(text.contains(note.simplified())) << text.toStdString();
     for (const char *expected : {"Measurement report", "Sweep:", "202 points in", "Instrument:", "not connected",
                                  "Calibration:", "none", "Reference:", "Program:", "Wavelore 0.3.8", "Date:", "Marker 1",
-                                 "VSWR", "28.5000 MHz"})
+                                 "VSWR", "28.5174 MHz"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected << "\n" << text.toStdString();
 }

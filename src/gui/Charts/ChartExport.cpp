@@ -30,9 +30,11 @@ const QString CSV_FILTER = QStringLiteral("CSV (*.csv);;All files (*.*)");
 void Chart::saveScreenshot()
 {
     logger().info("Saving %s to file...", name);
-    const auto fileName = dialogs.saveFile(this, QStringLiteral("Save image"), IMAGE_FILTER, QStringLiteral("png"));
+    auto fileName = dialogs.saveFile(this, QStringLiteral("Save image"), IMAGE_FILTER, QStringLiteral("png"));
     if (!fileName || fileName->isEmpty())
         return;
+    if (QFileInfo(*fileName).suffix().isEmpty())
+        *fileName += QStringLiteral(".png");
     if (!saveImage(*fileName)) {
         logger().warning("Could not save image to %s", *fileName);
         dialogs.warning(this, QStringLiteral("Cannot save image"),
@@ -48,7 +50,8 @@ QByteArray Chart::svgImage()
     generator.setOutputDevice(&buffer);
     generator.setSize(size());
     generator.setViewBox(rect());
-    generator.setTitle(name);
+    // The generator writes the title into the XML as it is: "S11 & S21" would break the file.
+    generator.setTitle(name.toHtmlEscaped());
     {
         QPainter painter(&generator);
         render(&painter);

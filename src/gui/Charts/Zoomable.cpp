@@ -28,7 +28,9 @@ void ZoomableChart::finishMenu()
     menu->addSeparator();
     menu->addAction(saveImageAction);
     menu->addAction(copyImageAction);
-    menu->addAction(exportDataAction);
+    // Called at the end of the chart's own constructor, so its columns are known.
+    if (!exportColumns().empty())
+        menu->addAction(exportDataAction);
     menu->addAction(popoutAction);
     syncMenu();
 }

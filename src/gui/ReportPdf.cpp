@@ -91,15 +91,16 @@ void drawMarkers(Page &page, QPainter &painter, const ReportContent &content, QF
         return;
     std::vector<double> widths;
     for (;;) {
-        const QFontMetricsF metrics(font, painter.device());
         widths.assign(content.markerHeader.size(), 0.0);
-        const auto measure = [&](const QStringList &row) {
+        const auto measure = [&](const QStringList &row, const QFont &cellFont) {
+            const QFontMetricsF metrics(cellFont, painter.device());
             for (qsizetype c = 0; c < row.size() && c < content.markerHeader.size(); ++c)
                 widths[c] = std::max(widths[c], metrics.horizontalAdvance(row[c]) + GAP);
         };
-        measure(content.markerHeader);
+        // The header is set in bold.
+        measure(content.markerHeader, sized(font, font.pointSizeF(), true));
         for (const QStringList &row : content.markerRows)
-            measure(row);
+            measure(row, font);
         double total = 0;
         for (double w : widths)
             total += w;

@@ -41,6 +41,7 @@ QuantityChoiceDialog::QuantityChoiceDialog(const QuantityList &chosen_, QWidget 
         boxes.push_back(box);
     }
     layout->addLayout(grid);
+    layout->addStretch(1);  // a larger dialog keeps the boxes under their caption
 
     buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     auto *all = buttons->addButton(QStringLiteral("All"), QDialogButtonBox::ResetRole);

@@ -5,13 +5,14 @@ set -euo pipefail
 
 PACKAGES=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev libgl-dev
+  qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-svg-dev libgl-dev
   libfftw3-dev libboost-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth locales
   desktop-file-utils appstream
   help2man lintian
   graphviz
+  poppler-utils
 )
 
 missing=()

@@ -1,5 +1,8 @@
 #include "app/Application.h"
 
+#include "app/ConvertCommand.h"
+#include "app/ConvertReport.h"
+
 #include "app/CommandLine.h"
 #include "app/DemoBench.h"
 #include "app/Measurement.h"
@@ -10,6 +13,8 @@
 #include "hardware/Interface.h"
 
 #include <QApplication>
+
+#include <algorithm>
 
 #include <cstdio>
 #include <exception>
@@ -64,6 +69,19 @@ int runApplication(int argc, char **argv)
     // A measurement from the command line needs no window, nor a display.
     if (arguments.size() > 1 && arguments[1] == QStringLiteral("measure"))
         return runMeasureCommand(argc, argv);
+    if (arguments.size() > 1 && arguments[1] == QStringLiteral("convert")) {
+        // A report draws charts, which are widgets: they need an application for widgets,
+        // offscreen where no display is asked for.
+        const bool report = std::any_of(arguments.begin(), arguments.end(), [](const QString &argument) {
+            return argument.endsWith(QStringLiteral(".pdf"), Qt::CaseInsensitive);
+        });
+        if (!report)
+            return runConvertCommand(argc, argv);
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        return runConvertCommand(argc, argv, writeConvertedReport);
+    }
     const CommandLineResult parsed = parseCommandLine(arguments);
     std::fputs(parsed.out.c_str(), stdout);
     std::fputs(parsed.err.c_str(), stderr);

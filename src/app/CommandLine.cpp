@@ -20,7 +20,8 @@ std::string usageText()
     return "usage: wavelore [-h] [-d] [-D DEBUG_FILE] [--version] [--simulate[=MODEL]] [--simulate-fault "
            "KIND]\n"
            "                [--record FILE]\n"
-           "       wavelore measure --help\n";
+           "       wavelore measure --help\n"
+           "       wavelore convert --help\n";
 }
 
 namespace {
@@ -68,7 +69,9 @@ std::string helpText()
     text += "\n"
             "commands:\n"
             "  measure               Measure from the command line, without a window;\n"
-            "                        \"wavelore measure --help\" tells how\n";
+            "                        \"wavelore measure --help\" tells how\n"
+            "  convert               Convert a saved sweep to CSV, Touchstone or a report,\n"
+            "                        without an instrument; \"wavelore convert --help\" tells how\n";
     return text;
 }
 

@@ -14,7 +14,8 @@ std::string measureUsageText()
     return "usage: wavelore measure (--port DEVICE | --simulate[=MODEL]) --start FREQ --stop FREQ\n"
            "                        [--points N] [--segments N] [--log] [--average N]\n"
            "                        [--calibration FILE [--correction simple|enhanced] [--reverse-file FILE]]\n"
-           "                        [--format s1p|s2p|csv] [--output FILE] [--record FILE]\n";
+           "                        [--format s1p|s2p|csv] [--quantities LIST] [--output FILE]\n"
+           "                        [--record FILE]\n";
 }
 
 std::string measureHelpText()
@@ -47,6 +48,9 @@ std::string measureHelpText()
            "                        port 1), measured without --calibration at the same frequencies:\n"
            "                        all four parameters are then corrected and written\n"
            "  --format s1p|s2p|csv  output format (default: from the output file's suffix, else s2p)\n"
+           "  --quantities LIST     write CSV of these columns, separated by commas, such as\n"
+           "                        freq_Hz,s11_return_loss_dB,s11_vswr (wavelore convert --help\n"
+           "                        lists every quantity with its unit)\n"
            "  --output FILE         output file (default, or -: standard output)\n"
            + std::string(RECORD_HELP) +
            "  -d, --debug           show debug logging on standard error\n"
@@ -112,11 +116,12 @@ MeasureCommand parseMeasureCommand(const QStringList &arguments)
     const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("FORMAT"));
     const QCommandLineOption output(QStringLiteral("output"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption record(QStringLiteral("record"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption quantityList(QStringLiteral("quantities"), QString(), QStringLiteral("LIST"));
     const QCommandLineOption debug(QStringList{"d", "debug"});
     const QCommandLineOption debugFile(QStringList{"D", "debug-file"}, QString(),
                                        QStringLiteral("DEBUG_FILE"));
     parser.addOptions({help, port, fault, start, stop, points, segments, logarithmic, average, calibration,
-                       correction, reverseFile, format, output, record, debug, debugFile});
+                       correction, reverseFile, format, output, quantityList, record, debug, debugFile});
     if (!parser.parse(rest))
         return fail(parser.errorText());
     if (parser.isSet(help)) {
@@ -209,6 +214,16 @@ MeasureCommand parseMeasureCommand(const QStringList &arguments)
     options.record = parser.value(record);
     if (parser.isSet(record) && options.record.isEmpty())
         return fail(QStringLiteral("argument --record: expected a file name"));
+    if (parser.isSet(quantityList)) {
+        try {
+            options.quantities = parseQuantityList(parser.value(quantityList).toStdString());
+        } catch (const std::exception &error) {
+            return fail(QStringLiteral("argument --quantities: ") + QString::fromUtf8(error.what()));
+        }
+        if (parser.isSet(format) && options.format != OutputFormat::csv)
+            return fail(QStringLiteral("argument --quantities writes CSV, not --format %1").arg(parser.value(format)));
+        options.format = OutputFormat::csv;
+    }
     options.debug = parser.isSet(debug);
     if (parser.isSet(debugFile)) {
         if (parser.value(debugFile).isEmpty())

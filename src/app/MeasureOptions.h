@@ -4,6 +4,7 @@
 
 #include "app/SimulatorChoice.h"
 #include "core/Calibration.h"
+#include "core/QuantityCsv.h"
 
 #include <QString>
 #include <QStringList>
@@ -32,6 +33,8 @@ struct MeasureOptions {
     // frequencies; with it all four parameters are corrected and written.
     QString reverseFile;
     OutputFormat format = OutputFormat::s2p;
+    // --quantities: CSV of these columns instead of the raw parameters.
+    std::optional<QuantityList> quantities;
     QString output;  // empty: standard output
     QString record;  // --record: the conversation with the instrument goes here; empty: none
     bool debug = false;

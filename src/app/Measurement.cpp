@@ -9,6 +9,7 @@
 #include "core/Formatting.h"
 #include "core/Settings/SweepInputs.h"
 #include "core/Logging.h"
+#include "core/QuantityCsv.h"
 #include "core/Touchstone.h"
 #include "hardware/Interface.h"
 #include "hardware/TypedPort.h"
@@ -49,22 +50,6 @@ QString listText(const std::vector<int> &values)
     for (const int value : values)
         texts << QString::number(value);
     return texts.join(QStringLiteral(", "));
-}
-
-// The calibration file loaded and its error terms calculated, as the calibration window
-// applies it; a full correction needs through and isolation as well.
-Calibration loadCalibration(const MeasureOptions &options)
-{
-    Calibration calibration;
-    calibration.load(options.calibration);
-    if (!calibration.isValid1Port())
-        throw ValueError("it holds no complete set of short, open and load");
-    if (!options.reverseFile.isEmpty() && !calibration.isValid2Port())
-        throw ValueError("a device turned around needs through and isolation, which it does not hold");
-    calibration.calc_corrections();
-    if (options.correction)
-        calibration.transmission = *options.correction;
-    return calibration;
 }
 
 // The uncorrected S11 and S21 of the reversed sweep's file.
@@ -146,7 +131,8 @@ int Run::operator()()
     std::optional<std::pair<DataList, DataList>> reversed;
     if (!options_.calibration.isEmpty()) {
         try {
-            calibration = loadCalibration(options_);
+            calibration = loadCalibrationFile(options_.calibration, options_.correction,
+                                              !options_.reverseFile.isEmpty());
         } catch (const std::exception &error) {
             return fail(MEASURE_FAILED, QStringLiteral("calibration file %1 cannot be used: %2")
                                             .arg(QDir::toNativeSeparators(options_.calibration),
@@ -255,9 +241,11 @@ int Run::operator()()
     }
 
     try {
-        const std::string text = four ? measurementText(options_.format, (*four)[0], (*four)[1], &(*four)[2],
-                                                        &(*four)[3])
-                                      : measurementText(options_.format, *s11, *s21);
+        const std::string text =
+            options_.quantities ? quantityCsv(*options_.quantities, four ? quantities::samplesOf((*four)[0], (*four)[1])
+                                                                         : quantities::samplesOf(*s11, *s21))
+            : four ? measurementText(options_.format, (*four)[0], (*four)[1], &(*four)[2], &(*four)[3])
+                   : measurementText(options_.format, *s11, *s21);
         if (options_.output.isEmpty()) {
             out_ << text << std::flush;
         } else {
@@ -308,6 +296,21 @@ bool Run::sweep(SweepSession &session, QString &error)
 }
 
 }  // namespace
+
+Calibration loadCalibrationFile(const QString &path, std::optional<TransmissionCorrection> correction,
+                                bool needsTwoPort)
+{
+    Calibration calibration;
+    calibration.load(path);
+    if (!calibration.isValid1Port())
+        throw ValueError("it holds no complete set of short, open and load");
+    if (needsTwoPort && !calibration.isValid2Port())
+        throw ValueError("a device turned around needs through and isolation, which it does not hold");
+    calibration.calc_corrections();
+    if (correction)
+        calibration.transmission = *correction;
+    return calibration;
+}
 
 int measure(const MeasureOptions &options, std::ostream &out, std::ostream &err)
 {

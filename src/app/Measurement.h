@@ -3,6 +3,7 @@
 // and drivers, correct with a calibration file, write the result whole or not at all.
 
 #include "app/MeasureOptions.h"
+#include "core/Calibration.h"
 
 #include <ostream>
 
@@ -12,6 +13,11 @@ namespace wavelore {
 // Progress and the one-line reason of a failure go to err; without an output file the
 // result goes to out. Returns a MeasureStatus.
 int measure(const MeasureOptions &options, std::ostream &out, std::ostream &err);
+
+// A calibration file loaded and its error terms calculated, as the calibration window
+// applies it; IoError or ValueError with the reason when it cannot be used.
+Calibration loadCalibrationFile(const QString &path, std::optional<TransmissionCorrection> correction,
+                                bool needsTwoPort);
 
 // "wavelore measure ...": parses, sets up logging, runs without a window or a display.
 int runMeasureCommand(int argc, char **argv);

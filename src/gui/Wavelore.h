@@ -4,6 +4,7 @@
 // subscribe themselves. What the window keeps of its own is the reference sweep, the
 // layout, the title and the boxes that tell the user of failures.
 
+#include "core/QuantityCsv.h"
 #include "core/RFTools.h"
 #include "core/TdrSource.h"
 #include "gui/Dialogs.h"
@@ -153,6 +154,14 @@ public:
     void loadSweepFileFrom(const QString &path);
     void loadReferenceFileFrom(const QString &path);
     void exportFileTo(int nr_params, const QString &path);
+    // "Save CSV ...": the columns (chosen in a dialog, remembered in the settings), then the
+    // file. chooseCsvQuantities answers nothing when cancelled; tests replace it.
+    std::function<std::optional<QuantityList>(const QuantityList &current)> chooseCsvQuantities;
+    void exportCsv();
+    void exportCsvTo(const QuantityList &columns, const QString &path);
+    // "Report ...": a note typed by the user, then the PDF file (WaveloreReport.cpp).
+    void writeReport();
+    void writeReportTo(const QString &path, const QString &note);
 
     // Instrument and sweep commands (WaveloreInstrument.cpp).
     static constexpr auto KEY_SERIAL_INPUT_VALIDATION = "SerialInputValidation";

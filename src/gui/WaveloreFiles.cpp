@@ -1,5 +1,5 @@
 // The main window's file commands: Touchstone files loaded as the sweep or the
-// reference, and the sweep exported as a 1-port or 2-port file.
+// reference, and the sweep exported as a 1-port or 2-port file or as CSV of chosen quantities.
 #include "gui/Wavelore.h"
 
 #include "core/Errors.h"
@@ -7,6 +7,7 @@
 #include "core/Touchstone.h"
 #include "sweep/SweepSession.h"
 #include "sweep/SweepWorker.h"
+#include "gui/Windows/QuantityChoiceDialog.h"
 
 #include <QDir>
 
@@ -20,6 +21,7 @@ namespace {
 const QString OPEN_FILTER = QStringLiteral("Touchstone Files (*.s1p *.s2p);;All files (*.*)");
 const QString S1P_FILTER = QStringLiteral("Touchstone 1-Port Files (*.s1p);;All files (*.*)");
 const QString S2P_FILTER = QStringLiteral("Touchstone 2-Port Files (*.s2p);;All files (*.*)");
+const QString CSV_FILTER = QStringLiteral("CSV Files (*.csv);;All files (*.*)");
 
 // A file that cannot be read or parsed gives empty or partial lists; the reader logs why.
 Touchstone readTouchstone(const QString &path)
@@ -147,6 +149,42 @@ void Wavelore::exportFileTo(int nr_params, const QString &path)
         file.save(nr_params);
     } catch (const std::exception &e) {
         logger().exception(fmt::sprintf("Error during file export: %s", e.what()), &e);
+        fileDialogs.warning(this, QStringLiteral("Cannot save file"),
+                            QStringLiteral("Could not save %1:\n%2")
+                                .arg(QDir::toNativeSeparators(path), QString::fromUtf8(e.what())));
+    }
+}
+
+void Wavelore::exportCsv()
+{
+    if (currentData().first->empty()) {
+        fileDialogs.warning(this, QStringLiteral("No data to save"), QStringLiteral("There is no data to save."));
+        return;
+    }
+    const QuantityList current = readChosenQuantities(settings);
+    const std::optional<QuantityList> columns =
+        chooseCsvQuantities ? chooseCsvQuantities(current) : [&]() -> std::optional<QuantityList> {
+            QuantityChoiceDialog dialog(current, this);
+            if (dialog.exec() != QDialog::Accepted)
+                return std::nullopt;
+            return dialog.chosen();
+        }();
+    if (!columns || columns->empty())
+        return;
+    writeChosenQuantities(settings, *columns);
+    const auto path = fileDialogs.saveFile(this, QStringLiteral("Save CSV"), CSV_FILTER, QStringLiteral("csv"));
+    if (!path || path->isEmpty())
+        return;
+    exportCsvTo(*columns, *path);
+}
+
+void Wavelore::exportCsvTo(const QuantityList &columns, const QString &path)
+{
+    const auto [s11, s21] = currentData();
+    try {
+        writeQuantityCsv(path, columns, quantities::samplesOf(*s11, *s21));
+    } catch (const std::exception &e) {
+        logger().exception(fmt::sprintf("Error during CSV export: %s", e.what()), &e);
         fileDialogs.warning(this, QStringLiteral("Cannot save file"),
                             QStringLiteral("Could not save %1:\n%2")
                                 .arg(QDir::toNativeSeparators(path), QString::fromUtf8(e.what())));

@@ -153,7 +153,7 @@ void Wavelore::buildWindows()
     windows.insert(QStringLiteral("sweep_settings"),
                    new SweepSettingsWindow(session_, charts(), bands, applyRange, icon, this));
     auto *files = new FilesWindow({[this] { loadSweepFile(); }, [this] { loadReferenceFile(); },
-                                   [this](int nr_params) { exportFile(nr_params); }},
+                                   [this](int nr_params) { exportFile(nr_params); }, [this] { exportCsv(); }, [this] { writeReport(); }},
                                   this);
     files->setWindowIcon(icon);
     windows.insert(QStringLiteral("file"), files);

@@ -821,12 +821,15 @@ TEST_F(Charts, SaveImageAndSwrValues)
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
     }
 
-    // The Chart menu: "Save image" and "Popout chart", the latter asking for a pop-out.
-    ASSERT_EQ(chart->actions().size(), 2);
+    // The Chart menu: "Save image", "Copy image", "Export data (CSV)" and "Popout chart", the
+    // last asking for a pop-out.
+    ASSERT_EQ(chart->actions().size(), 4);
     EXPECT_EQ(chart->actions()[0]->text(), "Save image");
+    EXPECT_EQ(chart->actions()[1]->text(), "Copy image");
+    EXPECT_EQ(chart->actions()[2]->text(), "Export data (CSV)");
     Chart *requested = nullptr;
     QObject::connect(chart.get(), &Chart::popoutRequested, [&](Chart *c) { requested = c; });
-    chart->actions()[1]->trigger();
+    chart->actions()[3]->trigger();
     EXPECT_EQ(requested, chart.get());
 
     test::LogCapture log;

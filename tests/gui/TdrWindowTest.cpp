@@ -289,7 +289,7 @@ TEST(TdrChart, MenuAndLimitDialogs)
     QStringList entries;
     for (QAction *action : chart.menu->actions())
         entries << (action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(entries.join('|'), "Reset|Length axis|Impedance axis|-|Save image|Popout chart");
+    EXPECT_EQ(entries.join('|'), "Reset|Length axis|Impedance axis|-|Save image|Copy image|Popout chart");
     EXPECT_EQ(chart.action_set_start->text(), "Start (0)");
     EXPECT_EQ(chart.action_set_stop->text(), "Stop (50)");
     EXPECT_EQ(chart.action_set_minimum->text(), "Minimum (0)");

@@ -1,6 +1,8 @@
 // Sweeps the built-in simulator in the main window at a given size with three markers and,
 // optionally, the delta marker, and saves the window as a PNG file for looking at it:
-// main_window_screenshot <file.png> <width> <height> [delta | window key]. The settings store is a
+// main_window_screenshot <file.png> <width> <height> [delta | window key | csv_columns | report]
+// (csv_columns: the "Save CSV ..." dialog, at its own size for a width of 0; report: the PDF
+// report written to the file instead). The settings store is a
 // temporary one, so the user's own is never touched. WAVELORE_SCREENSHOT_DARK=1 shows the dark
 // scheme, WAVELORE_SCREENSHOT_COLUMNS=3 a grid of three chart columns.
 #include "app/DemoBench.h"
@@ -8,6 +10,7 @@
 #include "gui/Controls/SweepControl.h"
 #include "gui/Wavelore.h"
 #include "gui/Windows/AboutWindow.h"
+#include "gui/Windows/QuantityChoiceDialog.h"
 #include "hardware/Interface.h"
 #include "sim/Config.h"
 #include "sim/Device.h"
@@ -74,6 +77,28 @@ int main(int argc, char **argv)
     for (int i = 0; i < 20; ++i)
         QApplication::processEvents(QEventLoop::AllEvents, 20);
     std::cout << "window " << w.width() << "x" << w.height() << "\n";
+    const QByteArray mode = argc > 4 ? QByteArray(argv[4]) : QByteArray();
+    // The PDF report of this sweep with its markers, written to the first argument.
+    if (mode == "report") {
+        w.writeReportTo(QString::fromLocal8Bit(argv[1]),
+                        QStringLiteral("Demo filter at 28.5 MHz, swept by the built-in simulator."));
+        w.close();
+        return 0;
+    }
+    // The column choice of "Save CSV ...": at its own size for a width of 0, else at the size given.
+    if (mode == "csv_columns") {
+        QuantityChoiceDialog dialog(readChosenQuantities(w.settings), &w);
+        dialog.show();
+        dialog.adjustSize();
+        if (QString::fromLocal8Bit(argv[2]).toInt() > 0)
+            dialog.resize(w.size());
+        for (int i = 0; i < 20; ++i)
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        std::cout << "dialog " << dialog.width() << "x" << dialog.height() << "\n";
+        const bool saved = dialog.grab().save(QString::fromLocal8Bit(argv[1]));
+        w.close();
+        return saved ? 0 : 1;
+    }
     QWidget *shown = &w;
     // Another window of the program instead, after the same sweep: "calibration", "analysis", ...
     if (argc > 4 && w.windows.contains(QString::fromLocal8Bit(argv[4]))) {

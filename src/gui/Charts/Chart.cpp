@@ -31,6 +31,12 @@ Chart::Chart(const QString &name, QWidget *parent)
     saveImageAction = new QAction(QStringLiteral("Save image"), this);
     connect(saveImageAction, &QAction::triggered, this, &Chart::saveScreenshot);
     addAction(saveImageAction);
+    copyImageAction = new QAction(QStringLiteral("Copy image"), this);
+    connect(copyImageAction, &QAction::triggered, this, &Chart::copyImage);
+    addAction(copyImageAction);
+    exportDataAction = new QAction(QStringLiteral("Export data (CSV)"), this);
+    connect(exportDataAction, &QAction::triggered, this, &Chart::exportData);
+    addAction(exportDataAction);
     popoutAction = new QAction(QStringLiteral("Popout chart"), this);
     connect(popoutAction, &QAction::triggered, this, &Chart::requestPopout);
     addAction(popoutAction);
@@ -315,27 +321,6 @@ std::optional<QPoint> Chart::getPosition(const Datapoint &d) const
 }
 
 void Chart::zoomTo(int, int, int, int) {}
-
-void Chart::saveScreenshot()
-{
-    logger().info("Saving %s to file...", name);
-    QString fileName = dialogs
-                           .saveFile(this, QStringLiteral("Save image"),
-                                     QStringLiteral("PNG (*.png);;All files (*.*)"), QString())
-                           .value_or(QString());
-    logger().debug("Filename: %s", fileName);
-    if (fileName.isEmpty())
-        return;
-    if (QFileInfo(fileName).suffix().isEmpty())
-        fileName += QStringLiteral(".png");
-    if (!saveImage(fileName))
-        logger().warning("Could not save image to %s", fileName);
-}
-
-bool Chart::saveImage(const QString &fileName)
-{
-    return grab().save(fileName);
-}
 
 void Chart::drawMarker(int x, int y, QPainter &painter, const QColor &color, int number) const
 {

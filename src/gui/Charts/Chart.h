@@ -4,6 +4,7 @@
 // title drawing, copies (for pop-outs) and saving as an image. Subclasses paint.
 
 #include "core/Charts/HeaderLine.h"
+#include "core/QuantityCsv.h"
 #include "core/RFTools.h"
 #include "gui/Charts/ChartInput.h"
 #include "gui/Charts/ChartStyle.h"
@@ -145,8 +146,29 @@ public:
 
     // Asks for a file name and saves the chart's picture; a name without a suffix gets ".png".
     void saveScreenshot();
-    // Saves the picture to a file, the format following the suffix; false when writing failed.
+    // Saves the picture to a file through the safe save, the format following the suffix:
+    // ".svg" as vector graphics, else an image Qt writes; false when writing failed.
     bool saveImage(const QString &fileName);
+    // The chart's picture as SVG (ChartExport.cpp).
+    QByteArray svgImage();
+    // "Copy image": the picture on the clipboard.
+    void copyImage();
+
+    // "Export data (CSV)": the chart's values of the sweep and of the reference as it draws
+    // them, one row per sample labelled with its trace. exportDataTo throws IoError.
+    void exportData();
+    void exportDataTo(const QString &path) const;
+    // The names of the chart's values (after the trace and the frequency); none: the chart
+    // has nothing to export.
+    virtual std::vector<std::string> exportColumns() const;
+    // The values of one sample of data() or reference(), as drawn.
+    virtual std::vector<double> exportValues(const DataList &list, std::size_t index) const;
+    // Every row; the default takes the samples of data() and reference().
+    virtual std::vector<LabelledRow> exportRows() const;
+    // Whether the chart shows the transmission (by its name) rather than the reflection.
+    bool showsTransmission() const;
+    // The column of a quantity: of S21 on the transmission's charts, else of S11.
+    std::vector<std::string> columnOf(quantities::Quantity s11, quantities::Quantity s21) const;
 
     void drawMarker(int x, int y, QPainter &painter, const QColor &color, int number = 0) const;
     // The line above the chart: its name, the sweep title and, at the right in its colour,
@@ -199,6 +221,8 @@ protected:
     // The part of the chart a painter repaints (in the chart's coordinates); empty: all.
     static QRect paintedArea(const QPainter &painter);
     QAction *saveImageAction = nullptr;
+    QAction *copyImageAction = nullptr;
+    QAction *exportDataAction = nullptr;
     QAction *popoutAction = nullptr;
 
     void drawBatch(QPainter &painter, const TraceBatch &batch, const QColor &color) const

@@ -4,6 +4,9 @@
 
 #include <QPainter>
 
+#include <limits>
+#include <tuple>
+
 namespace wavelore {
 
 namespace {
@@ -71,6 +74,27 @@ std::optional<int> CombinedLogMagChart::getYPosition(const Datapoint &d) const
 std::vector<double> CombinedLogMagChart::valueAtPosition(int y) const
 {
     return {scale().valueAt(y)};
+}
+
+std::vector<std::string> CombinedLogMagChart::exportColumns() const
+{
+    using quantities::Quantity;
+    return {std::string(quantities::info(isInverted ? Quantity::S11ReturnLoss : Quantity::S11Decibels).column),
+            isInverted ? "s21_gain_dB_negated" : std::string(quantities::info(Quantity::S21Gain).column)};
+}
+
+std::vector<LabelledRow> CombinedLogMagChart::exportRows() const
+{
+    std::vector<LabelledRow> rows;
+    for (const auto &[label, s11, s21] : {std::tuple{"sweep", &data11(), &data21()},
+                                          std::tuple{"reference", &reference11(), &reference21()}})
+        for (std::size_t i = 0; i < s11->size(); ++i) {
+            const Datapoint &d = (*s11)[i];
+            const bool paired = i < s21->size() && (*s21)[i].freq == d.freq;
+            rows.push_back({label, d.freq,
+                            {decibels(d), paired ? decibels((*s21)[i]) : std::numeric_limits<double>::quiet_NaN()}});
+        }
+    return rows;
 }
 
 CombinedLogMagChart *CombinedLogMagChart::copy() const

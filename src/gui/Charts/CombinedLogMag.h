@@ -36,6 +36,9 @@ public:
     std::optional<int> getYPosition(const Datapoint &d) const override;
     std::vector<double> valueAtPosition(int y) const override;
     CombinedLogMagChart *copy() const override;
+    // S11 and S21 in dB as drawn, one row per S11 sample of the sweep and of the reference.
+    std::vector<std::string> exportColumns() const override;
+    std::vector<LabelledRow> exportRows() const override;
 
 protected:
     void copyInto(Chart &target) const override;

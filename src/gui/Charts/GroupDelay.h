@@ -34,6 +34,12 @@ public:
     std::optional<int> getYPosition(const Datapoint &d) const override;
     std::vector<double> valueAtPosition(int y) const override;
     GroupDelayChart *copy() const override;
+    // In seconds, as the quantity's column says.
+    std::vector<std::string> exportColumns() const override
+    {
+        return columnOf(quantities::Quantity::S11GroupDelay, quantities::Quantity::S21GroupDelay);
+    }
+    std::vector<double> exportValues(const DataList &list, std::size_t index) const override;
 
 protected:
     void copyInto(Chart &target) const override;

@@ -19,12 +19,10 @@ public:
         const double db = decibels(d);
         return isInverted ? -db : db;
     }
-    // The sample's dB value: 10 log10 |z|^2 through log2, without a square root and about
-    // twice as fast as log10 (called for every sample of a repaint).
-    static double decibels(const Datapoint &d)
+    static double decibels(const Datapoint &d) { return quantities::decibels(d); }
+    std::vector<std::string> exportColumns() const override
     {
-        constexpr double DB_PER_OCTAVE = 3.0102999566398120;  // 10 log10(2)
-        return DB_PER_OCTAVE * std::log2(d.re * d.re + d.im * d.im);
+        return columnOf(isInverted ? quantities::Quantity::S11ReturnLoss : quantities::Quantity::S11Decibels, quantities::Quantity::S21Gain);
     }
     int valueVariant() const override { return isInverted ? 1 : 0; }
     bool drawsOverlay() const override { return true; }

@@ -10,7 +10,11 @@ class MagnitudeChart : public LinearValueChart {
 public:
     explicit MagnitudeChart(const QString &name = {}, QWidget *parent = nullptr);
 
-    double value(const Datapoint &d) const override { return std::sqrt(d.re * d.re + d.im * d.im); }
+    double value(const Datapoint &d) const override { return quantities::magnitude(d); }
+    std::vector<std::string> exportColumns() const override
+    {
+        return columnOf(quantities::Quantity::S11Magnitude, quantities::Quantity::S21Magnitude);
+    }
     MagnitudeChart *copy() const override;
 
 protected:

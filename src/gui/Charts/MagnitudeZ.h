@@ -11,7 +11,8 @@ public:
     explicit MagnitudeZChart(const QString &name = {}, QWidget *parent = nullptr);
 
     // Infinite for a reflection of exactly 1.
-    double value(const Datapoint &d) const override { return impedanceMagnitude(d); }
+    double value(const Datapoint &d) const override { return quantities::impedanceMagnitude(d); }
+    std::vector<std::string> exportColumns() const override { return columnOf(quantities::Quantity::ZMagnitude, quantities::Quantity::ZMagnitude); }
     MagnitudeZChart *copy() const override;
 
 protected:

@@ -28,6 +28,8 @@ public:
         const double perHz = 1e7 / static_cast<double>(d.freq);
         return {r * perHz, x * perHz};
     }
+    // Named after what they hold: the chart's unit text does not match its factor 1e7.
+    std::vector<std::string> exportColumns() const override { return {"R_x1e7_per_Hz", "X_x1e7_per_Hz"}; }
     std::optional<int> reRow(double v) const override { return row(v); }
     std::optional<int> imRow(double v) const override { return row(v); }
     std::vector<double> valueAtPosition(int y) const override;

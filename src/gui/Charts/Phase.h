@@ -22,6 +22,11 @@ public:
     // The angle of a sample as drawn: unwrapped at its place in the data (or else in the
     // reference) while unwrap is on.
     double angle(const Datapoint &d) const;
+    std::vector<std::string> exportColumns() const override { return columnOf(quantities::Quantity::S11Phase, quantities::Quantity::S21Phase); }
+    std::vector<double> exportValues(const DataList &list, std::size_t index) const override
+    {
+        return {angle(list[index])};
+    }
     std::optional<int> getYPosition(const Datapoint &d) const override;
     std::vector<double> valueAtPosition(int y) const override;
     PhaseChart *copy() const override;

@@ -1,6 +1,7 @@
 #pragma once
 // Quality factor of the impedance against frequency ("S11 Quality Factor").
 
+#include "core/Quantities.h"
 #include "gui/Charts/Frequency.h"
 
 namespace wavelore {
@@ -16,6 +17,11 @@ public:
 
     std::optional<int> getYPosition(const Datapoint &d) const override;
     std::vector<double> valueAtPosition(int y) const override;
+    std::vector<std::string> exportColumns() const override { return columnOf(quantities::Quantity::QFactor, quantities::Quantity::QFactor); }
+    std::vector<double> exportValues(const DataList &list, std::size_t index) const override
+    {
+        return {quantities::qFactor(list[index])};
+    }
     QualityFactorChart *copy() const override;
 
 protected:

@@ -29,6 +29,10 @@ public:
     QAction *action_set_fixed_minimum_imag = nullptr;
 
     std::pair<double, double> quantities(const Datapoint &d) const override { return resistanceReactance(d); }
+    std::vector<std::string> exportColumns() const override
+    {
+        return {std::string(wavelore::quantities::info(wavelore::quantities::Quantity::ZResistance).column), std::string(wavelore::quantities::info(wavelore::quantities::Quantity::ZReactance).column)};
+    }
     std::optional<int> reRow(double r) const override;
     std::optional<int> imRow(double x) const override;
     // R, then X.

@@ -56,6 +56,8 @@ public:
     double lengthAtPosition(int x, bool limit = true) const;
     void zoomTo(int x1, int y1, int x2, int y2) override;
     Chart *copy() const override;
+    // Its values lie over distance, not frequency: nothing to export as a sweep.
+    std::vector<std::string> exportColumns() const override { return {}; }
 
     void syncMenu() override;
 

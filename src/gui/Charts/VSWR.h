@@ -1,6 +1,7 @@
 #pragma once
 // Voltage standing wave ratio against frequency ("S11 VSWR"), on a linear or logarithmic axis.
 
+#include "core/Quantities.h"
 #include "gui/Charts/Frequency.h"
 
 namespace wavelore {
@@ -25,6 +26,11 @@ public:
     std::optional<int> getYPosition(const Datapoint &d) const override;
     std::vector<double> valueAtPosition(int y) const override;
     void resetDisplayLimits() override;
+    std::vector<std::string> exportColumns() const override { return columnOf(quantities::Quantity::S11Vswr, quantities::Quantity::S11Vswr); }
+    std::vector<double> exportValues(const DataList &list, std::size_t index) const override
+    {
+        return {quantities::vswr(list[index])};
+    }
     VSWRChart *copy() const override;
 
 protected:

@@ -14,8 +14,8 @@ namespace wavelore {
 ZoomableChart::ZoomableChart(const QString &name, QWidget *parent) : Chart(name, parent)
 {
     // This chart shows its own menu instead of the widget's actions.
-    removeAction(saveImageAction);
-    removeAction(popoutAction);
+    for (QAction *action : {saveImageAction, copyImageAction, exportDataAction, popoutAction})
+        removeAction(action);
     setContextMenuPolicy(Qt::DefaultContextMenu);
 
     menu = new QMenu(this);
@@ -27,6 +27,10 @@ void ZoomableChart::finishMenu()
 {
     menu->addSeparator();
     menu->addAction(saveImageAction);
+    menu->addAction(copyImageAction);
+    // Called at the end of the chart's own constructor, so its columns are known.
+    if (!exportColumns().empty())
+        menu->addAction(exportDataAction);
     menu->addAction(popoutAction);
     syncMenu();
 }

@@ -41,12 +41,16 @@ FilesWindow::FilesWindow(FileCommands commands_, QWidget *parent)
     auto *exportBox = group(QStringLiteral("Export file"), this);
     btnExportS1P = button(QStringLiteral("Save 1-Port file (S1P)"), exportBox);
     btnExportS2P = button(QStringLiteral("Save 2-Port file (S2P)"), exportBox);
+    btnExportCsv = button(QStringLiteral("Save CSV ..."), exportBox);
+    btnReport = button(QStringLiteral("Report ..."), exportBox);
     layout->addWidget(exportBox);
 
     connect(btnLoadSweep, &QPushButton::clicked, this, [this] { commands.loadSweep(); });
     connect(btnLoadReference, &QPushButton::clicked, this, [this] { commands.loadReference(); });
     connect(btnExportS1P, &QPushButton::clicked, this, [this] { commands.exportFile(1); });
     connect(btnExportS2P, &QPushButton::clicked, this, [this] { commands.exportFile(4); });
+    connect(btnExportCsv, &QPushButton::clicked, this, [this] { commands.exportCsv(); });
+    connect(btnReport, &QPushButton::clicked, this, [this] { commands.report(); });
 }
 
 void FilesWindow::keyPressEvent(QKeyEvent *event)

@@ -14,6 +14,8 @@ struct FileCommands {
     std::function<void()> loadSweep;
     std::function<void()> loadReference;
     std::function<void(int nr_params)> exportFile;  // 1 (S1P) or 4 (S2P) parameters
+    std::function<void()> exportCsv;                 // chosen quantities as CSV
+    std::function<void()> report;                    // a PDF report
 };
 
 class FilesWindow : public QWidget {
@@ -25,6 +27,8 @@ public:
     QPushButton *btnLoadReference = nullptr;
     QPushButton *btnExportS1P = nullptr;
     QPushButton *btnExportS2P = nullptr;
+    QPushButton *btnExportCsv = nullptr;
+    QPushButton *btnReport = nullptr;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

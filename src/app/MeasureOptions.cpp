@@ -13,7 +13,7 @@ std::string measureUsageText()
     return "usage: wavelore measure (--port DEVICE | --simulate[=MODEL]) --start FREQ --stop FREQ\n"
            "                        [--points N] [--segments N] [--log] [--average N]\n"
            "                        [--calibration FILE [--correction simple|enhanced] [--reverse-file FILE]]\n"
-           "                        [--format s1p|s2p|csv] [--output FILE]\n";
+           "                        [--format s1p|s2p|csv] [--output FILE] [--limits FILE]\n";
 }
 
 std::string measureHelpText()
@@ -23,7 +23,8 @@ std::string measureHelpText()
            "Connects to an instrument, identifies it, sweeps a frequency range with the same\n"
            "sweep task, drivers and calibration as the window, and writes the result. Progress\n"
            "goes to standard error. Status 0 on success, 1 when the instrument or a file fails\n"
-           "(an output file is then neither written nor changed), 2 on a usage error.\n"
+           "(an output file is then neither written nor changed), 2 on a usage error, 3 when\n"
+           "the result fails a limit of --limits (the output file is written as usual).\n"
            "\n"
            "options:\n"
            "  -h, --help            show this help message and exit\n"
@@ -47,6 +48,9 @@ std::string measureHelpText()
            "                        all four parameters are then corrected and written\n"
            "  --format s1p|s2p|csv  output format (default: from the output file's suffix, else s2p)\n"
            "  --output FILE         output file (default, or -: standard output)\n"
+           "  --limits FILE         judge the result by this limits file (as exported by a\n"
+           "                        chart's \"Limits ...\" dialog): \"PASS\", or one \"FAIL: \" line\n"
+           "                        per failing segment, on standard error\n"
            "  -d, --debug           show debug logging on standard error\n"
            "  -D DEBUG_FILE, --debug-file DEBUG_FILE\n"
            "                        append debug logging to this file\n"
@@ -109,11 +113,12 @@ MeasureCommand parseMeasureCommand(const QStringList &arguments)
     const QCommandLineOption reverseFile(QStringLiteral("reverse-file"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("FORMAT"));
     const QCommandLineOption output(QStringLiteral("output"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption limits(QStringLiteral("limits"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption debug(QStringList{"d", "debug"});
     const QCommandLineOption debugFile(QStringList{"D", "debug-file"}, QString(),
                                        QStringLiteral("DEBUG_FILE"));
     parser.addOptions({help, port, fault, start, stop, points, segments, logarithmic, average, calibration,
-                       correction, reverseFile, format, output, debug, debugFile});
+                       correction, reverseFile, format, output, limits, debug, debugFile});
     if (!parser.parse(rest))
         return fail(parser.errorText());
     if (parser.isSet(help)) {
@@ -194,6 +199,9 @@ MeasureCommand parseMeasureCommand(const QStringList &arguments)
         return fail(QStringLiteral("argument --output: expected a file name, or - for standard output"));
     if (options.output == QStringLiteral("-"))
         options.output.clear();
+    options.limits = parser.value(limits);
+    if (parser.isSet(limits) && options.limits.isEmpty())
+        return fail(QStringLiteral("argument --limits: expected a file name"));
     if (parser.isSet(format)) {
         const auto named = formatNamed(parser.value(format));
         if (!named)

@@ -1,6 +1,10 @@
 #include "core/Charts/GroupDelayValues.h"
 
+#include "core/Charts/ValueAxis.h"
+#include "core/VectorState.h"
+
 #include <algorithm>
+#include <numbers>
 
 namespace wavelore::charts {
 
@@ -19,6 +23,24 @@ std::vector<double> groupDelays(const std::vector<double> &phases,
         delays[i] = df == 0.0 ? 0.0 : -(phases[after] - phases[before]) / df * scale;
     }
     return delays;
+}
+
+}  // namespace wavelore::charts
+
+namespace wavelore::charts {
+
+std::vector<double> listGroupDelays(const DataList &list)
+{
+    if (list.size() < 2)
+        return {};
+    clearUpperVectorHalves();  // after whatever ran before
+    std::vector<double> phases(list.size());
+    std::vector<std::int64_t> frequencies(list.size());
+    for (std::size_t i = 0; i < list.size(); ++i) {
+        phases[i] = list[i].phase() * 180.0 / std::numbers::pi;
+        frequencies[i] = list[i].freq;
+    }
+    return groupDelays(unwrapDegrees(phases), frequencies);
 }
 
 }  // namespace wavelore::charts

@@ -1,6 +1,8 @@
 #pragma once
 // Group delay of a trace in nanoseconds from its unwrapped phase.
 
+#include "core/RFTools.h"
+
 #include <cstdint>
 #include <vector>
 
@@ -13,5 +15,9 @@ namespace wavelore::charts {
 // one way through the device, as measured (no halving).
 std::vector<double> groupDelays(const std::vector<double> &unwrappedDegrees,
                                 const std::vector<std::int64_t> &frequencies);
+
+// The delays of a list's samples in nanoseconds, from their phases unwrapped; empty for
+// fewer than two samples.
+std::vector<double> listGroupDelays(const DataList &list);
 
 }  // namespace wavelore::charts

@@ -11,11 +11,7 @@ class CapacitanceChart : public LinearValueChart {
 public:
     explicit CapacitanceChart(const QString &name = {}, QWidget *parent = nullptr);
 
-    // As Datapoint::capacitiveEquivalent, from the reactance without a complex division.
-    double value(const Datapoint &d) const override
-    {
-        return impedance_to_capacitance({0.0, reactance(d)}, static_cast<double>(d.freq));
-    }
+    double value(const Datapoint &d) const override { return quantities::seriesCapacitance(d); }
     CapacitanceChart *copy() const override;
 
 protected:

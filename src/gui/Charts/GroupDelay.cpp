@@ -1,7 +1,6 @@
 #include "gui/Charts/GroupDelay.h"
 
 #include "core/Charts/GroupDelayValues.h"
-#include "core/VectorState.h"
 
 #include <QPainter>
 
@@ -19,14 +18,7 @@ std::optional<std::vector<double>> computeDelays(const DataList &list)
 {
     if (list.size() < 2)
         return std::nullopt;
-    clearUpperVectorHalves();  // after the painting so far
-    std::vector<double> phases(list.size());
-    std::vector<std::int64_t> frequencies(list.size());
-    for (std::size_t i = 0; i < list.size(); ++i) {
-        phases[i] = list[i].phase() * 180.0 / std::numbers::pi;
-        frequencies[i] = list[i].freq;
-    }
-    return charts::groupDelays(charts::unwrapDegrees(phases), frequencies);
+    return charts::listGroupDelays(list);
 }
 
 // The position of a sample in a list by address (one of the list's own samples), if any.

@@ -11,11 +11,7 @@ class InductanceChart : public LinearValueChart {
 public:
     explicit InductanceChart(const QString &name = {}, QWidget *parent = nullptr);
 
-    // As Datapoint::inductiveEquivalent, from the reactance without a complex division.
-    double value(const Datapoint &d) const override
-    {
-        return impedance_to_inductance({0.0, reactance(d)}, static_cast<double>(d.freq));
-    }
+    double value(const Datapoint &d) const override { return quantities::seriesInductance(d); }
     InductanceChart *copy() const override;
 
 protected:

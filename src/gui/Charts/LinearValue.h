@@ -3,6 +3,7 @@
 // dB, magnitude, |Z|, capacitance and inductance. Each supplies its quantity, its range
 // and its grid; the drawing sequence is shared.
 
+#include "core/Quantities.h"
 #include "gui/Charts/Frequency.h"
 
 namespace wavelore {
@@ -23,17 +24,6 @@ public:
     // values kept for a list are made again when it changes.
     virtual int valueVariant() const { return 0; }
 
-    // Parts of the impedance (50 Ω reference) computed without a complex division, which
-    // would dominate the time of a repaint: Z = 50 (1 + Γ) / (1 - Γ).
-    static double impedanceMagnitude(const Datapoint &d)
-    {
-        const double denominator = (1.0 - d.re) * (1.0 - d.re) + d.im * d.im;
-        return 50.0 * std::sqrt(((1.0 + d.re) * (1.0 + d.re) + d.im * d.im) / denominator);
-    }
-    static double reactance(const Datapoint &d)
-    {
-        return 100.0 * d.im / ((1.0 - d.re) * (1.0 - d.re) + d.im * d.im);
-    }
     std::optional<int> getYPosition(const Datapoint &d) const override;
     // In the unit of the fixed limits.
     std::vector<double> valueAtPosition(int y) const override;

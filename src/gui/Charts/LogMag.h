@@ -19,13 +19,7 @@ public:
         const double db = decibels(d);
         return isInverted ? -db : db;
     }
-    // The sample's dB value: 10 log10 |z|^2 through log2, without a square root and about
-    // twice as fast as log10 (called for every sample of a repaint).
-    static double decibels(const Datapoint &d)
-    {
-        constexpr double DB_PER_OCTAVE = 3.0102999566398120;  // 10 log10(2)
-        return DB_PER_OCTAVE * std::log2(d.re * d.re + d.im * d.im);
-    }
+    static double decibels(const Datapoint &d) { return quantities::decibels(d); }
     int valueVariant() const override { return isInverted ? 1 : 0; }
     bool drawsOverlay() const override { return true; }
     // How deep the overlay may widen the value range, in dB.

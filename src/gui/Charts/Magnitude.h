@@ -10,7 +10,7 @@ class MagnitudeChart : public LinearValueChart {
 public:
     explicit MagnitudeChart(const QString &name = {}, QWidget *parent = nullptr);
 
-    double value(const Datapoint &d) const override { return std::sqrt(d.re * d.re + d.im * d.im); }
+    double value(const Datapoint &d) const override { return quantities::magnitude(d); }
     MagnitudeChart *copy() const override;
 
 protected:

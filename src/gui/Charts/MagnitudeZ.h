@@ -11,7 +11,7 @@ public:
     explicit MagnitudeZChart(const QString &name = {}, QWidget *parent = nullptr);
 
     // Infinite for a reflection of exactly 1.
-    double value(const Datapoint &d) const override { return impedanceMagnitude(d); }
+    double value(const Datapoint &d) const override { return quantities::impedanceMagnitude(d); }
     MagnitudeZChart *copy() const override;
 
 protected:

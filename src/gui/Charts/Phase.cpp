@@ -1,5 +1,7 @@
 #include "gui/Charts/Phase.h"
 
+#include "core/Quantities.h"
+
 #include <QAction>
 #include <QMenu>
 
@@ -11,11 +13,6 @@
 namespace wavelore {
 
 namespace {
-double degrees(const Datapoint &d)
-{
-    return d.phase() * 180.0 / std::numbers::pi;
-}
-
 // The position of a sample in a list: by address when it is one of the list's own
 // samples (the usual case, and constant time), else the first equal one.
 std::optional<std::size_t> indexIn(const DataList &list, const Datapoint &d)
@@ -54,12 +51,12 @@ void PhaseChart::setUnwrap(bool on)
 double PhaseChart::angle(const Datapoint &d) const
 {
     if (!unwrap)
-        return degrees(d);
+        return quantities::phaseDegrees(d);
     if (const auto index = indexIn(data(), d))
         return at(unwrappedData, *index);
     if (const auto index = indexIn(reference(), d))
         return at(unwrappedReference, *index);
-    return degrees(d);
+    return quantities::phaseDegrees(d);
 }
 
 std::optional<int> PhaseChart::getYPosition(const Datapoint &d) const
@@ -101,7 +98,7 @@ void PhaseChart::drawValues(QPainter &painter)
 {
     if (hasNoTraces())
         return;
-    if (cacheValuesOnce(unwrap ? 1 : 0, degrees) && unwrap) {
+    if (cacheValuesOnce(unwrap ? 1 : 0, quantities::phaseDegrees) && unwrap) {
         dataValues = charts::unwrapDegrees(dataValues);
         referenceValues = charts::unwrapDegrees(referenceValues);
         unwrappedData = dataValues;

@@ -1,20 +1,8 @@
 #include "gui/Charts/QFactor.h"
 
-namespace wavelore {
+#include "core/Quantities.h"
 
-namespace {
-// As Datapoint::qFactor, |X / R| of Z = 50 (1 + Γ) / (1 - Γ), which reduces to
-// |2 Im Γ / (1 - |Γ|²)|, without a complex division per sample; -1 where R is 0.
-double qOf(const Datapoint &d)
-{
-    if (d.re == 1.0 && d.im == 0.0)
-        return 0.0;  // an open: infinite resistance
-    const double resistance = 1.0 - d.re * d.re - d.im * d.im;
-    if (resistance == 0.0)
-        return -1.0;
-    return std::abs(2.0 * d.im / resistance);
-}
-}  // namespace
+namespace wavelore {
 
 QualityFactorChart::QualityFactorChart(const QString &name, QWidget *parent) : FrequencyChart(name, parent)
 {
@@ -26,7 +14,7 @@ std::optional<int> QualityFactorChart::getYPosition(const Datapoint &d) const
 {
     if (!hasRange())
         return std::nullopt;
-    return scale().finiteRow(qOf(d));
+    return scale().finiteRow(quantities::qFactor(d));
 }
 
 std::vector<double> QualityFactorChart::valueAtPosition(int y) const
@@ -44,7 +32,7 @@ QualityFactorChart *QualityFactorChart::copy() const
 void QualityFactorChart::drawChart(QPainter &painter)
 {
     FrequencyChart::drawChart(painter);
-    cacheValuesOnce(0, qOf);
+    cacheValuesOnce(0, quantities::qFactor);
     if (fixedValues) {
         range_ = fixedRange();
     } else {

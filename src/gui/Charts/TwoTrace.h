@@ -4,6 +4,7 @@
 // row function; a legend, a marker symbol on each trace, and the nearest marker by the
 // nearer of its two symbols.
 
+#include "core/Quantities.h"
 #include "gui/Charts/Frequency.h"
 
 #include <utility>
@@ -30,12 +31,10 @@ public:
     // distances to the marker's two symbols.
     Marker *getNearestMarker(int x, int y) const override;
 
-    // Resistance and reactance of the impedance (50 Ω reference) without a complex division:
-    // Z = 50 (1 + Γ) / (1 - Γ). Not finite for Γ = 1.
+    // Resistance and reactance of the impedance (50 Ω reference).
     static std::pair<double, double> resistanceReactance(const Datapoint &d)
     {
-        const double denominator = (1.0 - d.re) * (1.0 - d.re) + d.im * d.im;
-        return {50.0 * (1.0 - d.re * d.re - d.im * d.im) / denominator, 100.0 * d.im / denominator};
+        return {quantities::resistance(d), quantities::reactance(d)};
     }
 
 protected:

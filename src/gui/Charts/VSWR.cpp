@@ -1,5 +1,7 @@
 #include "gui/Charts/VSWR.h"
 
+#include "core/Quantities.h"
+
 #include <QAction>
 
 #include <limits>
@@ -8,16 +10,6 @@
 namespace wavelore {
 
 namespace {
-// As Datapoint::vswr, with the magnitude from a square root rather than a hypotenuse
-// (called for every sample of a repaint).
-double vswrOf(const Datapoint &d)
-{
-    const double magnitude = std::sqrt(d.re * d.re + d.im * d.im);
-    if (magnitude >= 1.0)
-        return std::numeric_limits<double>::infinity();
-    return (1.0 + magnitude) / (1.0 - magnitude);
-}
-
 // An infinite VSWR (a reflection of 1 or more) is drawn on the top edge of the plot.
 double clipped(double vswr, double top)
 {
@@ -51,7 +43,7 @@ std::optional<int> VSWRChart::getYPositionFromValue(double vswr) const
 
 std::optional<int> VSWRChart::getYPosition(const Datapoint &d) const
 {
-    return getYPositionFromValue(vswrOf(d));
+    return getYPositionFromValue(quantities::vswr(d));
 }
 
 std::vector<double> VSWRChart::valueAtPosition(int y) const
@@ -85,7 +77,7 @@ void VSWRChart::drawValues(QPainter &painter)
     updateSpan();
     drawBandsIfEnabled(painter);
 
-    cacheValuesOnce(0, vswrOf);
+    cacheValuesOnce(0, quantities::vswr);
     if (fixedValues) {
         // Below 1 there is no VSWR: the axis never starts lower.
         const charts::AxisLimit low = minDisplayValue < 1 ? charts::AxisLimit{1} : minDisplayLimit();

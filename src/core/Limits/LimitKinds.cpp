@@ -1,10 +1,9 @@
 #include "core/Limits/LimitKinds.h"
 
 #include "core/Charts/GroupDelayValues.h"
-#include "core/Charts/ValueAxis.h"
+#include "core/Quantities.h"
 
 #include <cmath>
-#include <numbers>
 
 namespace wavelore::limits {
 
@@ -18,50 +17,32 @@ std::vector<double> perSample(const DataList &samples)
     return values;
 }
 
-double gainOf(const Datapoint &d) { return d.gain(); }
-double vswrOf(const Datapoint &d) { return d.vswr(); }
-double degreesOf(const Datapoint &d) { return d.phase() * 180.0 / std::numbers::pi; }
-double magnitudeOf(const Datapoint &d) { return std::abs(d.z()); }
-double impedanceMagnitudeOf(const Datapoint &d) { return std::abs(d.impedance()); }
-double resistanceOf(const Datapoint &d) { return d.impedance().real(); }
-double reactanceOf(const Datapoint &d) { return d.impedance().imag(); }
-double inductanceOf(const Datapoint &d) { return d.inductiveEquivalent(); }
-double capacitanceOf(const Datapoint &d) { return d.capacitiveEquivalent(); }
-double qOf(const Datapoint &d) { return d.qFactor(); }
-
-// Nanoseconds from the unwrapped phase, as the group delay charts draw them; a list of one
-// sample has no delay.
+// The charts' own quantities, so that a verdict judges what the chart draws.
 std::vector<double> delaysOf(const DataList &samples)
 {
-    if (samples.size() < 2)
-        return std::vector<double>(samples.size(), std::nan(""));
-    std::vector<double> degrees(samples.size());
-    std::vector<std::int64_t> frequencies(samples.size());
-    for (std::size_t i = 0; i < samples.size(); ++i) {
-        degrees[i] = degreesOf(samples[i]);
-        frequencies[i] = samples[i].freq;
-    }
-    return charts::groupDelays(charts::unwrapDegrees(degrees), frequencies);
+    std::vector<double> delays = charts::listGroupDelays(samples);
+    delays.resize(samples.size(), std::nan(""));  // a single sample has no delay
+    return delays;
 }
 
 const Kind KINDS[] = {
-    {"s11_return_loss", "S11 Return Loss", "dB", false, Source::S11, perSample<gainOf>, "s11", "log_mag"},
-    {"s11_vswr", "S11 VSWR", "", false, Source::S11, perSample<vswrOf>, "s11", "vswr"},
-    {"s11_magnitude", "|S11|", "", false, Source::S11, perSample<magnitudeOf>, "s11", "magnitude"},
-    {"s11_phase", "S11 Phase", "\u00B0", false, Source::S11, perSample<degreesOf>, "s11", "phase"},
+    {"s11_return_loss", "S11 Return Loss", "dB", false, Source::S11, perSample<quantities::decibels>, "s11", "log_mag"},
+    {"s11_vswr", "S11 VSWR", "", false, Source::S11, perSample<quantities::vswr>, "s11", "vswr"},
+    {"s11_magnitude", "|S11|", "", false, Source::S11, perSample<quantities::magnitude>, "s11", "magnitude"},
+    {"s11_phase", "S11 Phase", "\u00B0", false, Source::S11, perSample<quantities::phaseDegrees>, "s11", "phase"},
     {"s11_group_delay", "S11 Group Delay", "ns", false, Source::S11, delaysOf, "s11", "group_delay"},
-    {"s11_impedance", "S11 |Z|", "\u2126", true, Source::S11, perSample<impedanceMagnitudeOf>, "s11", "magnitude_z"},
-    {"s11_resistance", "S11 R", "\u2126", true, Source::S11, perSample<resistanceOf>, "s11", "real_imag"},
-    {"s11_reactance", "S11 X", "\u2126", true, Source::S11, perSample<reactanceOf>, "s11", "real_imag"},
-    {"s11_inductance", "S11 Serial L", "H", true, Source::S11, perSample<inductanceOf>, "s11", "inductance"},
-    {"s11_capacitance", "S11 Serial C", "F", true, Source::S11, perSample<capacitanceOf>, "s11", "capacitance"},
-    {"s11_q_factor", "S11 Quality Factor", "", false, Source::S11, perSample<qOf>, "s11", "q_factor"},
-    {"combined_s11", "S11 LogMag", "dB", false, Source::S11, perSample<gainOf>, "combined", "log_mag"},
-    {"s21_gain", "S21 Gain", "dB", false, Source::S21, perSample<gainOf>, "s21", "log_mag"},
-    {"s21_magnitude", "|S21|", "", false, Source::S21, perSample<magnitudeOf>, "s21", "magnitude"},
-    {"s21_phase", "S21 Phase", "\u00B0", false, Source::S21, perSample<degreesOf>, "s21", "phase"},
+    {"s11_impedance", "S11 |Z|", "\u2126", true, Source::S11, perSample<quantities::impedanceMagnitude>, "s11", "magnitude_z"},
+    {"s11_resistance", "S11 R", "\u2126", true, Source::S11, perSample<quantities::resistance>, "s11", "real_imag"},
+    {"s11_reactance", "S11 X", "\u2126", true, Source::S11, perSample<quantities::reactance>, "s11", "real_imag"},
+    {"s11_inductance", "S11 Serial L", "H", true, Source::S11, perSample<quantities::seriesInductance>, "s11", "inductance"},
+    {"s11_capacitance", "S11 Serial C", "F", true, Source::S11, perSample<quantities::seriesCapacitance>, "s11", "capacitance"},
+    {"s11_q_factor", "S11 Quality Factor", "", false, Source::S11, perSample<quantities::qFactor>, "s11", "q_factor"},
+    {"combined_s11", "S11 LogMag", "dB", false, Source::S11, perSample<quantities::decibels>, "combined", "log_mag"},
+    {"s21_gain", "S21 Gain", "dB", false, Source::S21, perSample<quantities::decibels>, "s21", "log_mag"},
+    {"s21_magnitude", "|S21|", "", false, Source::S21, perSample<quantities::magnitude>, "s21", "magnitude"},
+    {"s21_phase", "S21 Phase", "\u00B0", false, Source::S21, perSample<quantities::phaseDegrees>, "s21", "phase"},
     {"s21_group_delay", "S21 Group Delay", "ns", false, Source::S21, delaysOf, "s21", "group_delay"},
-    {"combined_s21", "S21 LogMag", "dB", false, Source::S21, perSample<gainOf>, "combined", "log_mag"},
+    {"combined_s21", "S21 LogMag", "dB", false, Source::S21, perSample<quantities::decibels>, "combined", "log_mag"},
 };
 }  // namespace
 

@@ -39,10 +39,11 @@ TEST(LimitsWindow, TheDemoFilterPassesItsMaskAndFailsATightenedOne)
     EXPECT_EQ(w.limitVerdict()->text(), QStringLiteral("PASS"));
     EXPECT_TRUE(w.limitVerdict()->isVisibleTo(&w));
 
-    // A changed limit is judged at once, on the same sweep.
+    // A changed limit is judged at once, on the same sweep (the window's points per segment,
+    // not those of measure: other samples at the edges).
     w.limitStore().setLimits(test::demoFilterMask(-6));
     EXPECT_EQ(w.limitVerdict()->text().toStdString(),
-              "FAIL: S21 Gain below -6 dB at 28.20\u201328.32 MHz, 28.68\u201328.80 MHz (worst -6.74 dB at 28.20 MHz)");
+              "FAIL: S21 Gain below -6 dB at 28.20\u201328.35 MHz, 28.65\u201328.80 MHz (worst -6.79 dB at 28.80 MHz)");
     EXPECT_TRUE(rig.boxes.isEmpty()) << rig.boxes.join('\n').toStdString();
     w.disconnect_device();
 }

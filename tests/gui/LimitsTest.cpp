@@ -14,6 +14,7 @@
 #include "support/TestEnvironment.h"
 #include "support/Widgets.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QImage>
 #include <QTableWidget>
@@ -169,16 +170,16 @@ TEST_F(LimitsTest, TheDialogEditsTheChartsSegments)
     EXPECT_EQ(dialog.table->columnCount(), 6);  // with a trace column: R or X
     EXPECT_EQ(dialog.table->rowCount(), 0);
 
-    dialog.addSegment();
-    dialog.addSegment();
-    ASSERT_EQ(dialog.table->rowCount(), 2);
     const auto set = [&](int row, int field, const QString &text) {
         dialog.table->item(row, dialog.column(field))->setText(text);
     };
+    dialog.addSegment();
     set(0, LimitsDialog::Start, QStringLiteral("1M"));
     set(0, LimitsDialog::Stop, QStringLiteral("2M"));
     set(0, LimitsDialog::StartValue, QStringLiteral("75"));
     set(0, LimitsDialog::StopValue, QStringLiteral(""));
+    dialog.addSegment();
+    ASSERT_EQ(dialog.table->rowCount(), 2);
     static_cast<QComboBox *>(dialog.table->cellWidget(1, dialog.column(LimitsDialog::Trace)))->setCurrentIndex(1);
     static_cast<QComboBox *>(dialog.table->cellWidget(1, dialog.column(LimitsDialog::Side)))->setCurrentIndex(1);
     set(1, LimitsDialog::StartValue, QStringLiteral("-1k"));
@@ -191,6 +192,7 @@ TEST_F(LimitsTest, TheDialogEditsTheChartsSegments)
     ASSERT_EQ(x.size(), 1u);
     EXPECT_EQ(x[0].side, Side::Lower);
     EXPECT_EQ(x[0].startFrequency, 2 * MHZ);  // the second row continued after the first
+    EXPECT_EQ(x[0].stopFrequency, 3 * MHZ);
     EXPECT_EQ(x[0].startValue, -1000);
     EXPECT_EQ(store.limits().segmentsOf(QStringLiteral("s21_gain")).size(), 1u);  // another chart's
 

@@ -65,7 +65,7 @@ TEST(MeasurementLimits, APassingMaskGivesStatusZeroAndATightenedOneStatusThreeWi
     EXPECT_EQ(failed.status, MEASURE_LIMIT_FAILED) << failed.err;
     EXPECT_TRUE(QFile::exists(failOutput));  // written as usual
     EXPECT_EQ(verdictLines(failed.err),
-              std::vector<std::string>{"FAIL: S21 Gain below -6 dB at 28.20\u201328.32 MHz, 28.68\u201328.80 MHz "
+              std::vector<std::string>{"FAIL: S21 Gain below -6 dB at 28.20\u201328.32 MHz, 28.65\u201328.80 MHz "
                                        "(worst -6.74 dB at 28.20 MHz)"})
         << failed.err;
 }

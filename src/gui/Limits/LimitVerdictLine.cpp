@@ -2,6 +2,9 @@
 
 #include "gui/Limits/LimitStore.h"
 
+#include <QApplication>
+#include <QEvent>
+
 namespace wavelore {
 
 LimitVerdictLine::LimitVerdictLine(SweepSession &session, LimitStore &store, QWidget *parent)
@@ -22,6 +25,24 @@ LimitVerdictLine::LimitVerdictLine(SweepSession &session, LimitStore &store, QWi
     hide();
 }
 
+void LimitVerdictLine::changeEvent(QEvent *event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
+        showColour();
+}
+
+void LimitVerdictLine::showColour()
+{
+    // Bold, green or red, so it is seen at a glance; lighter shades on a dark scheme.
+    // The program's scheme (the label's own palette follows its style sheet).
+    const bool dark = QApplication::palette().color(QPalette::Window).lightness() < 128;
+    const char *color = verdict_.passed() ? (dark ? "#60d060" : "#1a7f1a") : (dark ? "#ff7070" : "#c00000");
+    const QString sheet = QStringLiteral("font-weight: bold; color: %1;").arg(QLatin1String(color));
+    if (styleSheet() != sheet)  // a new sheet changes the palette again
+        setStyleSheet(sheet);
+}
+
 void LimitVerdictLine::judge()
 {
     if (s11_->empty() && s21_->empty()) {
@@ -32,9 +53,7 @@ void LimitVerdictLine::judge()
     const QString line = verdict_.line();
     setText(line);
     setToolTip(verdict_.lines().join(QLatin1Char('\n')));
-    // Bold, and red for a failure, so it is seen at a glance.
-    setStyleSheet(verdict_.passed() ? QStringLiteral("font-weight: bold; color: #1a7f1a;")
-                                    : QStringLiteral("font-weight: bold; color: #c00000;"));
+    showColour();
     setVisible(!line.isEmpty());
 }
 

@@ -2,9 +2,6 @@
 
 #include "gui/Limits/LimitStore.h"
 
-#include <QApplication>
-#include <QEvent>
-
 namespace wavelore {
 
 LimitVerdictLine::LimitVerdictLine(SweepSession &session, LimitStore &store, QWidget *parent)
@@ -25,22 +22,12 @@ LimitVerdictLine::LimitVerdictLine(SweepSession &session, LimitStore &store, QWi
     hide();
 }
 
-void LimitVerdictLine::changeEvent(QEvent *event)
-{
-    QLabel::changeEvent(event);
-    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::ApplicationPaletteChange)
-        showColour();
-}
-
 void LimitVerdictLine::showColour()
 {
-    // Bold, green or red, so it is seen at a glance; lighter shades on a dark scheme.
-    // The program's scheme (the label's own palette follows its style sheet).
-    const bool dark = QApplication::palette().color(QPalette::Window).lightness() < 128;
-    const char *color = verdict_.passed() ? (dark ? "#60d060" : "#1a7f1a") : (dark ? "#ff7070" : "#c00000");
-    const QString sheet = QStringLiteral("font-weight: bold; color: %1;").arg(QLatin1String(color));
-    if (styleSheet() != sheet)  // a new sheet changes the palette again
-        setStyleSheet(sheet);
+    // Bold, green or red, so it is seen at a glance; shades that read on the light and on
+    // the dark scheme alike.
+    setStyleSheet(verdict_.passed() ? QStringLiteral("font-weight: bold; color: #20a020;")
+                                    : QStringLiteral("font-weight: bold; color: #e83030;"));
 }
 
 void LimitVerdictLine::judge()

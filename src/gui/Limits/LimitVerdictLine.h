@@ -19,10 +19,6 @@ public:
 
     const limits::Verdict &verdict() const { return verdict_; }
 
-protected:
-    // The scheme changed: the colours follow.
-    void changeEvent(QEvent *event) override;
-
 private:
     void judge();
     void showColour();

@@ -27,6 +27,9 @@ tool display_screenshots "$work"
 cp "$work/main_light_1280x720.png" "$out/main-window.png"
 cp "$work/main_dark_1280x720.png" "$out/main-window-dark.png"
 cp "$work/display_settings.png" "$out/display-settings.png"
+# Limit lines: a mask the filter fails in part, and the dialog that edits it.
+cp "$work/limits_main_light_1280x720.png" "$out/limits-chart.png"
+cp "$work/limits_dialog_light.png" "$out/limits-dialog.png"
 # The sweep and device settings windows, with the instrument's own screen.
 tool device_windows_screenshot "$work"
 cp "$work/sweep_settings.png" "$out/sweep-settings.png"

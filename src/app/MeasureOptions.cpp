@@ -15,7 +15,7 @@ std::string measureUsageText()
            "                        [--points N] [--segments N] [--log] [--average N]\n"
            "                        [--calibration FILE [--correction simple|enhanced] [--reverse-file FILE]]\n"
            "                        [--format s1p|s2p|csv] [--quantities LIST] [--output FILE]\n"
-           "                        [--record FILE]\n";
+           "                        [--limits FILE] [--record FILE]\n";
 }
 
 std::string measureHelpText()
@@ -25,7 +25,8 @@ std::string measureHelpText()
            "Connects to an instrument, identifies it, sweeps a frequency range with the same\n"
            "sweep task, drivers and calibration as the window, and writes the result. Progress\n"
            "goes to standard error. Status 0 on success, 1 when the instrument or a file fails\n"
-           "(an output file is then neither written nor changed), 2 on a usage error.\n"
+           "(an output file is then neither written nor changed), 2 on a usage error, 3 when\n"
+           "the result fails a limit of --limits (the output file is written as usual).\n"
            "\n"
            "options:\n"
            "  -h, --help            show this help message and exit\n"
@@ -52,6 +53,9 @@ std::string measureHelpText()
            "                        freq_Hz,s11_return_loss_dB,s11_vswr (wavelore convert --help\n"
            "                        lists every quantity with its unit)\n"
            "  --output FILE         output file (default, or -: standard output)\n"
+           "  --limits FILE         judge the result by this limits file (as exported by a\n"
+           "                        chart's \"Limits ...\" dialog): \"PASS\", or one \"FAIL: \" line\n"
+           "                        per failing segment, on standard error\n"
            + std::string(RECORD_HELP) +
            "  -d, --debug           show debug logging on standard error\n"
            "  -D DEBUG_FILE, --debug-file DEBUG_FILE\n"
@@ -117,11 +121,12 @@ MeasureCommand parseMeasureCommand(const QStringList &arguments)
     const QCommandLineOption output(QStringLiteral("output"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption record(QStringLiteral("record"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption quantityList(QStringLiteral("quantities"), QString(), QStringLiteral("LIST"));
+    const QCommandLineOption limits(QStringLiteral("limits"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption debug(QStringList{"d", "debug"});
     const QCommandLineOption debugFile(QStringList{"D", "debug-file"}, QString(),
                                        QStringLiteral("DEBUG_FILE"));
     parser.addOptions({help, port, fault, start, stop, points, segments, logarithmic, average, calibration,
-                       correction, reverseFile, format, output, quantityList, record, debug, debugFile});
+                       correction, reverseFile, format, output, quantityList, limits, record, debug, debugFile});
     if (!parser.parse(rest))
         return fail(parser.errorText());
     if (parser.isSet(help)) {
@@ -202,6 +207,9 @@ MeasureCommand parseMeasureCommand(const QStringList &arguments)
         return fail(QStringLiteral("argument --output: expected a file name, or - for standard output"));
     if (options.output == QStringLiteral("-"))
         options.output.clear();
+    options.limits = parser.value(limits);
+    if (parser.isSet(limits) && options.limits.isEmpty())
+        return fail(QStringLiteral("argument --limits: expected a file name"));
     if (parser.isSet(format)) {
         const auto named = formatNamed(parser.value(format));
         if (!named)

@@ -37,12 +37,14 @@ struct MeasureOptions {
     std::optional<QuantityList> quantities;
     QString output;  // empty: standard output
     QString record;  // --record: the conversation with the instrument goes here; empty: none
+    QString limits;  // --limits: a limits file the result is judged by; empty: none
     bool debug = false;
     std::optional<std::string> debugFile;
 };
 
-// Status of a measurement: done, failed (instrument or file), or a usage error.
-enum MeasureStatus { MEASURE_OK = 0, MEASURE_FAILED = 1, MEASURE_USAGE = 2 };
+// Status of a measurement: done, failed (instrument or file), a usage error, or done
+// with a limit of --limits failed.
+enum MeasureStatus { MEASURE_OK = 0, MEASURE_FAILED = 1, MEASURE_USAGE = 2, MEASURE_LIMIT_FAILED = 3 };
 
 // Options to measure with, or the end of the process with what to print.
 struct MeasureCommand {

@@ -5,6 +5,8 @@
 #include "core/Calibration.h"
 #include "core/CalibrationRange.h"
 #include "core/Errors.h"
+#include "core/Limits/LimitFile.h"
+#include "core/Limits/LimitVerdict.h"
 #include "core/FileIO.h"
 #include "core/Formatting.h"
 #include "core/Settings/SweepInputs.h"
@@ -152,6 +154,16 @@ int Run::operator()()
             err_ << "wavelore measure: warning: " << outside.toStdString() << std::endl;
     }
 
+    // A limits file that cannot be used fails before the instrument is touched, too.
+    std::optional<limits::LimitSet> limitSet;
+    if (!options_.limits.isEmpty()) {
+        limits::ReadResult read = limits::readLimitsFile(options_.limits);
+        if (!read.limits)
+            return fail(MEASURE_FAILED, QStringLiteral("limits file %1 cannot be used: %2")
+                                            .arg(QDir::toNativeSeparators(options_.limits), read.error));
+        limitSet = std::move(read.limits);
+    }
+
     // Made before the simulator and the port, so it outlives both and sees their end.
     std::optional<ProgramRecording> recording;
     if (!options_.record.isEmpty()) {
@@ -266,7 +278,13 @@ int Run::operator()()
                         .arg(options_.output.isEmpty() ? QStringLiteral("the result") : options_.output,
                              QString::fromUtf8(e.what())));
     }
-    return MEASURE_OK;
+    if (!limitSet)
+        return MEASURE_OK;
+    const limits::Verdict verdict =
+        four ? limits::judge(*limitSet, (*four)[0], (*four)[1]) : limits::judge(*limitSet, *s11, *s21);
+    for (const QString &line : verdict.lines())
+        err_ << line.toStdString() << std::endl;
+    return verdict.findings.empty() ? MEASURE_OK : MEASURE_LIMIT_FAILED;
 }
 
 // One run of the session's sweep task, waited for on an event loop that receives its signals.

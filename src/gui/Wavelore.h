@@ -39,6 +39,9 @@ class Chart;
 class ChartGrid;
 class ChartSet;
 class SummaryPanel;
+class FrequencyChart;
+class LimitStore;
+class LimitVerdictLine;
 class CalibrationStatus;
 class SweepControl;
 class TDRWindow;
@@ -114,6 +117,11 @@ public:
     ChartSet &charts() { return *charts_; }
     const ChartSet &charts() const { return *charts_; }
     ChartGrid *chartGrid() const { return chartGrid_.get(); }
+    // Limit lines in force (kept with the display settings), the PASS/FAIL line under the
+    // summary, and a chart's "Limits ..." dialog (shown, not waited for; deleted on close).
+    LimitStore &limitStore() const { return *limitStore_; }
+    LimitVerdictLine *limitVerdict() const { return limitVerdict_; }
+    QDialog *showLimits(wavelore::FrequencyChart *chart);
 
     // Time-domain reflectometry (WaveloreTdr.cpp): the last computation, which the TDR
     // window makes and the TDR charts draw, and the cable length read-out of the "TDR" box.
@@ -196,6 +204,8 @@ private:
     QLabel *tdr_result_label_ = nullptr;
     SummaryPanel *summary_ = nullptr;
     CalibrationStatus *calibrationStatus_ = nullptr;
+    LimitStore *limitStore_ = nullptr;
+    LimitVerdictLine *limitVerdict_ = nullptr;
 
     // The logger of every part of the main window.
     static const log::Logger &logger();

@@ -1,7 +1,14 @@
 // Sweeps a simulated band-pass filter (14 MHz) in the main window and saves pictures of the
-// main window in the light and the dark scheme and of the display settings window, each at
-// its default size and at 1280 × 720: display_screenshots <folder>.
+// main window in the light and the dark scheme and of the display settings window; then, with
+// a return-loss and a gain mask the filter fails in part, of the main window (limit lines,
+// failing samples, the FAIL line) and the gain chart's "Limits ..." dialog, light and dark.
+// Each at its default size and at 1280 × 720: display_screenshots <folder>.
+#include "core/Limits/LimitSet.h"
+#include "gui/Charts/ChartSet.h"
+#include "gui/Charts/Frequency.h"
 #include "gui/Controls/SweepControl.h"
+#include "gui/Limits/LimitStore.h"
+#include "gui/Limits/LimitVerdictLine.h"
 #include "gui/Wavelore.h"
 #include "gui/Windows/DisplaySettingsWindow.h"
 #include "hardware/Interface.h"
@@ -9,6 +16,7 @@
 #include "sim/PtyServer.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QPixmap>
@@ -87,6 +95,24 @@ int main(int argc, char **argv)
     w.display_window(QStringLiteral("setup"));
     saved = grabBoth(setup, folder, QStringLiteral("display_settings")) && saved;
     std::cout << "Display settings window at " << setup.width() << " x " << setup.height() << "\n";
+    setup.hide();
+
+    using limits::Side;
+    limits::LimitSet mask;
+    mask.setSegments(QStringLiteral("s11_return_loss"), {{Side::Upper, 13000000, 15000000, -15, -15}});
+    mask.setSegments(QStringLiteral("s21_gain"),
+                     {{Side::Lower, 13000000, 15000000, -3, -3}, {Side::Upper, 5000000, 10000000, -40, -20},
+                      {Side::Upper, 18000000, 25000000, -20, -40}});
+    w.limitStore().setLimits(mask);
+    std::cout << w.limitVerdict()->text().toStdString() << "\n";
+    saved = grabBoth(w, folder, QStringLiteral("limits_main_light")) && saved;
+    QDialog *dialog = w.showLimits(static_cast<FrequencyChart *>(w.charts().chart("s21", "log_mag")));
+    saved = grabBoth(*dialog, folder, QStringLiteral("limits_dialog_light")) && saved;
+    setup.dark_mode_option->setChecked(true);
+    saved = grabBoth(*dialog, folder, QStringLiteral("limits_dialog_dark")) && saved;
+    dialog->close();
+    saved = grabBoth(w, folder, QStringLiteral("limits_main_dark")) && saved;
+    setup.dark_mode_option->setChecked(false);
     w.close();
     return saved ? 0 : 1;
 }

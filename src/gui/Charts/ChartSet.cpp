@@ -1,7 +1,9 @@
 #include "gui/Charts/ChartSet.h"
 
 #include "core/Logging.h"
+#include "core/Limits/LimitKinds.h"
 #include "gui/Charts/Chart.h"
+#include "gui/Charts/Frequency.h"
 #include "gui/Charts/Registry.h"
 #include "gui/Charts/TDR.h"
 #include "sweep/SweepSession.h"
@@ -24,6 +26,8 @@ ChartSet::ChartSet(QWidget *chartParent, QWidget *windowOwner, const TdrSource *
         Chart *created = entry.make();
         created->setParent(chartParent_);
         created->hide();  // until the grid places it
+        if (auto *frequencyChart = qobject_cast<FrequencyChart *>(created))
+            frequencyChart->setLimitKinds(limits::kindsOfChart(QString::fromLatin1(entry.group), QString::fromLatin1(entry.key)));
         registry_[QString::fromLatin1(entry.group)].push_back({QString::fromLatin1(entry.key), created});
     }
     for (const auto &[group, list] :
@@ -51,6 +55,8 @@ void ChartSet::subscribe(Chart *chart)
 {
     subscribing_charts_.append(chart);
     connect(chart, &Chart::popoutRequested, this, &ChartSet::popoutChart);
+    if (auto *frequencyChart = qobject_cast<FrequencyChart *>(chart))
+        connect(frequencyChart, &FrequencyChart::limitsRequested, this, &ChartSet::limitsRequested);
 }
 
 Chart *ChartSet::chart(const QString &group, const QString &key) const
@@ -141,6 +147,14 @@ void ChartSet::updateAll()
 {
     for (Chart *each : std::as_const(subscribing_charts_))
         each->update();
+}
+
+void ChartSet::setLimits(const limits::LimitSet &set)
+{
+    limits_ = std::make_shared<const limits::LimitSet>(set);
+    for (Chart *each : std::as_const(subscribing_charts_))
+        if (auto *frequencyChart = qobject_cast<FrequencyChart *>(each))
+            frequencyChart->setLimits(limits_);
 }
 
 Chart *ChartSet::copyChart(Chart *original)

@@ -4,6 +4,7 @@
 // each chart takes what it draws), one appearance for all, markers, bands, SWR values,
 // the sweep title, copies and pop-outs.
 
+#include "core/Limits/LimitSet.h"
 #include "core/RFTools.h"
 #include "gui/Charts/ChartInput.h"
 #include "gui/Charts/ChartStyle.h"
@@ -13,6 +14,7 @@
 #include <QString>
 
 #include <map>
+#include <memory>
 #include <vector>
 
 class QWidget;
@@ -22,6 +24,7 @@ namespace wavelore {
 class BandsModel;
 class SweepSession;
 class Chart;
+class FrequencyChart;
 class Marker;
 class TDRChart;
 class TdrSource;
@@ -71,11 +74,18 @@ public:
     void clearSWRMarkers();
     // A repaint request to every chart (after a marker moved).
     void updateAll();
+    // The limit lines every frequency chart draws for its kinds, copies and pop-outs included.
+    void setLimits(const limits::LimitSet &set);
+    const limits::LimitSet &limits() const { return *limits_; }
 
     // A copy that receives what the original receives, a hidden child of the chart parent.
     Chart *copyChart(Chart *original);
     // A copy shown as a window of its own, owned by the window owner; closing only hides it.
     Chart *popoutChart(Chart *original);
+
+signals:
+    // A chart's "Limits ..." entry was chosen.
+    void limitsRequested(wavelore::FrequencyChart *chart);
 
 private:
     struct Registered {
@@ -95,6 +105,7 @@ private:
     QList<Chart *> selectable_charts_;
     QList<Chart *> subscribing_charts_;
     ChartStyle style_;
+    std::shared_ptr<const limits::LimitSet> limits_ = std::make_shared<const limits::LimitSet>();
 };
 
 }  // namespace wavelore

@@ -15,6 +15,9 @@ struct ChartStyle {
     QColor foregroundColor{Qt::lightGray};
     QColor textColor{Qt::black};
     QColor swrColor{255, 0, 0, 128};
+    // Limit lines, and the samples beyond them.
+    QColor limitColor{200, 0, 160};
+    QColor failingColor{230, 0, 0};
 
     int lineThickness = 1;
     int pointSize = 2;

@@ -41,6 +41,12 @@ public:
     std::vector<LabelledRow> exportRows() const override;
 
 protected:
+    // Trace 0 is S11, trace 1 S21.
+    SharedData limitList(std::size_t trace) const override { return trace == 0 ? data11_ : data21_; }
+    std::optional<int> limitRow(std::size_t, double value) const override
+    {
+        return scale().finiteRow(isInverted ? -value : value);
+    }
     void copyInto(Chart &target) const override;
     void drawChart(QPainter &painter) override;
     void drawValues(QPainter &painter) override;

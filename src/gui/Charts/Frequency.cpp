@@ -46,7 +46,7 @@ FrequencyChart::FrequencyChart(const QString &name, QWidget *parent) : ZoomableC
     connect(action_set_fixed_maximum, &QAction::triggered, this, &FrequencyChart::setMaximumValue);
     action_set_fixed_minimum = y_menu->addAction(QString());
     connect(action_set_fixed_minimum, &QAction::triggered, this, &FrequencyChart::setMinimumValue);
-
+    addLimitEntries();
     finishMenu();
 }
 
@@ -215,6 +215,8 @@ void FrequencyChart::copyInto(Chart &target) const
     chart.setFixedSpan(fixedSpan);
     chart.setFixedValues(fixedValues);
     chart.setLogarithmicX(logarithmicX);
+    chart.setLimitKinds(limitKinds_);
+    chart.setLimits(limits_);
 }
 
 void FrequencyChart::updateSpan()
@@ -453,6 +455,7 @@ void FrequencyChart::paintEvent(QPaintEvent *)
     QPainter painter(this);
     drawChart(painter);
     drawValues(painter);
+    drawLimits(painter);
 
     paintedOutside_ = dataOutsideSpan();
     if (paintedOutside_) {

@@ -8,6 +8,7 @@
 #include "core/Charts/FrequencyAxis.h"
 #include "core/Charts/PlotArea.h"
 #include "core/Charts/ValueAxis.h"
+#include "core/Limits/LimitVerdict.h"
 #include "core/VectorState.h"
 #include "gui/Charts/ChunkedTrace.h"
 #include "gui/Charts/Zoomable.h"
@@ -17,6 +18,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -78,11 +80,36 @@ public:
     void zoomTo(int x1, int y1, int x2, int y2) override;
     void syncMenu() override;
 
+    // Limit lines. The kinds the chart draws (one per trace; none: no limits on this chart),
+    // set once by the chart set; the limits of every kind, shared by all charts.
+    const std::vector<const limits::Kind *> &limitKinds() const { return limitKinds_; }
+    void setLimitKinds(std::vector<const limits::Kind *> kinds);
+    void setLimits(std::shared_ptr<const limits::LimitSet> set);
+    const limits::LimitSet &limitSet() const { return *limits_; }
+    // The verdict on this chart's kinds alone, from the lists it draws.
+    limits::Verdict limitVerdict() const;
+    // Moves the active marker (else the first) to the sample furthest beyond a line; false
+    // when no sample fails.
+    bool markerToWorstViolation();
+    QAction *action_limits = nullptr;
+    QAction *action_marker_to_worst = nullptr;
+
     // Row of a sample at a position in its list (the phase chart needs the position).
     using RowFunction = std::function<std::optional<int>(const Datapoint &, std::size_t index)>;
 
+signals:
+    // "Limits ..." was chosen in the menu.
+    void limitsRequested(wavelore::FrequencyChart *chart);
+
 protected:
     void copyInto(Chart &target) const override;
+
+    // The list a limit kind (by trace) is judged on, and the row of one of its values with
+    // the ranges of the last repaint (none: the chart cannot draw it).
+    virtual SharedData limitList(std::size_t trace) const;
+    virtual std::optional<int> limitRow(std::size_t trace, double value) const;
+    // The limit lines and, in the failing colour, the samples beyond them.
+    void drawLimits(QPainter &painter);
 
     // Whether a limit was typed or zoomed to (written as decimal text) rather than a default.
     bool minDisplayValueTyped = false;
@@ -280,6 +307,19 @@ protected:
 
 private:
     RowFunction defaultRow() const;
+
+    void addLimitEntries();
+    std::vector<const limits::Kind *> limitKinds_;
+    std::shared_ptr<const limits::LimitSet> limits_ = std::make_shared<const limits::LimitSet>();
+    // The failing samples of each trace (frequency, value), for the lists and limits they
+    // were found with.
+    struct FailingSamples {
+        std::vector<SharedData> lists;
+        std::shared_ptr<const limits::LimitSet> limits;
+        std::vector<std::vector<limits::Sample>> byTrace;
+    };
+    FailingSamples failing_;
+    const std::vector<std::vector<limits::Sample>> &failingByTrace();
 
     QMenu *x_menu = nullptr;
     QAction *action_set_linear_x = nullptr;

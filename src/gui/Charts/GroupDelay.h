@@ -4,6 +4,8 @@
 
 #include "gui/Charts/Frequency.h"
 
+#include <cmath>
+
 namespace wavelore {
 
 class GroupDelayChart : public FrequencyChart {
@@ -42,6 +44,10 @@ public:
     std::vector<double> exportValues(const DataList &list, std::size_t index) const override;
 
 protected:
+    std::optional<int> limitRow(std::size_t, double value) const override
+    {
+        return std::isfinite(value) ? std::optional<int>(getYPositionFromDelay(value)) : std::nullopt;
+    }
     void copyInto(Chart &target) const override;
     void drawChart(QPainter &painter) override;
     void drawValues(QPainter &painter) override;

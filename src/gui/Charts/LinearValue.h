@@ -33,6 +33,7 @@ public:
     std::vector<double> valueAtPosition(int y) const override;
 
 protected:
+    std::optional<int> limitRow(std::size_t, double value) const override { return scale().finiteRow(value); }
     // The constructor's set-up (see setUpValueAxis); limitScale is the quantity's unit in
     // the unit of the limits (1e12 for limits in pico units).
     void setUpLinearAxis(int left, double minLimit, double maxLimit, double limitScale = 1.0);

@@ -31,6 +31,11 @@ public:
     LogMagChart *copy() const override;
 
 protected:
+    // Limits are in dB of the quantity itself: drawn negated with the return loss shown positive.
+    std::optional<int> limitRow(std::size_t trace, double value) const override
+    {
+        return LinearValueChart::limitRow(trace, isInverted ? -value : value);
+    }
     void copyInto(Chart &target) const override;
     charts::AxisRange valueRange() const override;
     charts::ValueGrid valueGrid(const charts::AxisRange &range) const override;

@@ -32,6 +32,7 @@ public:
     PhaseChart *copy() const override;
 
 protected:
+    std::optional<int> limitRow(std::size_t, double value) const override { return scale().finiteRow(value); }
     void copyInto(Chart &target) const override;
     void drawValues(QPainter &painter) override;
 

@@ -25,6 +25,10 @@ public:
     QualityFactorChart *copy() const override;
 
 protected:
+    std::optional<int> limitRow(std::size_t, double value) const override
+    {
+        return hasRange() ? scale().finiteRow(value) : std::nullopt;
+    }
     // The frame, then the range and the grid.
     void drawChart(QPainter &painter) override;
     void drawValues(QPainter &painter) override;

@@ -43,6 +43,11 @@ public:
     }
 
 protected:
+    // The first quantity is trace 0, the second trace 1.
+    std::optional<int> limitRow(std::size_t trace, double value) const override
+    {
+        return trace == 0 ? reRow(value) : imRow(value);
+    }
     // Name and unit after the left margin, "R" and "X" above their axes, the axes and the
     // sweep title.
     void drawChart(QPainter &painter) override;

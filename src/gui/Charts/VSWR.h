@@ -34,6 +34,7 @@ public:
     VSWRChart *copy() const override;
 
 protected:
+    std::optional<int> limitRow(std::size_t, double value) const override { return getYPositionFromValue(value); }
     void copyInto(Chart &target) const override;
     void drawValues(QPainter &painter) override;
 

@@ -53,6 +53,8 @@ DisplaySettings DisplaySettings::read(const QSettings &settings)
     s.fontSize = readChoice(settings, key(KEY_FONT_SIZE), defaults.fontSize, FONT_SIZES);
     s.bandsColor = color(KEY_BANDS_COLOR, defaults.bandsColor);
     s.vswrColor = color(KEY_VSWR_COLOR, defaults.vswrColor);
+    s.limitColor = color(KEY_LIMIT_COLOR, defaults.limitColor);
+    s.failingColor = color(KEY_FAILING_COLOR, defaults.failingColor);
 
     if (settings.contains(key(KEY_VSWR_MARKERS))) {
         const auto values = numbersFromSetting(settings.value(key(KEY_VSWR_MARKERS)));
@@ -91,6 +93,8 @@ void DisplaySettings::write(QSettings &settings) const
     settings.setValue(KEY_FONT_SIZE, fontSize);
     settings.setValue(KEY_BANDS_COLOR, bandsColor);
     settings.setValue(KEY_VSWR_COLOR, vswrColor);
+    settings.setValue(KEY_LIMIT_COLOR, limitColor);
+    settings.setValue(KEY_FAILING_COLOR, failingColor);
     writeVswrMarkers(settings, vswrMarkers);
 }
 
@@ -113,6 +117,8 @@ ChartStyle DisplaySettings::chartStyle() const
     style.secondarySweepColor = secondarySweepColor;
     style.referenceColor = referenceColor;
     style.secondaryReferenceColor = secondaryReferenceColor;
+    style.limitColor = limitColor;
+    style.failingColor = failingColor;
     if (darkMode && !useCustomColors) {
         // The light scheme's default trace colours are faint on black: untouched ones
         // take brighter, more opaque versions of themselves.
@@ -125,6 +131,8 @@ ChartStyle DisplaySettings::chartStyle() const
         onBlack(style.secondarySweepColor, light.secondarySweepColor, DARK_SECONDARY_SWEEP_COLOR);
         onBlack(style.referenceColor, light.referenceColor, DARK_REFERENCE_COLOR);
         onBlack(style.secondaryReferenceColor, light.secondaryReferenceColor, DARK_REFERENCE_COLOR);
+        onBlack(style.limitColor, light.limitColor, DARK_LIMIT_COLOR);
+        onBlack(style.failingColor, light.failingColor, DARK_FAILING_COLOR);
     }
     if (useCustomColors) {
         style.backgroundColor = backgroundColor;

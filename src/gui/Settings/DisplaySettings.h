@@ -36,6 +36,8 @@ struct DisplaySettings {
     static constexpr auto KEY_BANDS_COLOR = "BandsColor";
     static constexpr auto KEY_VSWR_COLOR = "VSWRColor";
     static constexpr auto KEY_VSWR_MARKERS = "VSWRMarkers";
+    static constexpr auto KEY_LIMIT_COLOR = "LimitColor";
+    static constexpr auto KEY_FAILING_COLOR = "FailingColor";
 
     static const QStringList FONT_SIZES;  // "7" to "12"
     static constexpr int MIN_SIZE = 1;    // point size and line thickness
@@ -47,6 +49,8 @@ struct DisplaySettings {
     static inline const QColor DARK_SWEEP_COLOR{235, 205, 40, 220};
     static inline const QColor DARK_SECONDARY_SWEEP_COLOR{40, 220, 200, 220};
     static inline const QColor DARK_REFERENCE_COLOR{110, 150, 255, 140};
+    static inline const QColor DARK_LIMIT_COLOR{255, 120, 230};
+    static inline const QColor DARK_FAILING_COLOR{255, 70, 70};
 
     bool returnLossPositive = false;
     bool showLines = false;
@@ -69,6 +73,8 @@ struct DisplaySettings {
     QColor bandsColor{128, 128, 128, 48};
     QColor vswrColor{192, 0, 0, 128};
     QList<double> vswrMarkers;
+    QColor limitColor{200, 0, 160};
+    QColor failingColor{230, 0, 0};
 
     // Every key from the store: absent keys give the defaults, damaged ones too (with a
     // warning naming the key).

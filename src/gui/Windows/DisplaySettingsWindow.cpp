@@ -71,6 +71,7 @@ DisplaySettingsWindow::DisplaySettingsWindow(Services services, const QIcon &ico
     right->addWidget(buildFont());
     right->addWidget(buildBands());
     right->addWidget(buildVswrMarkers());
+    right->addWidget(buildLimits());
     right->addStretch(1);
 
     // What was read (damaged values already replaced) goes back into the store at once,
@@ -245,6 +246,17 @@ QWidget *DisplaySettingsWindow::buildBands()
     form->addRow(show_bands);
     form->addRow(QStringLiteral("Chart bands"), btn_bands_color);
     form->addRow(btn_manage_bands);
+    return box;
+}
+
+QWidget *DisplaySettingsWindow::buildLimits()
+{
+    auto *box = new QGroupBox(QStringLiteral("Limits"));
+    auto *form = new QFormLayout(box);
+    btn_limit_color = colorButton(LIMIT, DisplaySettings::KEY_LIMIT_COLOR, &DisplaySettings::limitColor);
+    btn_failing_color = colorButton(FAILING, DisplaySettings::KEY_FAILING_COLOR, &DisplaySettings::failingColor);
+    form->addRow(QStringLiteral("Limit lines"), btn_limit_color);
+    form->addRow(QStringLiteral("Failing samples"), btn_failing_color);
     return box;
 }
 
@@ -447,6 +459,12 @@ void DisplaySettingsWindow::setSecondaryReferenceColor(const QColor &color)
 
 void DisplaySettingsWindow::setColor(const QString &name, const QColor &color)
 {
+    // Limit colours have dark defaults of their own, as the trace colours.
+    if (name == LIMIT || name == FAILING) {
+        if (takeColor(name, color))
+            applyStyle();
+        return;
+    }
     const bool scheme =
         name == BACKGROUND || name == FOREGROUND || name == TEXT || name == BANDS || name == VSWR;
     if (!scheme || !takeColor(name, color))

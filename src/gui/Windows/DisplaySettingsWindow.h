@@ -52,6 +52,8 @@ public:
     static constexpr auto TEXT = "text";
     static constexpr auto BANDS = "bands";
     static constexpr auto VSWR = "vswr";
+    static constexpr auto LIMIT = "limit";
+    static constexpr auto FAILING = "failing";
     static constexpr auto NONE = "None";
 
     explicit DisplaySettingsWindow(Services services, const QIcon &icon = {}, QWidget *parent = nullptr,
@@ -102,6 +104,9 @@ public:
     QComboBox *vswr_marker_dropdown = nullptr;
     QPushButton *btn_add_vswr = nullptr;
     QPushButton *btn_remove_vswr = nullptr;
+    // Limit lines and the samples beyond them.
+    QPushButton *btn_limit_color = nullptr;
+    QPushButton *btn_failing_color = nullptr;
 
 public slots:
     void changeReturnLoss();
@@ -120,7 +125,7 @@ public slots:
     void setSecondarySweepColor(const QColor &color);
     void setReferenceColor(const QColor &color);
     void setSecondaryReferenceColor(const QColor &color);
-    // For BACKGROUND, FOREGROUND, TEXT, BANDS and VSWR.
+    // For BACKGROUND, FOREGROUND, TEXT, BANDS, VSWR, LIMIT and FAILING.
     void setColor(const QString &name, const QColor &color);
     void changeDarkMode();
     void changeCustomColors();
@@ -148,6 +153,7 @@ private:
     QWidget *buildFont();
     QWidget *buildBands();
     QWidget *buildVswrMarkers();
+    QWidget *buildLimits();
     QPushButton *colorButton(const QString &name, const char *key, QColor DisplaySettings::*member);
     void showColor(const ColorChoice &choice);
     // Keeps, shows and stores a valid colour; false for an invalid one.

@@ -103,6 +103,7 @@ TEST(MeasureOptions, UsageErrorsEndWithStatusTwoTheUsageAndTheReason)
         {QStringList{"--port", "/dev/x", "--average", "101"} + range,
          "argument --average: at most 100 sweeps of each segment are averaged, not 101"},
         {QStringList{"--port", "/dev/x", "--average", "1000000"} + range, "at most 100 sweeps"},
+        {QStringList{"--port", "/dev/x", "--limits", ""} + range, "argument --limits: expected a file name"},
     };
     for (const auto &c : cases) {
         const MeasureCommand command = parse(c.options);
@@ -124,7 +125,8 @@ TEST(MeasureOptions, HelpDescribesTheCommandAndEndsWithStatusZero)
     EXPECT_EQ(command.err, "");
     for (const char *part :
          {"--port DEVICE", "--simulate[=MODEL]", "--start FREQ", "--points N", "--segments N", "--log",
-          "--average N", "--calibration FILE", "--format s1p|s2p|csv", "--output FILE"})
+          "--average N", "--calibration FILE", "--format s1p|s2p|csv", "--output FILE", "--limits FILE",
+          "3 when\nthe result fails a limit"})
         EXPECT_NE(command.out.find(part), std::string::npos) << part;
 }
 

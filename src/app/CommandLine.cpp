@@ -17,7 +17,7 @@ const char *DESCRIPTION = "Wavelore\n"
 std::string usageText()
 {
     return "usage: wavelore [-h] [-d] [-D DEBUG_FILE] [--version] [--simulate[=MODEL]] [--simulate-fault "
-           "KIND]\n"
+           "KIND] [--session FILE]\n"
            "       wavelore measure --help\n";
 }
 
@@ -62,6 +62,7 @@ std::string helpText()
     text += helpColumn(QStringLiteral("KIND is one of: %1. It hits the measurements; KIND:all hits "
                                       "identification too, slow=SECONDS sets the delay")
                            .arg(simulatorFaults()));
+    text += "  --session FILE        Open a session file (saved with \"Save session ...\") at start\n";
     text += "\n"
             "commands:\n"
             "  measure               Measure from the command line, without a window;\n"
@@ -85,7 +86,8 @@ CommandLineResult parseCommandLine(const QStringList &arguments)
     const QCommandLineOption version(QStringLiteral("version"));
     const QCommandLineOption simulateFault(QStringLiteral("simulate-fault"), QString(),
                                            QStringLiteral("KIND"));
-    parser.addOptions({help, debug, debugFile, version, simulateFault});
+    const QCommandLineOption session(QStringLiteral("session"), QString(), QStringLiteral("FILE"));
+    parser.addOptions({help, debug, debugFile, version, simulateFault, session});
 
     CommandLineResult result;
     auto fail = [&](const QString &message) {
@@ -128,6 +130,11 @@ CommandLineResult parseCommandLine(const QStringList &arguments)
         if (path.isEmpty())
             return fail(QStringLiteral("argument -D/--debug-file: expected one argument"));
         options.debugFile = path.toStdString();
+    }
+    if (parser.isSet(session)) {
+        if (parser.value(session).isEmpty())
+            return fail(QStringLiteral("argument --session: expected one argument"));
+        options.session = parser.value(session);
     }
     result.options = options;
     return result;

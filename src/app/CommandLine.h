@@ -3,6 +3,7 @@
 
 #include "app/SimulatorChoice.h"
 
+#include <QString>
 #include <QStringList>
 
 #include <optional>
@@ -15,6 +16,8 @@ struct CommandLineOptions {
     std::optional<std::string> debugFile;
     // Serve a simulated instrument on a pseudo-terminal and list it first among the ports.
     std::optional<SimulatorChoice> simulate;
+    // A session file to open once the window is up.
+    std::optional<QString> session;
 };
 
 // Either options to run with, or the end of the process: a status with what to print.

@@ -36,6 +36,7 @@ public:
     std::optional<int> getYPosition(const Datapoint &d) const override;
     std::vector<double> valueAtPosition(int y) const override;
     CombinedLogMagChart *copy() const override;
+    bool showsTraceMath() const override { return true; }
 
 protected:
     void copyInto(Chart &target) const override;

@@ -339,6 +339,12 @@ void FrequencyChart::drawMarkers(QPainter &painter, const DataList &samples, con
     }
 }
 
+void FrequencyChart::drawMemoryTraces(QPainter &painter, const RowFunction &row)
+{
+    for (const MemoryDrawing &memory : memoryTraces())
+        drawData(painter, memoryList(memory), memory.color, row);
+}
+
 void FrequencyChart::drawTraces(QPainter &painter, const RowFunction &dataRow,
                                 const RowFunction &referenceRow)
 {

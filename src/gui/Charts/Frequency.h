@@ -105,6 +105,9 @@ protected:
     void drawData(QPainter &painter, const DataList &samples, const QColor &color,
                   const RowFunction &row = {});
     void drawMarkers(QPainter &painter, const DataList &samples, const RowFunction &row = {});
+    // The memory traces, each in its colour, at the rows a function gives (by default the
+    // chart's own row of a sample).
+    void drawMemoryTraces(QPainter &painter, const RowFunction &row = {});
     // The data trace, the reference trace and the markers (on the data).
     void drawTraces(QPainter &painter, const RowFunction &dataRow = {}, const RowFunction &referenceRow = {});
     // SWR guide lines at the rows a function gives (none: not drawn), texts by textOf.
@@ -231,6 +234,7 @@ protected:
         placedData_ = sharedData();
         paintedMarkers_ = markerLocations();
         const QRect area = paintedArea(painter);
+        drawMemoryTraces(painter);
         keptData_.draw(painter, sweepColor, lineThickness, pointSize, area);
         keptReference_.draw(painter, referenceColor, lineThickness, pointSize, area);
         drawMarkers(painter, data(), dataRow);

@@ -2,7 +2,9 @@
 // The small "Files" window: import a Touchstone file as sweep or reference, export the
 // sweep as a 1-port or 2-port file.
 
+#include <QBoxLayout>
 #include <QPushButton>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -14,6 +16,11 @@ struct FileCommands {
     std::function<void()> loadSweep;
     std::function<void()> loadReference;
     std::function<void(int nr_params)> exportFile;  // 1 (S1P) or 4 (S2P) parameters
+    // Sessions; without them the window offers none.
+    std::function<void()> saveSession = {};
+    std::function<void()> openSession = {};
+    std::function<void(const QString &path)> openSessionFile = {};
+    std::function<QStringList()> recentSessions = {};
 };
 
 class FilesWindow : public QWidget {
@@ -25,11 +32,18 @@ public:
     QPushButton *btnLoadReference = nullptr;
     QPushButton *btnExportS1P = nullptr;
     QPushButton *btnExportS2P = nullptr;
+    QPushButton *btnSaveSession = nullptr;
+    QPushButton *btnOpenSession = nullptr;
+    // Its menu lists the recent sessions, newest first, each opening its file.
+    QPushButton *btnRecentSessions = nullptr;
+    // Lists the recent sessions again (after one was saved or opened).
+    void refreshRecentSessions();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void buildSessionGroup(QBoxLayout *layout);
     FileCommands commands;
 };
 

@@ -17,6 +17,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -166,9 +167,12 @@ protected:
         return true;
     }
     // Extent of the cached values of every data sample and, with the reference, of the
-    // reference samples inside the displayed span, starting from the given values;
+    // reference and memory samples inside the displayed span, starting from the given values;
     // non-finite values are left out.
     charts::Extent cachedExtent(double startMin, double startMax, bool withReference = true) const;
+    // The quantity of a memory trace's sample for the extent (with the reference); not a
+    // number (the default): memory traces do not widen the range.
+    virtual double memoryValue(const Datapoint &) const { return std::numeric_limits<double>::quiet_NaN(); }
     // The fixed limits, else the cached extent rounded out to tens (the fixed limits when no
     // sample has a finite value).
     charts::AxisRange tensOrFixedRange(double startMin, double startMax) const;

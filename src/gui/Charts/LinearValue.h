@@ -35,6 +35,7 @@ public:
         return 100.0 * d.im / ((1.0 - d.re) * (1.0 - d.re) + d.im * d.im);
     }
     std::optional<int> getYPosition(const Datapoint &d) const override;
+    double memoryValue(const Datapoint &d) const override { return value(d); }
     // In the unit of the fixed limits.
     std::vector<double> valueAtPosition(int y) const override;
 

@@ -105,7 +105,7 @@ int main(int argc, char **argv)
     std::cout << "window " << w.width() << "x" << w.height() << "\n";
     QWidget *shown = &w;
     // Another window of the program instead, after the same sweep: "calibration", "analysis", ...
-    if (argc > 4 && w.windows.contains(QString::fromLocal8Bit(argv[4]))) {
+    if (argc > 4 && QByteArray(argv[4]) != "memory" && w.windows.contains(QString::fromLocal8Bit(argv[4]))) {
         shown = w.windows.value(QString::fromLocal8Bit(argv[4]));
         w.display_window(QString::fromLocal8Bit(argv[4]));
         for (int i = 0; i < 20; ++i)

@@ -13,6 +13,7 @@
 #include "hardware/Interface.h"
 
 #include <QApplication>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -58,6 +59,12 @@ ProgramWindow openProgramWindow(const CommandLineOptions &options)
     program.window = std::make_unique<Wavelore>(nullptr, extraPorts);
     if (program.simulator)
         addBenchGroup(*program.window, program.simulator->bench);
+    if (options.session) {
+        // Once the loop runs, so the window is up behind any box the session brings.
+        Wavelore *window = program.window.get();
+        const QString path = *options.session;
+        QTimer::singleShot(0, window, [window, path] { window->openSessionFrom(path); });
+    }
     return program;
 }
 

@@ -18,7 +18,7 @@ const char *DESCRIPTION = "Wavelore\n"
 std::string usageText()
 {
     return "usage: wavelore [-h] [-d] [-D DEBUG_FILE] [--version] [--simulate[=MODEL]] [--simulate-fault "
-           "KIND]\n"
+           "KIND] [--session FILE]\n"
            "                [--record FILE]\n"
            "       wavelore measure --help\n"
            "       wavelore convert --help\n";
@@ -65,6 +65,7 @@ std::string helpText()
     text += helpColumn(QStringLiteral("KIND is one of: %1. It hits the measurements; KIND:all hits "
                                       "identification too, slow=SECONDS sets the delay")
                            .arg(simulatorFaults()));
+    text += "  --session FILE        Open a session file (saved with \"Save session ...\") at start\n";
     text += RECORD_HELP;
     text += "\n"
             "commands:\n"
@@ -92,7 +93,8 @@ CommandLineResult parseCommandLine(const QStringList &arguments)
     const QCommandLineOption simulateFault(QStringLiteral("simulate-fault"), QString(),
                                            QStringLiteral("KIND"));
     const QCommandLineOption record(QStringLiteral("record"), QString(), QStringLiteral("FILE"));
-    parser.addOptions({help, debug, debugFile, version, simulateFault, record});
+    const QCommandLineOption session(QStringLiteral("session"), QString(), QStringLiteral("FILE"));
+    parser.addOptions({help, debug, debugFile, version, simulateFault, session, record});
 
     CommandLineResult result;
     auto fail = [&](const QString &message) {
@@ -139,6 +141,11 @@ CommandLineResult parseCommandLine(const QStringList &arguments)
     options.record = parser.value(record);
     if (parser.isSet(record) && options.record.isEmpty())
         return fail(QStringLiteral("argument --record: expected a file name"));
+    if (parser.isSet(session)) {
+        if (parser.value(session).isEmpty())
+            return fail(QStringLiteral("argument --session: expected one argument"));
+        options.session = parser.value(session);
+    }
     result.options = options;
     return result;
 }

@@ -3,6 +3,7 @@
 
 #include "app/SimulatorChoice.h"
 
+#include <QString>
 #include <QStringList>
 
 #include <optional>
@@ -17,6 +18,8 @@ struct CommandLineOptions {
     std::optional<SimulatorChoice> simulate;
     // --record: the file the conversation with the instrument is recorded into; empty: none.
     QString record;
+    // A session file to open once the window is up.
+    std::optional<QString> session;
 };
 
 // Either options to run with, or the end of the process: a status with what to print.

@@ -691,6 +691,11 @@ Datapoint Calibration::correct21(const Datapoint &dp) const
 
 void Calibration::save(const QString &filename) const
 {
+    writeFileSafely(filename, text());
+}
+
+std::string Calibration::text() const
+{
     if (!isValid1Port())
         throw ValueError("Not a valid 1-Port calibration");
     std::string out(TITLE);
@@ -719,20 +724,26 @@ void Calibration::save(const QString &filename) const
         out += dataset.record(i).text();
         out += '\n';
     }
-    writeFileSafely(filename, out);
+    return out;
 }
 
 void Calibration::load(const QString &filename)
 {
     // Read first: a file that cannot be read leaves the current calibration alone.
     const QByteArray bytes = readWholeFile(filename);
-    source = QFileInfo(filename).fileName();
+    loadText(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())),
+             QFileInfo(filename).fileName());
+}
+
+void Calibration::loadText(std::string_view text, const QString &sourceName)
+{
+    source = sourceName;
     dataset = CalDataSet();
     notes.clear();
     transmission = TransmissionCorrection::Simple;
     reversed.reset();
 
-    scan::LineSplitter lines(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    scan::LineSplitter lines(text);
     std::string_view raw;
     bool headerSeen = false;
     // Gathered per standard and inserted list by list: the same records as line by line

@@ -283,6 +283,10 @@ public:
     // Replaces notes, data and source with the file's; IoError when it cannot be read,
     // and then nothing changes. Malformed lines are logged and skipped.
     void load(const QString &filename);
+    // The file's text, as save writes it (ValueError for an incomplete set), and the
+    // same as load from a text already read, with the source it is to show.
+    std::string text() const;
+    void loadText(std::string_view text, const QString &sourceName);
 
 private:
     void readTransmission(std::string_view name);

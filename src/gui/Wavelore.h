@@ -5,7 +5,9 @@
 // layout, the title and the boxes that tell the user of failures.
 
 #include "core/QuantityCsv.h"
+#include "core/Memory/MemoryTraces.h"
 #include "core/RFTools.h"
+#include "core/Session/SessionFile.h"
 #include "core/TdrSource.h"
 #include "gui/Dialogs.h"
 #include "gui/Marker/MarkerSet.h"
@@ -47,6 +49,8 @@ class SweepControl;
 class TDRWindow;
 class Marker;
 class MarkerControl;
+class MemoryTraceWindow;
+class FilesWindow;
 
 class Wavelore : public QWidget {
     Q_OBJECT
@@ -93,6 +97,23 @@ public:
     void setReference(DataList s11, DataList s21, std::optional<QString> source = std::nullopt);
     void resetReference();
     bool hasReference() const { return hasReference_; }
+
+    // Memory traces (WaveloreMemory.cpp): "Store" keeps the current sweep; the memory
+    // window lists them and chooses what the dB charts show. Never kept in the settings.
+    MemoryTraces &memoryTraces() { return memory_; }
+    void storeMemoryTrace();
+    QPushButton *btnStoreMemory() const { return btnStoreMemory_; }
+    MemoryTraceWindow *memoryWindow() const { return memoryWindow_; }
+
+    // Sessions (WaveloreSession.cpp): the whole setup in one file. The dialogs pick the
+    // path; ...To/...From do the work and tell the user what went wrong or was skipped.
+    static constexpr auto KEY_RECENT_SESSIONS = "RecentSessions";
+    Session currentSession() const;
+    void saveSession();
+    void openSession();
+    bool saveSessionTo(const QString &path);
+    bool openSessionFrom(const QString &path);
+    QStringList recentSessions() const;
 
     // Layout: a scroll area holding the left column of panels and the splitter with the
     // marker column and the chart grid.
@@ -199,6 +220,9 @@ private:
     QGridLayout *charts_layout_ = nullptr;
     QPushButton *btnSetReference_ = nullptr;
     QPushButton *btnResetReference_ = nullptr;
+    QPushButton *btnStoreMemory_ = nullptr;
+    MemoryTraceWindow *memoryWindow_ = nullptr;
+    FilesWindow *filesWindow_ = nullptr;
     MarkerControl *marker_control_ = nullptr;
     std::unique_ptr<ChartGrid> chartGrid_;
     QLabel *tdr_result_label_ = nullptr;
@@ -221,6 +245,12 @@ private:
     void buildTdrGroup(QBoxLayout *column);
     void restoreSplitter();
     void buildWindowBar(QBoxLayout *bar);
+    void buildMemory(QBoxLayout *bar);
+    // The shown memory traces to the charts, the chosen view to the charts and markers.
+    void showMemoryTraces();
+    void showTraceView();
+    void applySession(const Session &session);
+    void rememberSession(const QString &path);
     QSize storedWindowSize();
     void buildMarkers();
     void saveMarkers();
@@ -236,6 +266,11 @@ private:
     TdrSource tdr_;  // before the charts, which draw it
     TDRWindow *tdrWindow_ = nullptr;
     std::unique_ptr<ChartSet> charts_;
+
+    MemoryTraces memory_;
+    // What a session held that this version keeps without using: written back unchanged.
+    std::optional<QJsonValue> sessionLimits_;
+    QString sessionNote_;
 
     SharedData referenceS11data_;
     SharedData referenceS21data_;

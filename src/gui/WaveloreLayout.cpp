@@ -125,6 +125,7 @@ void Wavelore::buildLayout()
     windowBar->addWidget(btnResetReference_);
     connect(btnSetReference_, &QPushButton::clicked, this, [this] { setReference(); });
     connect(btnResetReference_, &QPushButton::clicked, this, &Wavelore::resetReference);
+    buildMemory(windowBar);
 }
 
 void Wavelore::restoreSplitter()
@@ -153,8 +154,12 @@ void Wavelore::buildWindows()
     windows.insert(QStringLiteral("sweep_settings"),
                    new SweepSettingsWindow(session_, charts(), bands, applyRange, icon, this));
     auto *files = new FilesWindow({[this] { loadSweepFile(); }, [this] { loadReferenceFile(); },
-                                   [this](int nr_params) { exportFile(nr_params); }, [this] { exportCsv(); }, [this] { writeReport(); }},
+                                   [this](int nr_params) { exportFile(nr_params); }, [this] { exportCsv(); },
+                                   [this] { writeReport(); }, [this] { saveSession(); }, [this] { openSession(); },
+                                   [this](const QString &path) { openSessionFrom(path); },
+                                   [this] { return recentSessions(); }},
                                   this);
+    filesWindow_ = files;
     files->setWindowIcon(icon);
     windows.insert(QStringLiteral("file"), files);
     auto *calibration = new CalibrationWindow(

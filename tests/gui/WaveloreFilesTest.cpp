@@ -247,7 +247,7 @@ TEST_F(WaveloreFiles, FilesWindowOffersTheFourCommands)
         groups << box->title();
         EXPECT_EQ(box->maximumWidth(), 300);
     }
-    EXPECT_EQ(groups, QStringList({"Import file", "Export file"}));
+    EXPECT_EQ(groups, QStringList({"Import file", "Export file", "Session"}));
     EXPECT_EQ(files->btnLoadSweep->text(), "Load as sweep");
     EXPECT_EQ(files->btnLoadReference->text(), "Load reference");
     EXPECT_EQ(files->btnExportS1P->text(), "Save 1-Port file (S1P)");

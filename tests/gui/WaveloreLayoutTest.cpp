@@ -110,7 +110,7 @@ TEST_F(WaveloreLayout, OnlyWindowsThatExistGetAButton)
 {
     Wavelore w;
     EXPECT_EQ(w.windows.keys(), QStringList({"about", "analysis", "calibration", "device_settings", "file",
-                                             "setup", "sweep_settings", "tdr"}));
+                                             "memory", "setup", "sweep_settings", "tdr"}));
     // The sweep panel's settings button and the serial group's "Manage" open their windows.
     QPushButton *sweepSettings = test::findButton(w.sweepControl(), "Sweep settings ...");
     ASSERT_NE(sweepSettings, nullptr);

@@ -1,8 +1,9 @@
 // Sweeps the built-in simulator in the main window at a given size with three markers and,
 // optionally, the delta marker, and saves the window as a PNG file for looking at it:
-// main_window_screenshot <file.png> <width> <height> [delta | window key | csv_columns | report]
+// main_window_screenshot <file.png> <width> <height> [delta | memory | window key | csv_columns | report]
 // (csv_columns: the "Save CSV ..." dialog, at its own size for a width of 0; report: the PDF
-// report written to the file instead). The settings store is a
+// report written to the file instead). "memory" sweeps three tunings of the filter into memory
+// traces, then a fourth, shown against the second as data − memory. The settings store is a
 // temporary one, so the user's own is never touched. WAVELORE_SCREENSHOT_DARK=1 shows the dark
 // scheme, WAVELORE_SCREENSHOT_COLUMNS=3 a grid of three chart columns.
 #include "app/DemoBench.h"
@@ -11,6 +12,7 @@
 #include "gui/Wavelore.h"
 #include "gui/Windows/AboutWindow.h"
 #include "gui/Windows/QuantityChoiceDialog.h"
+#include "gui/Windows/MemoryTraceWindow.h"
 #include "hardware/Interface.h"
 #include "sim/Config.h"
 #include "sim/Device.h"
@@ -66,10 +68,36 @@ int main(int argc, char **argv)
     w.sweepControl()->set_segments(2);
     w.sweepControl()->update_center_span();
     w.connect_device();
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 30000 && (w.worker().running || w.currentData().first->empty()))
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    const auto sweepDone = [&w] {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < 30000 && (w.worker().running || w.currentData().first->empty()))
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+    };
+    sweepDone();
+    if (argc > 4 && QByteArray(argv[4]) == "memory") {
+        w.sweepControl()->set_start(20000000);
+        w.sweepControl()->set_end(40000000);
+        w.sweepControl()->set_segments(1);
+        w.sweepControl()->update_center_span();
+        int runs = 0;
+        QObject::connect(&w.session(), &SweepSession::runEnded, [&runs] { ++runs; });
+        for (const char *tuning : {"27.5M", "28.5M", "29.5M", "28.2M"}) {
+            bench->connect(QStringLiteral("bandpass:f0=%1,bw=1M").arg(QLatin1String(tuning)));
+            const int before = runs;
+            w.sweep_start();
+            QElapsedTimer timer;
+            timer.start();
+            while (timer.elapsed() < 30000 && runs == before)
+                QApplication::processEvents(QEventLoop::AllEvents, 20);
+            if (w.memoryTraces().traces().size() < 3) {
+                w.storeMemoryTrace();
+                w.memoryTraces().rename(w.memoryTraces().traces().back().id,
+                                        QStringLiteral("f0 %1Hz").arg(QLatin1String(tuning)));
+            }
+        }
+        w.memoryWindow()->setView(TraceView::dataMinusMemory, w.memoryTraces().traces()[1].id);
+    }
     if (argc > 4 && QByteArray(argv[4]) == "delta")
         for (QCheckBox *box : w.findChildren<QCheckBox *>())
             if (box->text() == QStringLiteral("Enable Delta Marker"))
@@ -101,7 +129,7 @@ int main(int argc, char **argv)
     }
     QWidget *shown = &w;
     // Another window of the program instead, after the same sweep: "calibration", "analysis", ...
-    if (argc > 4 && w.windows.contains(QString::fromLocal8Bit(argv[4]))) {
+    if (argc > 4 && QByteArray(argv[4]) != "memory" && w.windows.contains(QString::fromLocal8Bit(argv[4]))) {
         shown = w.windows.value(QString::fromLocal8Bit(argv[4]));
         w.display_window(QString::fromLocal8Bit(argv[4]));
         for (int i = 0; i < 20; ++i)

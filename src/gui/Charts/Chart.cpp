@@ -350,13 +350,14 @@ void Chart::drawHeader(QPainter &painter, const charts::HeaderSpan &span, const 
                        SweepTitle title) const
 {
     const QString titleText = title == SweepTitle::shown ? sweepTitle : QString();
+    const QString shownName = viewLabel_.isEmpty() ? nameText : nameText + QStringLiteral(", ") + viewLabel_;
     const QFontMetrics metrics(font());
     const QString label = drawsOverlay() && !overlay_->empty() ? overlayLabel_ : QString();
     const auto advance = [&metrics](const QString &text) {
         return text.isEmpty() ? 0 : metrics.horizontalAdvance(text);
     };
     const charts::HeaderLine line =
-        charts::fitHeader(span, width(), advance(nameText), advance(titleText), advance(label));
+        charts::fitHeader(span, width(), advance(shownName), advance(titleText), advance(label));
     const auto draw = [&](const charts::HeaderText &at, const QString &text, const QColor &color) {
         if (!at.drawn())
             return;
@@ -366,9 +367,21 @@ void Chart::drawHeader(QPainter &painter, const charts::HeaderSpan &span, const 
         const bool whole = at.width >= advance(text);
         painter.drawText(at.x, HEADER_BASELINE, whole ? text : metrics.elidedText(text, Qt::ElideRight, at.width));
     };
-    draw(line.name, nameText, textColor);
+    draw(line.name, shownName, textColor);
     draw(line.title, titleText, textColor);
     draw(line.label, label, secondarySweepColor);
+}
+
+void Chart::setMemoryTraces(std::vector<MemoryDrawing> traces)
+{
+    memory_ = std::move(traces);
+    update();
+}
+
+void Chart::setViewLabel(const QString &label)
+{
+    viewLabel_ = label;
+    update();
 }
 
 QString Chart::shortenFrequency(std::int64_t frequency)
@@ -420,6 +433,8 @@ void Chart::copyInto(Chart &target) const
     target.reference_ = reference_;
     target.overlay_ = overlay_;
     target.overlayLabel_ = overlayLabel_;
+    target.memory_ = memory_;
+    target.viewLabel_ = viewLabel_;
     target.markers_ = markers_;
     target.bands = bands;
     target.swrMarkers = swrMarkers;

@@ -103,6 +103,24 @@ public:
     void setOverlay(SharedData overlay, const QString &label = {});
     const DataList &overlay() const { return *overlay_; }
     virtual bool drawsOverlay() const { return false; }
+
+    // Stored sweeps drawn behind the live one, each in its colour (the shown memory
+    // traces), by the charts that draw them; none removes them. Repaints.
+    struct MemoryDrawing {
+        SweepLists lists;
+        QColor color;
+    };
+    void setMemoryTraces(std::vector<MemoryDrawing> traces);
+    const std::vector<MemoryDrawing> &memoryTraces() const { return memory_; }
+    // The list of a memory trace this chart draws (by its input).
+    const DataList &memoryList(const MemoryDrawing &memory) const { return *listOf(memory.lists); }
+    // Whether the chart can show the sweep against a memory trace (data − memory, data /
+    // memory) instead of the sweep itself: the dB charts.
+    virtual bool showsTraceMath() const { return false; }
+    // Written after the chart's name while it shows such a view ("data − memory: before");
+    // empty: the sweep itself is shown. Repaints.
+    void setViewLabel(const QString &label);
+    const QString &viewLabel() const { return viewLabel_; }
     // The application's marker list, referred to (not copied): markers added to or removed
     // from it show on the next repaint. No repaint.
     void setMarkers(const QList<Marker *> *markers);
@@ -260,6 +278,8 @@ private:
     SharedData reference_;
     SharedData overlay_;
     QString overlayLabel_;
+    std::vector<MemoryDrawing> memory_;
+    QString viewLabel_;
     const QList<Marker *> *markers_ = nullptr;
     ChartInput input_ = ChartInput::S11;
     TraceBatch batch_;

@@ -72,8 +72,51 @@ Chart *ChartSet::chart(const QString &group, const QString &key) const
 
 void ChartSet::setSweep(const SweepLists &sweep)
 {
+    sweep_ = sweep;
+    const SweepLists viewed = view_ == TraceView::data ? SweepLists{} : viewOf(sweep);
     for (Chart *each : std::as_const(subscribing_charts_))
+        each->setSweepLists(this->viewed(each) ? viewed : sweep);
+}
+
+SweepLists ChartSet::viewOf(const SweepLists &lists) const
+{
+    // Wholly new lists (no stretch of change): the view of a sample depends on the memory too.
+    SweepLists result;
+    result.s11 = shareData(traceMath(*lists.s11, *viewMemory_.s11, view_));
+    result.s21 = shareData(traceMath(*lists.s21, *viewMemory_.s21, view_));
+    result.planned = lists.planned;
+    return result;
+}
+
+void ChartSet::feedMemory(Chart *chart) const
+{
+    chart->setMemoryTraces(viewed(chart) ? std::vector<Chart::MemoryDrawing>{} : memory_);
+}
+
+void ChartSet::setMemoryTraces(std::vector<Chart::MemoryDrawing> traces)
+{
+    memory_ = std::move(traces);
+    for (Chart *each : std::as_const(subscribing_charts_))
+        feedMemory(each);
+}
+
+void ChartSet::setTraceView(TraceView view, const SweepLists &memory, const QString &memoryName)
+{
+    if (view == TraceView::data && view_ == TraceView::data)
+        return;  // the charts show the sweep already
+    view_ = view;
+    viewMemory_ = memory;
+    viewLabel_ = view == TraceView::data ? QString() : traceViewText(view) + QStringLiteral(": ") + memoryName;
+    const SweepLists sweep = view == TraceView::data ? sweep_ : viewOf(sweep_);
+    const SweepLists reference = view == TraceView::data ? reference_ : viewOf(reference_);
+    for (Chart *each : std::as_const(subscribing_charts_)) {
+        if (!each->showsTraceMath())
+            continue;
         each->setSweepLists(sweep);
+        each->setReferenceLists(reference);
+        each->setViewLabel(viewLabel_);
+        feedMemory(each);
+    }
 }
 
 void ChartSet::follow(SweepSession &session)
@@ -84,12 +127,15 @@ void ChartSet::follow(SweepSession &session)
 
 void ChartSet::setReference(const SweepLists &reference)
 {
+    reference_ = reference;
+    const SweepLists viewed = view_ == TraceView::data ? SweepLists{} : viewOf(reference);
     for (Chart *each : std::as_const(subscribing_charts_))
-        each->setReferenceLists(reference);
+        each->setReferenceLists(this->viewed(each) ? viewed : reference);
 }
 
 void ChartSet::resetReference()
 {
+    reference_ = {};
     for (Chart *each : std::as_const(subscribing_charts_))
         each->resetReference();
 }

@@ -5,7 +5,9 @@
 // the sweep title, copies and pop-outs.
 
 #include "core/Limits/LimitSet.h"
+#include "core/Memory/TraceMath.h"
 #include "core/RFTools.h"
+#include "gui/Charts/Chart.h"
 #include "gui/Charts/ChartInput.h"
 #include "gui/Charts/ChartStyle.h"
 
@@ -61,6 +63,14 @@ public:
     // return loss), copies included; an empty list removes it.
     void setOverlay(const SharedData &overlay, const QString &label);
 
+    // The shown memory traces, drawn behind the sweep by every chart that draws them.
+    void setMemoryTraces(std::vector<Chart::MemoryDrawing> traces);
+    // What the dB charts show: the sweep (TraceView::data), or the sweep and the reference
+    // against one memory trace, named in the charts' headers; those charts then draw no
+    // memory traces.
+    void setTraceView(TraceView view, const SweepLists &memory = {}, const QString &memoryName = {});
+    TraceView traceView() const { return view_; }
+
     const ChartStyle &style() const { return style_; }
     // Given to every chart, copies and pop-outs included; new copies keep it.
     void setStyle(const ChartStyle &style);
@@ -93,6 +103,10 @@ private:
         Chart *chart;
     };
     void subscribe(Chart *chart);
+    // The sweep or reference against the view's memory; which charts show it.
+    SweepLists viewOf(const SweepLists &lists) const;
+    bool viewed(const Chart *chart) const { return view_ != TraceView::data && chart->showsTraceMath(); }
+    void feedMemory(Chart *chart) const;
 
     QWidget *chartParent_;
     QWidget *windowOwner_;
@@ -106,6 +120,12 @@ private:
     QList<Chart *> subscribing_charts_;
     ChartStyle style_;
     std::shared_ptr<const limits::LimitSet> limits_ = std::make_shared<const limits::LimitSet>();
+    SweepLists sweep_;
+    SweepLists reference_;
+    std::vector<Chart::MemoryDrawing> memory_;
+    TraceView view_ = TraceView::data;
+    SweepLists viewMemory_;
+    QString viewLabel_;
 };
 
 }  // namespace wavelore

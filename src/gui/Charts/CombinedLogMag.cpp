@@ -211,6 +211,11 @@ void CombinedLogMagChart::drawValues(QPainter &painter)
     const auto rowIn = [&rows](const std::vector<double> &values) {
         return [&values, &rows](const Datapoint &, std::size_t i) { return rows.finiteRow(values[i]); };
     };
+    const auto rowOfSample = [this, &rows](const Datapoint &d, std::size_t) { return rows.finiteRow(decibels(d)); };
+    for (const MemoryDrawing &memory : memoryTraces()) {
+        drawTrace(painter, *memory.lists.s11, memory.color, rowOfSample);
+        drawTrace(painter, *memory.lists.s21, memory.color, rowOfSample);
+    }
     drawTrace(painter, s11, sweepColor, rowIn(v11));
     drawTrace(painter, s21, secondarySweepColor, rowIn(v21));
     drawTrace(painter, r11, referenceColor, rowIn(w11));

@@ -39,6 +39,7 @@ public:
     // S11 and S21 in dB as drawn, one row per S11 sample of the sweep and of the reference.
     std::vector<std::string> exportColumns() const override;
     std::vector<LabelledRow> exportRows() const override;
+    bool showsTraceMath() const override { return true; }
 
 protected:
     // Trace 0 is S11, trace 1 S21.

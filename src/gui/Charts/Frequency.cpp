@@ -12,6 +12,7 @@
 #include <QPainter>
 
 #include <climits>
+#include <cmath>
 #include <limits>
 #include <tuple>
 
@@ -341,6 +342,12 @@ void FrequencyChart::drawMarkers(QPainter &painter, const DataList &samples, con
     }
 }
 
+void FrequencyChart::drawMemoryTraces(QPainter &painter, const RowFunction &row)
+{
+    for (const MemoryDrawing &memory : memoryTraces())
+        drawData(painter, memoryList(memory), memory.color, row);
+}
+
 void FrequencyChart::drawTraces(QPainter &painter, const RowFunction &dataRow,
                                 const RowFunction &referenceRow)
 {
@@ -381,6 +388,12 @@ charts::Extent FrequencyChart::cachedExtent(double startMin, double startMax, bo
         keptExtents_.referenceKept = true;
     }
     take(keptExtents_.reference);
+    // The shown memory traces stay in view with the sweep.
+    for (const MemoryDrawing &memory : memoryTraces())
+        for (const Datapoint &d : memoryList(memory))
+            if (d.freq >= fstart && d.freq <= fstop)
+                if (const double v = memoryValue(d); std::isfinite(v))
+                    extent.add(v);
     return extent;
 }
 

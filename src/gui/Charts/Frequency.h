@@ -18,6 +18,7 @@
 #include <climits>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -132,6 +133,9 @@ protected:
     void drawData(QPainter &painter, const DataList &samples, const QColor &color,
                   const RowFunction &row = {});
     void drawMarkers(QPainter &painter, const DataList &samples, const RowFunction &row = {});
+    // The memory traces, each in its colour, at the rows a function gives (by default the
+    // chart's own row of a sample).
+    void drawMemoryTraces(QPainter &painter, const RowFunction &row = {});
     // The data trace, the reference trace and the markers (on the data).
     void drawTraces(QPainter &painter, const RowFunction &dataRow = {}, const RowFunction &referenceRow = {});
     // SWR guide lines at the rows a function gives (none: not drawn), texts by textOf.
@@ -190,9 +194,12 @@ protected:
         return true;
     }
     // Extent of the cached values of every data sample and, with the reference, of the
-    // reference samples inside the displayed span, starting from the given values;
+    // reference and memory samples inside the displayed span, starting from the given values;
     // non-finite values are left out.
     charts::Extent cachedExtent(double startMin, double startMax, bool withReference = true) const;
+    // The quantity of a memory trace's sample for the extent (with the reference); not a
+    // number (the default): memory traces do not widen the range.
+    virtual double memoryValue(const Datapoint &) const { return std::numeric_limits<double>::quiet_NaN(); }
     // The fixed limits, else the cached extent rounded out to tens (the fixed limits when no
     // sample has a finite value).
     charts::AxisRange tensOrFixedRange(double startMin, double startMax) const;
@@ -258,6 +265,7 @@ protected:
         placedData_ = sharedData();
         paintedMarkers_ = markerLocations();
         const QRect area = paintedArea(painter);
+        drawMemoryTraces(painter);
         keptData_.draw(painter, sweepColor, lineThickness, pointSize, area);
         keptReference_.draw(painter, referenceColor, lineThickness, pointSize, area);
         drawMarkers(painter, data(), dataRow);

@@ -29,6 +29,7 @@ public:
     {
         return {value(list[index])};
     }
+    double memoryValue(const Datapoint &d) const override { return value(d); }
     // In the unit of the fixed limits.
     std::vector<double> valueAtPosition(int y) const override;
 

@@ -26,6 +26,7 @@ public:
     }
     int valueVariant() const override { return isInverted ? 1 : 0; }
     bool drawsOverlay() const override { return true; }
+    bool showsTraceMath() const override { return true; }
     // How deep the overlay may widen the value range, in dB.
     static constexpr double OVERLAY_DEPTH = 30.0;
     LogMagChart *copy() const override;

@@ -151,6 +151,11 @@ void SquareChart::drawValues(QPainter &painter)
     placedData_ = sharedData();
     paintedMarkers_ = markerLocations();
     const QRect area = paintedArea(painter);
+    for (const MemoryDrawing &memory : memoryTraces()) {
+        TraceBatch &batch = reusedBatch();
+        placeTrace(batch, drawingOf(painter, memory.color), memoryList(memory), everywhere[0], everywhere[1]);
+        drawBatch(painter, batch, memory.color);
+    }
     keptData_.draw(painter, sweepColor, lineThickness, pointSize, area);
     keptReference_.draw(painter, referenceColor, lineThickness, pointSize, area);
     if (drawsOverlay() && !overlay().empty()) {

@@ -1,6 +1,7 @@
 #include "gui/Marker/MarkerSet.h"
 
 #include "core/Errors.h"
+#include "core/Formatting.h"
 #include "core/Logging.h"
 #include "gui/Marker/Widget.h"
 #include "gui/Settings/StoredValues.h"
@@ -10,6 +11,7 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <cmath>
 
 namespace wavelore {
 
@@ -150,7 +152,44 @@ void MarkerSet::refresh(const DataList &s11, const DataList &s21, bool settled)
     for (Marker *marker : std::as_const(markers_)) {
         marker->resetLabels();
         marker->updateLabels(s11, s21, settled);
+        showView(marker, s11, s21);
     }
+}
+
+void MarkerSet::setTraceView(TraceView view, const SharedData &memory11, const SharedData &memory21,
+                             const QString &memoryName)
+{
+    shownView_ = {view, memory11 ? memory11 : emptyData(), memory21 ? memory21 : emptyData(), memoryName};
+    const auto [s11, s21] = data ? data() : std::pair<SharedData, SharedData>();
+    const DataList none;
+    for (Marker *marker : std::as_const(markers_))
+        showView(marker, s11 ? *s11 : none, s21 ? *s21 : none);
+}
+
+void MarkerSet::showView(Marker *marker, const DataList &s11, const DataList &s21)
+{
+    MarkerView *widgets = view(marker);
+    if (!widgets)
+        return;
+    if (shownView_.view == TraceView::data) {
+        widgets->setViewText({});
+        return;
+    }
+    // The one sample of each list at the marker, against the memory as the charts show it.
+    const auto valueText = [&](const char *name, const DataList &list, const DataList &memory) -> QString {
+        if (marker->location < 0 || static_cast<std::size_t>(marker->location) >= list.size())
+            return {};
+        const Datapoint shown =
+            traceMath({list[static_cast<std::size_t>(marker->location)]}, memory, shownView_.view).front();
+        const QString value = std::isnan(shown.re) ? QStringLiteral("-") : format_gain(shown.gain());
+        return QStringLiteral("%1 %2").arg(QLatin1String(name), value);
+    };
+    QStringList values;
+    for (const QString &text : {valueText("S11", s11, *shownView_.memory11), valueText("S21", s21, *shownView_.memory21)})
+        if (!text.isEmpty())
+            values << text;
+    widgets->setViewText(QStringLiteral("%1 (%2): %3")
+                             .arg(traceViewText(shownView_.view), shownView_.name, values.join(QStringLiteral(", "))));
 }
 
 void MarkerSet::follow(SweepSession &session)
@@ -175,6 +214,7 @@ void MarkerSet::markerUpdated(Marker *marker)
     marker->findLocation(s11 ? *s11 : none);
     marker->resetLabels();
     marker->updateLabels(s11 ? *s11 : none, s21 ? *s21 : none);
+    showView(marker, s11 ? *s11 : none, s21 ? *s21 : none);
     emit markerMoved(marker);
 
     if (markers_.size() < 2 || !deltaEnabled_)

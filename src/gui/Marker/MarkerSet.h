@@ -4,6 +4,7 @@
 // keeps their read-outs in step with the sweep lists and the font, and stores count and
 // colours. It knows no charts: `markerMoved` tells whoever draws markers to repaint.
 
+#include "core/Memory/TraceMath.h"
 #include "core/RFTools.h"
 #include "gui/Marker/Delta.h"
 #include "gui/Marker/Marker.h"
@@ -45,6 +46,9 @@ public:
     DeltaMarker *deltaMarker() const { return delta_; }
     // The widgets of a marker of the set or of the delta marker.
     MarkerView *view(const Marker *marker) const;
+    // What the dB charts show; in another view than the sweep itself every marker's box
+    // tells its sample's values against the memory trace, naming the view and the trace.
+    void setTraceView(TraceView view, const SharedData &memory11, const SharedData &memory21, const QString &memoryName);
     MarkerGroup &group() { return group_; }
 
     // The delta read-outs are refreshed, and its box shown, only while enabled.
@@ -94,6 +98,15 @@ signals:
 
 private:
     int storedMarkerCount() const;
+    // The marker's values in the trace view (empty text in the plain view).
+    void showView(Marker *marker, const DataList &s11, const DataList &s21);
+    struct ShownView {
+        TraceView view = TraceView::data;
+        SharedData memory11 = emptyData();
+        SharedData memory21 = emptyData();
+        QString name;
+    };
+    ShownView shownView_;
     QColor storedColor(const Marker &marker) const;
     Marker *makeMarker(int index);
     void makeExclusive(Marker *marker);

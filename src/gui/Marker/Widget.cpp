@@ -55,9 +55,17 @@ MarkerView::MarkerView(Marker *marker_) : QObject(marker_), marker(marker_)
 
     group_box = new QGroupBox(marker->name);
     group_box->setMaximumWidth(340);
-    auto *columns = new QHBoxLayout(group_box);
+    auto *outer = new QVBoxLayout(group_box);
+    outer->setContentsMargins(4, 4, 4, 4);
+    outer->setSpacing(2);
+    auto *columns = new QHBoxLayout;
+    outer->addLayout(columns);
+    viewLine = new QLabel(group_box);
+    viewLine->setWordWrap(true);
+    viewLine->hide();
+    outer->addWidget(viewLine);
     // Narrow margins: two columns of read-outs share a box of fixed maximum width.
-    columns->setContentsMargins(4, 4, 4, 4);
+    columns->setContentsMargins(0, 0, 0, 0);
     columns->setSpacing(4);
     leftColumn = new QFormLayout;
     rightColumn = new QFormLayout;
@@ -113,6 +121,12 @@ void MarkerView::showReadouts()
         label[field.label_id]->setText(marker->readout(field.label_id));
     frequencyInput->nextFrequency = marker->nextFrequency;
     frequencyInput->previousFrequency = marker->previousFrequency;
+}
+
+void MarkerView::setViewText(const QString &text)
+{
+    viewLine->setText(text);
+    viewLine->setVisible(!text.isEmpty());
 }
 
 void MarkerView::buildForm()

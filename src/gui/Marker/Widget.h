@@ -15,6 +15,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 #include <array>
 #include <utility>
@@ -37,6 +38,10 @@ public:
     QGroupBox *group_box = nullptr;
     // The value label of every field id.
     QHash<QString, MarkerLabel *> label;
+    // Under the read-outs, while the dB charts show the sweep against a memory trace: the
+    // marker's values in that view. Hidden when empty.
+    QLabel *viewLine = nullptr;
+    void setViewText(const QString &text);
 
     void buildForm();
     void setColoredText(bool flag);

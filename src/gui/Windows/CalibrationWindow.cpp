@@ -463,6 +463,12 @@ void CalibrationWindow::loadCalibration()
                             .arg(QDir::toNativeSeparators(path), QString::fromStdString(*problem)));
         return;
     }
+    useCalibration(std::move(loaded));
+    settings.setValue(QLatin1String(KEY_FILE), path);
+}
+
+void CalibrationWindow::useCalibration(Calibration loaded)
+{
     calibration = std::move(loaded);
     showTransmission();
     publish();
@@ -479,7 +485,6 @@ void CalibrationWindow::loadCalibration()
     notes_textedit->clear();
     for (const QString &note : calibration.notes)
         notes_textedit->appendPlainText(note);
-    settings.setValue(QLatin1String(KEY_FILE), path);
 }
 
 void CalibrationWindow::idealCheckboxChanged()

@@ -104,6 +104,8 @@ public:
     void reset();
     void saveCalibration();
     void loadCalibration();
+    // Makes a calibration read elsewhere (a session's) the one in use, as a loaded file is.
+    void useCalibration(Calibration loaded);
     void idealCheckboxChanged();
     void listCalibrationStandards();
     void saveCalibrationStandard();

@@ -1,6 +1,8 @@
 #include "gui/Windows/FilesWindow.h"
 
+#include <QDir>
 #include <QGroupBox>
+#include <QMenu>
 #include <QKeyEvent>
 #include <QVBoxLayout>
 
@@ -45,12 +47,39 @@ FilesWindow::FilesWindow(FileCommands commands_, QWidget *parent)
     btnReport = button(QStringLiteral("Report ..."), exportBox);
     layout->addWidget(exportBox);
 
+    if (commands.saveSession)
+        buildSessionGroup(layout);
+
     connect(btnLoadSweep, &QPushButton::clicked, this, [this] { commands.loadSweep(); });
     connect(btnLoadReference, &QPushButton::clicked, this, [this] { commands.loadReference(); });
     connect(btnExportS1P, &QPushButton::clicked, this, [this] { commands.exportFile(1); });
     connect(btnExportS2P, &QPushButton::clicked, this, [this] { commands.exportFile(4); });
     connect(btnExportCsv, &QPushButton::clicked, this, [this] { commands.exportCsv(); });
     connect(btnReport, &QPushButton::clicked, this, [this] { commands.report(); });
+}
+
+void FilesWindow::buildSessionGroup(QBoxLayout *layout)
+{
+    auto *sessionBox = group(QStringLiteral("Session"), this);
+    btnSaveSession = button(QStringLiteral("Save session ..."), sessionBox);
+    btnOpenSession = button(QStringLiteral("Open session ..."), sessionBox);
+    btnRecentSessions = button(QStringLiteral("Recent sessions"), sessionBox);
+    btnRecentSessions->setMenu(new QMenu(btnRecentSessions));
+    layout->addWidget(sessionBox);
+    connect(btnSaveSession, &QPushButton::clicked, this, [this] { commands.saveSession(); });
+    connect(btnOpenSession, &QPushButton::clicked, this, [this] { commands.openSession(); });
+    connect(btnRecentSessions->menu(), &QMenu::aboutToShow, this, &FilesWindow::refreshRecentSessions);
+    refreshRecentSessions();
+}
+
+void FilesWindow::refreshRecentSessions()
+{
+    QMenu *menu = btnRecentSessions->menu();
+    menu->clear();
+    const QStringList recent = commands.recentSessions ? commands.recentSessions() : QStringList();
+    for (const QString &path : recent)
+        menu->addAction(QDir::toNativeSeparators(path), this, [this, path] { commands.openSessionFile(path); });
+    btnRecentSessions->setEnabled(!recent.isEmpty());
 }
 
 void FilesWindow::keyPressEvent(QKeyEvent *event)

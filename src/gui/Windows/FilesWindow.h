@@ -2,7 +2,9 @@
 // The small "Files" window: import a Touchstone file as sweep or reference, export the
 // sweep as a 1-port or 2-port file.
 
+#include <QBoxLayout>
 #include <QPushButton>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -16,6 +18,11 @@ struct FileCommands {
     std::function<void(int nr_params)> exportFile;  // 1 (S1P) or 4 (S2P) parameters
     std::function<void()> exportCsv;                 // chosen quantities as CSV
     std::function<void()> report;                    // a PDF report
+    // Sessions; without them the window offers none.
+    std::function<void()> saveSession = {};
+    std::function<void()> openSession = {};
+    std::function<void(const QString &path)> openSessionFile = {};
+    std::function<QStringList()> recentSessions = {};
 };
 
 class FilesWindow : public QWidget {
@@ -29,11 +36,18 @@ public:
     QPushButton *btnExportS2P = nullptr;
     QPushButton *btnExportCsv = nullptr;
     QPushButton *btnReport = nullptr;
+    QPushButton *btnSaveSession = nullptr;
+    QPushButton *btnOpenSession = nullptr;
+    // Its menu lists the recent sessions, newest first, each opening its file.
+    QPushButton *btnRecentSessions = nullptr;
+    // Lists the recent sessions again (after one was saved or opened).
+    void refreshRecentSessions();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    void buildSessionGroup(QBoxLayout *layout);
     FileCommands commands;
 };
 

@@ -3,6 +3,8 @@
 #include "app/MeasureOutput.h"
 #include "app/Measurement.h"
 #include "core/Errors.h"
+#include "core/Limits/LimitFile.h"
+#include "core/Limits/LimitVerdict.h"
 #include "core/FileIO.h"
 #include "core/Logging.h"
 #include "core/Touchstone.h"
@@ -20,7 +22,8 @@ namespace wavelore {
 std::string convertUsageText()
 {
     return "usage: wavelore convert IN.s1p|IN.s2p [--calibration FILE [--correction simple|enhanced]]\n"
-           "                        [--quantities LIST] --output OUT.csv|OUT.s1p|OUT.s2p|OUT.pdf\n";
+           "                        [--quantities LIST] [--limits FILE]\n"
+           "                        --output OUT.csv|OUT.s1p|OUT.s2p|OUT.pdf\n";
 }
 
 std::string convertHelpText()
@@ -30,7 +33,8 @@ std::string convertHelpText()
            "Converts a saved sweep without an instrument: applies a calibration to raw data, or\n"
            "writes a sweep as CSV of chosen quantities, as Touchstone or as a PDF report. Status 0\n"
            "on success, 1 when a file cannot be read, used or written (the output file is then\n"
-           "neither written nor changed), 2 on a usage error.\n"
+           "neither written nor changed), 2 on a usage error, 3 when the sweep fails a limit of\n"
+           "--limits (the output file is written as usual).\n"
            "\n"
            "options:\n"
            "  -h, --help            show this help message and exit\n"
@@ -40,6 +44,9 @@ std::string convertHelpText()
            "                        how S21 is corrected (default: as the calibration file says)\n"
            "  --quantities LIST     CSV columns, separated by commas (default: every quantity the\n"
            "                        file holds)\n"
+           "  --limits FILE         judge the sweep by this limits file (as exported by a chart's\n"
+           "                        \"Limits ...\" dialog): \"PASS\", or one \"FAIL: \" line per\n"
+           "                        failing segment, on standard error\n"
            "  --output FILE         output file; its suffix chooses the format\n"
            "  -d, --debug           show debug logging on standard error\n"
            "  -D DEBUG_FILE, --debug-file DEBUG_FILE\n"
@@ -93,9 +100,10 @@ ConvertCommand parseConvertCommand(const QStringList &arguments)
     const QCommandLineOption correction(QStringLiteral("correction"), QString(), QStringLiteral("KIND"));
     const QCommandLineOption quantityList(QStringLiteral("quantities"), QString(), QStringLiteral("LIST"));
     const QCommandLineOption output(QStringLiteral("output"), QString(), QStringLiteral("FILE"));
+    const QCommandLineOption limits(QStringLiteral("limits"), QString(), QStringLiteral("FILE"));
     const QCommandLineOption debug(QStringList{"d", "debug"});
     const QCommandLineOption debugFile(QStringList{"D", "debug-file"}, QString(), QStringLiteral("DEBUG_FILE"));
-    parser.addOptions({help, calibration, correction, quantityList, output, debug, debugFile});
+    parser.addOptions({help, calibration, correction, quantityList, limits, output, debug, debugFile});
     if (!parser.parse(rest))
         return fail(parser.errorText());
     if (parser.isSet(help)) {
@@ -126,6 +134,9 @@ ConvertCommand parseConvertCommand(const QStringList &arguments)
         else
             return fail(QStringLiteral("argument --correction: \"%1\" is not one of simple, enhanced").arg(kind));
     }
+    options.limits = parser.value(limits);
+    if (parser.isSet(limits) && options.limits.isEmpty())
+        return fail(QStringLiteral("argument --limits: expected a file name"));
     options.output = parser.value(output);
     if (options.output.isEmpty())
         return fail(QStringLiteral("argument --output FILE is required"));
@@ -174,6 +185,15 @@ int convert(const ConvertOptions &options, std::ostream &err, const ReportWriter
     };
     if (options.format == ConvertFormat::pdf && !report)
         return fail(QStringLiteral("this program cannot write reports"));
+    // A limits file that cannot be used fails before anything is written.
+    std::optional<limits::LimitSet> limitSet;
+    if (!options.limits.isEmpty()) {
+        limits::ReadResult read = limits::readLimitsFile(options.limits);
+        if (!read.limits)
+            return fail(QStringLiteral("limits file %1 cannot be used: %2")
+                            .arg(QDir::toNativeSeparators(options.limits), read.error));
+        limitSet = std::move(read.limits);
+    }
 
     Touchstone file(options.input);
     try {
@@ -233,7 +253,12 @@ int convert(const ConvertOptions &options, std::ostream &err, const ReportWriter
     }
     err << "Wrote " << sweep.s11.size() << " points to " << QDir::toNativeSeparators(options.output).toStdString()
         << std::endl;
-    return MEASURE_OK;
+    if (!limitSet)
+        return MEASURE_OK;
+    const limits::Verdict verdict = limits::judge(*limitSet, sweep.s11, sweep.s21);
+    for (const QString &line : verdict.lines())
+        err << line.toStdString() << std::endl;
+    return verdict.findings.empty() ? MEASURE_OK : MEASURE_LIMIT_FAILED;
 }
 
 int runConvertCommand(int argc, char **argv, const ReportWriter &report)

@@ -23,6 +23,7 @@ struct ConvertOptions {
     QString calibration;  // empty: none
     std::optional<TransmissionCorrection> correction;
     std::optional<QuantityList> quantities;  // CSV columns; none: every quantity known
+    QString limits;  // --limits: a limits file the sweep is judged by; empty: none
     QString output;
     ConvertFormat format = ConvertFormat::csv;
     bool debug = false;

@@ -386,6 +386,39 @@ TEST(CalibrationCorrection, TermsAreInterpolatedLinearlyAndHeldAtTheEnds)
                (m - (a.e30 + b.e30) * 0.5) / ((a.e10e32 + b.e10e32) * 0.5), 1e-14, "S21 between");
 }
 
+// The interpolators share the terms with the records: a copy calibrated again, or the same
+// calibration measured again, must never change what an earlier calculation corrects
+// with, not even when the new calculation fails half-way.
+TEST(CalibrationCorrection, ANewCalculationLeavesEarlierCorrectionsAlone)
+{
+    std::mt19937_64 random(17);
+    const ErrorBox first = randomBox(random), second = randomBox(random);
+    const std::vector<std::int64_t> freqs{1000000, 2000000, 3000000};
+    Calibration cal;
+    measureStandards(cal, freqs, first);
+    cal.calc_corrections();
+    const Datapoint raw{1500000, 0.2, -0.1};
+    const Datapoint before11 = cal.correct11(raw), before21 = cal.correct21(raw);
+    const Complex termBefore = cal.dataset.get(2000000).terms.e00;
+
+    Calibration copy = cal;
+    measureStandards(copy, freqs, second);  // every reading replaced
+    copy.calc_corrections();
+    EXPECT_NE(copy.correct11(raw), before11);
+    EXPECT_EQ(cal.correct11(raw), before11);
+    EXPECT_EQ(cal.correct21(raw), before21);
+    EXPECT_EQ(cal.dataset.get(2000000).terms.e00, termBefore);
+
+    // Measured again with short and open alike at the last frequency: the terms of the
+    // first two are made before the failure, yet the applied ones stay as they were.
+    measureStandards(cal, freqs, second);
+    cal.dataset.insert(Standard::Open, *cal.dataset.get(3000000)[Standard::Short]);
+    EXPECT_THROW(cal.calc_corrections(), ValueError);
+    EXPECT_NE(cal.dataset.get(2000000).terms.e00, termBefore);
+    EXPECT_EQ(cal.correct11(raw), before11);
+    EXPECT_EQ(cal.correct21(raw), before21);
+}
+
 TEST(CalibrationCorrection, FailuresAreReportedWithTheirTexts)
 {
     test::LogCapture capture;

@@ -46,6 +46,22 @@ public:
     }
 };
 
+// The timed part of every port pair: EXCHANGES commands and their answers per iteration.
+void timeExchanges(benchmark::State &state, Interface &port)
+{
+    for (auto _ : state) {
+        for (int i = 0; i < EXCHANGES; ++i) {
+            port.write(COMMAND);
+            if (port.readLine() != ANSWER) {
+                state.SkipWithError("wrong answer");
+                return;
+            }
+        }
+    }
+    state.counters["per exchange"] = benchmark::Counter(
+        EXCHANGES, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
 void exchangesThroughInterface(benchmark::State &state, bool bare, bool recorded = false)
 {
     QTemporaryDir dir;  // outlives the port, which writes its close there
@@ -60,17 +76,7 @@ void exchangesThroughInterface(benchmark::State &state, bool bare, bool recorded
     port.open();
     setSerialRecording(nullptr);  // the open port keeps recording
     port.setTimeout(1.0);
-    for (auto _ : state) {
-        for (int i = 0; i < EXCHANGES; ++i) {
-            port.write(COMMAND);
-            if (port.readLine() != ANSWER) {
-                state.SkipWithError("wrong answer");
-                return;
-            }
-        }
-    }
-    state.counters["per exchange"] = benchmark::Counter(
-        EXCHANGES, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    timeExchanges(state, port);
 }
 
 void BM_ExchangesThroughPort(benchmark::State &state)
@@ -145,17 +151,7 @@ void inProcessExchanges(benchmark::State &state, bool recorded)
         setSerialRecording(std::make_shared<recording::Writer>(dir.filePath(QStringLiteral("bench.txt"))));
     port.open();
     setSerialRecording(nullptr);
-    for (auto _ : state) {
-        for (int i = 0; i < EXCHANGES; ++i) {
-            port.write(COMMAND);
-            if (port.readLine() != ANSWER) {
-                state.SkipWithError("wrong answer");
-                return;
-            }
-        }
-    }
-    state.counters["per exchange"] = benchmark::Counter(
-        EXCHANGES, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    timeExchanges(state, port);
 }
 
 void BM_InProcessExchanges(benchmark::State &state)

@@ -41,6 +41,9 @@ tool main_window_screenshot "$work/files.png" 1280 720 file
 cp "$work/files.png" "$out/files.png"
 WAVELORE_SCREENSHOT_COLUMNS=3 tool main_window_screenshot "$work/three.png" 1350 950
 cp "$work/three.png" "$out/three-columns.png"
+# The column choice of "Save CSV ..." at its own size; three memory traces and data − memory.
+tool main_window_screenshot "$out/csv-columns.png" 0 0 csv_columns
+tool main_window_screenshot "$out/memory-traces.png" 1350 950 memory
 # A 30 m open cable in the TDR window.
 tool tdr_screenshot "$work"
 cp "$work/tdr_window.png" "$out/tdr.png"

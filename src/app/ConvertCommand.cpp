@@ -3,8 +3,6 @@
 #include "app/MeasureOutput.h"
 #include "app/Measurement.h"
 #include "core/Errors.h"
-#include "core/Limits/LimitFile.h"
-#include "core/Limits/LimitVerdict.h"
 #include "core/FileIO.h"
 #include "core/Logging.h"
 #include "core/Touchstone.h"
@@ -126,13 +124,10 @@ ConvertCommand parseConvertCommand(const QStringList &arguments)
     if (parser.isSet(correction)) {
         if (options.calibration.isEmpty())
             return fail(QStringLiteral("argument --correction needs --calibration FILE"));
-        const QString kind = parser.value(correction);
-        if (kind == QStringLiteral("simple"))
-            options.correction = TransmissionCorrection::Simple;
-        else if (kind == QStringLiteral("enhanced"))
-            options.correction = TransmissionCorrection::Enhanced;
-        else
-            return fail(QStringLiteral("argument --correction: \"%1\" is not one of simple, enhanced").arg(kind));
+        options.correction = correctionNamed(parser.value(correction));
+        if (!options.correction)
+            return fail(QStringLiteral("argument --correction: \"%1\" is not one of simple, enhanced")
+                            .arg(parser.value(correction)));
     }
     options.limits = parser.value(limits);
     if (parser.isSet(limits) && options.limits.isEmpty())
@@ -188,11 +183,10 @@ int convert(const ConvertOptions &options, std::ostream &err, const ReportWriter
     // A limits file that cannot be used fails before anything is written.
     std::optional<limits::LimitSet> limitSet;
     if (!options.limits.isEmpty()) {
-        limits::ReadResult read = limits::readLimitsFile(options.limits);
-        if (!read.limits)
-            return fail(QStringLiteral("limits file %1 cannot be used: %2")
-                            .arg(QDir::toNativeSeparators(options.limits), read.error));
-        limitSet = std::move(read.limits);
+        QString problem;
+        limitSet = readLimitsOption(options.limits, problem);
+        if (!limitSet)
+            return fail(problem);
     }
 
     Touchstone file(options.input);
@@ -253,12 +247,7 @@ int convert(const ConvertOptions &options, std::ostream &err, const ReportWriter
     }
     err << "Wrote " << sweep.s11.size() << " points to " << QDir::toNativeSeparators(options.output).toStdString()
         << std::endl;
-    if (!limitSet)
-        return MEASURE_OK;
-    const limits::Verdict verdict = limits::judge(*limitSet, sweep.s11, sweep.s21);
-    for (const QString &line : verdict.lines())
-        err << line.toStdString() << std::endl;
-    return verdict.findings.empty() ? MEASURE_OK : MEASURE_LIMIT_FAILED;
+    return limitSet ? reportVerdict(*limitSet, sweep.s11, sweep.s21, err) : MEASURE_OK;
 }
 
 int runConvertCommand(int argc, char **argv, const ReportWriter &report)

@@ -18,6 +18,15 @@ std::string measureUsageText()
            "                        [--limits FILE] [--record FILE]\n";
 }
 
+std::optional<TransmissionCorrection> correctionNamed(const QString &kind)
+{
+    if (kind == QStringLiteral("simple"))
+        return TransmissionCorrection::Simple;
+    if (kind == QStringLiteral("enhanced"))
+        return TransmissionCorrection::Enhanced;
+    return std::nullopt;
+}
+
 std::string measureHelpText()
 {
     return measureUsageText() +
@@ -188,13 +197,10 @@ MeasureCommand parseMeasureCommand(const QStringList &arguments)
     options.logarithmic = parser.isSet(logarithmic);
     options.calibration = parser.value(calibration);
     if (parser.isSet(correction)) {
-        const QString kind = parser.value(correction);
-        if (kind == QStringLiteral("simple"))
-            options.correction = TransmissionCorrection::Simple;
-        else if (kind == QStringLiteral("enhanced"))
-            options.correction = TransmissionCorrection::Enhanced;
-        else
-            return fail(QStringLiteral("argument --correction: \"%1\" is not one of simple, enhanced").arg(kind));
+        options.correction = correctionNamed(parser.value(correction));
+        if (!options.correction)
+            return fail(QStringLiteral("argument --correction: \"%1\" is not one of simple, enhanced")
+                            .arg(parser.value(correction)));
     }
     options.reverseFile = parser.value(reverseFile);
     if (parser.isSet(reverseFile) && options.reverseFile.isEmpty())

@@ -59,5 +59,7 @@ MeasureCommand parseMeasureCommand(const QStringList &arguments);
 
 std::string measureUsageText();
 std::string measureHelpText();
+// The value of --correction ("simple", "enhanced"); none for any other word.
+std::optional<TransmissionCorrection> correctionNamed(const QString &kind);
 
 }  // namespace wavelore

@@ -157,11 +157,10 @@ int Run::operator()()
     // A limits file that cannot be used fails before the instrument is touched, too.
     std::optional<limits::LimitSet> limitSet;
     if (!options_.limits.isEmpty()) {
-        limits::ReadResult read = limits::readLimitsFile(options_.limits);
-        if (!read.limits)
-            return fail(MEASURE_FAILED, QStringLiteral("limits file %1 cannot be used: %2")
-                                            .arg(QDir::toNativeSeparators(options_.limits), read.error));
-        limitSet = std::move(read.limits);
+        QString problem;
+        limitSet = readLimitsOption(options_.limits, problem);
+        if (!limitSet)
+            return fail(MEASURE_FAILED, problem);
     }
 
     // Made before the simulator and the port, so it outlives both and sees their end.
@@ -280,11 +279,7 @@ int Run::operator()()
     }
     if (!limitSet)
         return MEASURE_OK;
-    const limits::Verdict verdict =
-        four ? limits::judge(*limitSet, (*four)[0], (*four)[1]) : limits::judge(*limitSet, *s11, *s21);
-    for (const QString &line : verdict.lines())
-        err_ << line.toStdString() << std::endl;
-    return verdict.findings.empty() ? MEASURE_OK : MEASURE_LIMIT_FAILED;
+    return four ? reportVerdict(*limitSet, (*four)[0], (*four)[1], err_) : reportVerdict(*limitSet, *s11, *s21, err_);
 }
 
 // One run of the session's sweep task, waited for on an event loop that receives its signals.
@@ -328,6 +323,22 @@ Calibration loadCalibrationFile(const QString &path, std::optional<TransmissionC
     if (correction)
         calibration.transmission = *correction;
     return calibration;
+}
+
+std::optional<limits::LimitSet> readLimitsOption(const QString &path, QString &problem)
+{
+    limits::ReadResult read = limits::readLimitsFile(path);
+    if (!read.limits)
+        problem = QStringLiteral("limits file %1 cannot be used: %2").arg(QDir::toNativeSeparators(path), read.error);
+    return std::move(read.limits);
+}
+
+int reportVerdict(const limits::LimitSet &limits, const DataList &s11, const DataList &s21, std::ostream &err)
+{
+    const limits::Verdict verdict = limits::judge(limits, s11, s21);
+    for (const QString &line : verdict.lines())
+        err << line.toStdString() << std::endl;
+    return verdict.findings.empty() ? MEASURE_OK : MEASURE_LIMIT_FAILED;
 }
 
 int measure(const MeasureOptions &options, std::ostream &out, std::ostream &err)

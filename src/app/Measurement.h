@@ -4,6 +4,7 @@
 
 #include "app/MeasureOptions.h"
 #include "core/Calibration.h"
+#include "core/Limits/LimitSet.h"
 
 #include <ostream>
 
@@ -18,6 +19,13 @@ int measure(const MeasureOptions &options, std::ostream &out, std::ostream &err)
 // applies it; IoError or ValueError with the reason when it cannot be used.
 Calibration loadCalibrationFile(const QString &path, std::optional<TransmissionCorrection> correction,
                                 bool needsTwoPort);
+
+// The limits file of --limits, or none with the text for the user in problem.
+std::optional<limits::LimitSet> readLimitsOption(const QString &path, QString &problem);
+
+// The verdict of the lists by the limits on err, one line each; MEASURE_OK when they pass,
+// MEASURE_LIMIT_FAILED when not.
+int reportVerdict(const limits::LimitSet &limits, const DataList &s11, const DataList &s21, std::ostream &err);
 
 // "wavelore measure ...": parses, sets up logging, runs without a window or a display.
 int runMeasureCommand(int argc, char **argv);

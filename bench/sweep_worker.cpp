@@ -5,7 +5,8 @@
 // correction, storing. The task stores into a real sweep session while this thread
 // plays the user interface at the display's pace (every 16 ms it takes the lists and
 // the summary when they changed), as the main window does; the pass ends when the last
-// segment is on display. The same passes over a pseudo-terminal compare the program's
+// segment is on display. The task runs on a pool thread that outlives the passes, as the
+// session runs it. The same passes over a pseudo-terminal compare the program's
 // port with a bare terminal driven in the task's own thread.
 #include "core/Calibration.h"
 #include "core/Settings/Sweep.h"
@@ -19,6 +20,7 @@
 #include "sweep/SweepWorker.h"
 
 #include <QCoreApplication>
+#include <QThreadPool>
 #include "support/ApplicationMain.h"
 
 #include <benchmark/benchmark.h>
@@ -71,14 +73,17 @@ void runPasses(benchmark::State &state, const std::shared_ptr<Interface> &iface)
     session.setVNA(Hardware::get_VNA(iface));
     SweepWorker worker(session);
     double uiSeconds = 0;
-    double taskCpuSeconds = 0;  // written by the task thread, read after join
+    double taskCpuSeconds = 0;  // written by the task thread, read after waitForDone
     std::int64_t frames = 0;
     std::size_t shownPoints = 0;
+    QThreadPool pool;
+    pool.setMaxThreadCount(1);
+    pool.setExpiryTimeout(-1);
     for (auto _ : state) {
         worker.running = true;  // as the session's start claims it, before the task runs
         std::promise<void> ended;
         std::future<void> end = ended.get_future();
-        std::thread task([&] {
+        pool.start([&] {
             const double cpuBefore = threadCpuSeconds();
             worker.run();
             taskCpuSeconds += threadCpuSeconds() - cpuBefore;
@@ -98,7 +103,7 @@ void runPasses(benchmark::State &state, const std::shared_ptr<Interface> &iface)
             uiSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
             ++frames;
         }
-        task.join();
+        pool.waitForDone();
         if (worker.percentage != 100.0 || !worker.error_message().isEmpty() ||
             shownPoints != static_cast<std::size_t>(segments * POINTS)) {
             const std::string error = "shown " + std::to_string(shownPoints) + " points at " +

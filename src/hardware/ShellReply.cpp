@@ -11,14 +11,9 @@ const log::Logger &logger()
     return log::getLogger("Hardware.Shell");
 }
 
-constexpr QByteArrayView PROMPT = "ch>";
+constexpr qsizetype PROMPT_SIZE = 3;  // "ch>"
 
 }  // namespace
-
-bool isPrompt(QByteArrayView line)
-{
-    return line.startsWith(PROMPT);
-}
 
 bool isPrompt(const QString &line)
 {
@@ -29,7 +24,7 @@ bool isEchoOf(QByteArrayView line, QByteArrayView command)
 {
     if (line == command)
         return true;
-    return isPrompt(line) && line.sliced(PROMPT.size()).trimmed() == command;
+    return isPrompt(line) && line.sliced(PROMPT_SIZE).trimmed() == command;
 }
 
 bool isEchoOf(const QString &line, const QString &command)

@@ -15,8 +15,11 @@ namespace wavelore::shell {
 inline constexpr double SETTLE_SECONDS = 2.0;
 
 // The prompt that ends every reply ("ch> "). Lines and commands are ASCII or Latin-1
-// text, as bytes or as text.
-bool isPrompt(QByteArrayView line);
+// text, as bytes or as text. Asked of every line of every reply, so kept inline.
+inline bool isPrompt(QByteArrayView line)
+{
+    return line.size() >= 3 && line[0] == 'c' && line[1] == 'h' && line[2] == '>';
+}
 bool isPrompt(const QString &line);
 
 // The shell's echo of the command: the command itself, or the command behind a prompt

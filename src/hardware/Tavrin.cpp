@@ -99,7 +99,7 @@ std::vector<std::int64_t> Tavrin::readFrequencies()
     logger().debug("readFrequencies: %s", toString(sweep_method));
     if (sweep_method != SweepMethod::scan_mask)
         return VNA::readFrequencies();
-    return parseFrequencies(execLines(rangeCommand("0b001")));
+    return exchangeFrequencies(rangeCommand("0b001"));
 }
 
 ValueRead Tavrin::readValues(const QString &what)
@@ -110,7 +110,9 @@ ValueRead Tavrin::readValues(const QString &what)
     if (what == QStringLiteral("data 0")) {
         // Nothing of an earlier scan may pass for this one's S21, whatever happens below.
         scanS21_ = {};
-        auto [s11, s21] = ValueRead::fromScanLines(execLines(rangeCommand("0b110")));
+        ValueLineReader reader(ValueLineReader::Layout::scan, expectedLines());
+        exchange(rangeCommand("0b110"), WAIT, reader);
+        auto [s11, s21] = std::move(reader).scanned();
         scanS21_ = std::move(s21);
         return std::move(s11);
     }

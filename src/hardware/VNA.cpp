@@ -97,7 +97,7 @@ QStringList VNA::exec_command(const QString &command, double wait)
     return result;
 }
 
-QByteArray VNA::execLines(const QString &command, double wait)
+void VNA::exchange(const QString &command, double wait, ReplyLines &lines)
 {
     logger().debug("exec_command(%s)", command);
     const bool oneAsciiLine = std::all_of(command.begin(), command.end(), [](QChar c) {
@@ -118,9 +118,6 @@ QByteArray VNA::execLines(const QString &command, double wait)
     logger().debug("Max retries: %d", budget);
     int retries = 0;
     bool echoed = false;  // lines before the echo belong to an earlier command
-    // Collected in a standard string: appending a line costs a copy of its bytes, no more.
-    std::string result;
-    result.reserve(RESULT_RESERVE);
     QString nonAscii;  // the first line that was not ASCII text, escaped
     for (;;) {
         // Valid until the next read: whatever is kept of it is copied.
@@ -153,14 +150,28 @@ QByteArray VNA::execLines(const QString &command, double wait)
             logger().debug("Needed retries: %d", retries);
             break;
         }
-        if (!result.empty())
-            result += '\n';
-        result.append(line.data(), static_cast<std::size_t>(line.size()));
+        lines.take(line);
     }
     if (!nonAscii.isEmpty())
         throw ValueError(
             QStringLiteral("reply to \"%1\" is not ASCII text: \"%2\"").arg(command, nonAscii).toStdString());
-    return QByteArray(result.data(), static_cast<qsizetype>(result.size()));
+}
+
+QByteArray VNA::execLines(const QString &command, double wait)
+{
+    // Collected in a standard string: appending a line costs a copy of its bytes, no more.
+    struct Joined final : ReplyLines {
+        std::string text;
+        void take(QByteArrayView line) override
+        {
+            if (!text.empty())
+                text += '\n';
+            text.append(line.data(), static_cast<std::size_t>(line.size()));
+        }
+    } joined;
+    joined.text.reserve(RESULT_RESERVE);
+    exchange(command, wait, joined);
+    return QByteArray(joined.text.data(), static_cast<qsizetype>(joined.text.size()));
 }
 
 QString VNA::execJoined(const QString &command, const QString &separator)
@@ -244,7 +255,9 @@ void VNA::set_bandwidth(int hz)
 ValueRead VNA::readValues(const QString &what)
 {
     logger().debug("VNA reading %s", what);
-    ValueRead read = ValueRead::fromLines(execLines(what));
+    ValueLineReader reader(ValueLineReader::Layout::pairs, expectedLines());
+    exchange(what, WAIT, reader);
+    ValueRead read = std::move(reader).values();
     logger().debug("VNA done reading %s (%d values)", what, read.values.size());
     return read;
 }
@@ -253,22 +266,51 @@ std::vector<std::int64_t> VNA::readFrequencies()
 {
     const QString what = QStringLiteral("frequencies");
     logger().debug("VNA reading %s", what);
-    std::vector<std::int64_t> frequencies = parseFrequencies(execLines(what));
+    std::vector<std::int64_t> frequencies = exchangeFrequencies(what);
     logger().debug("VNA done reading %s (%d values)", what, frequencies.size());
     return frequencies;
 }
 
-std::vector<std::int64_t> VNA::parseFrequencies(const QByteArray &lines)
+std::size_t VNA::expectedLines() const
 {
-    std::vector<std::int64_t> frequencies;
-    frequencies.reserve(static_cast<std::size_t>(lines.count('\n') + 1));
-    forEachLine(lines, [&frequencies](QByteArrayView line) {
+    return static_cast<std::size_t>(std::clamp(datapoints.load(), 0, MOST_EXPECTED_LINES));
+}
+
+namespace {
+
+// Whole hertz, one per line; the first line that is not one is reported after the
+// exchange, so that the reply is read to its end.
+class FrequencyLines final : public ReplyLines {
+public:
+    explicit FrequencyLines(std::size_t expected) { frequencies_.reserve(expected); }
+    void take(QByteArrayView line) override
+    {
         std::int64_t f = 0;
-        if (!toFrequency(line, f))
-            throw ValueError("invalid frequency \"" + line.toByteArray().toStdString() + "\"");
-        frequencies.push_back(f);
-    });
-    return frequencies;
+        if (toFrequency(line, f))
+            frequencies_.push_back(f);
+        else if (!anyInvalid_)
+            anyInvalid_ = true, invalid_ = line.toByteArray().toStdString();
+    }
+    std::vector<std::int64_t> frequencies() &&
+    {
+        if (anyInvalid_)
+            throw ValueError("invalid frequency \"" + invalid_ + "\"");
+        return std::move(frequencies_);
+    }
+
+private:
+    std::vector<std::int64_t> frequencies_;
+    std::string invalid_;
+    bool anyInvalid_ = false;
+};
+
+}  // namespace
+
+std::vector<std::int64_t> VNA::exchangeFrequencies(const QString &command)
+{
+    FrequencyLines lines(expectedLines());
+    exchange(command, WAIT, lines);
+    return std::move(lines).frequencies();
 }
 
 void VNA::resetSweep(std::int64_t, std::int64_t) {}

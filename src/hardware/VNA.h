@@ -4,6 +4,7 @@
 
 #include "core/Version.h"
 #include "hardware/Interface.h"
+#include "hardware/ReplyLines.h"
 #include "hardware/Screenshot.h"
 #include "hardware/ValueLines.h"
 
@@ -102,18 +103,25 @@ protected:
     virtual void initialize();
 
     void pause(double seconds) const { serial->pause(seconds); }
-    // One shell exchange as exec_command makes it: the result lines, each trimmed and
-    // none empty, joined by '\n'.
+    // One shell exchange: the result lines, each trimmed and none empty, handed to
+    // `lines` as they arrive.
+    void exchange(const QString &command, double wait, ReplyLines &lines);
+    // The same, the lines joined by '\n', as exec_command makes them.
     QByteArray execLines(const QString &command, double wait = WAIT);
+    // The reply's lines as whole hertz; ValueError for a line that is not a whole number.
+    std::vector<std::int64_t> exchangeFrequencies(const QString &command);
+    // The lines a value or frequency reply is expected to have, to size its lists once.
+    std::size_t expectedLines() const;
     // The result lines joined with the given separator.
     QString execJoined(const QString &command, const QString &separator = QStringLiteral(" "));
     // Runs "<verb> start stop datapoints", discarding the reply.
     void sendRange(const QString &verb, std::int64_t start, std::int64_t stop);
     // Back to a full-range sweep: "sweep start stop datapoints", then "resume".
     void sweepAndResume(std::int64_t start, std::int64_t stop);
-    // Result lines (as execLines gives them) as whole hertz; ValueError for a line that
-    // is not a whole number.
-    static std::vector<std::int64_t> parseFrequencies(const QByteArray &lines);
+
+private:
+    // More than any instrument's points: a wrong setting does not reserve gigabytes.
+    static constexpr int MOST_EXPECTED_LINES = 1 << 16;
 };
 
 }  // namespace wavelore

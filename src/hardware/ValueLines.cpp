@@ -18,14 +18,14 @@ bool toNumber(std::string_view field, double &out)
     return scan::toDouble(field, out);
 }
 
+std::string_view viewOf(QByteArrayView bytes)
+{
+    return {bytes.data(), static_cast<std::size_t>(bytes.size())};
+}
+
 std::string quoted(std::string_view text)
 {
     return '"' + scan::excerpt(text) + '"';
-}
-
-std::string_view viewOf(const QByteArray &bytes)
-{
-    return {bytes.constData(), static_cast<std::size_t>(bytes.size())};
 }
 
 // Calls take(line) for every line of the text, in order.
@@ -39,13 +39,6 @@ void forEachLine(std::string_view text, F &&take)
         take(text.substr(pos, end - pos));
         pos = end + 1;
     }
-}
-
-std::size_t lineCount(std::string_view text)
-{
-    std::size_t count = 0;
-    forEachLine(text, [&count](std::string_view) { ++count; });
-    return count;
 }
 
 // Appends the value of the two fields, or zero and a flaw for a field that is no number.
@@ -65,56 +58,88 @@ void appendPair(ValueRead &read, std::string_view first, std::string_view second
 
 }  // namespace
 
-ValueRead ValueRead::fromLines(QByteArray lines)
+ValueLineReader::ValueLineReader(Layout layout, std::size_t expectedLines) : layout_(layout)
 {
-    ValueRead read;
-    const std::string_view text = viewOf(lines);
-    read.values.reserve(lineCount(text));
-    forEachLine(text, [&read](std::string_view line) {
-        const std::size_t blank = line.find(' ');
-        if (blank == std::string_view::npos || line.find(' ', blank + 1) != std::string_view::npos) {
-            read.flaws.push_back(
-                {read.values.size(), ValueFlaw::Kind::malformed,
-                 "value line " + quoted(line) + " is not two numbers separated by one blank"});
-            read.values.emplace_back();
-            return;
-        }
-        appendPair(read, line.substr(0, blank), line.substr(blank + 1));
-    });
-    read.text_ = std::move(lines);
-    return read;
+    first_.values.reserve(expectedLines);
+    if (layout_ == Layout::scan)
+        second_.values.reserve(expectedLines);
+    // Room for lines of the length instruments send, so the text seldom grows.
+    text_.reserve(expectedLines * 24);
 }
 
-std::pair<ValueRead, ValueRead> ValueRead::fromScanLines(const QByteArray &lines)
+void ValueLineReader::take(QByteArrayView bytes)
 {
-    std::pair<ValueRead, ValueRead> reads;
-    // Plain references, not a structured binding: the lambda below captures them.
-    ValueRead &s11 = reads.first;
-    ValueRead &s21 = reads.second;
-    const std::string_view text = viewOf(lines);
-    const std::size_t count = lineCount(text);
-    s11.values.reserve(count);
-    s21.values.reserve(count);
-    forEachLine(text, [&](std::string_view line) {
+    if (!first_.values.empty())  // one line per value, flawed or not
+        text_ += '\n';
+    text_.append(bytes.data(), static_cast<std::size_t>(bytes.size()));
+    const std::string_view line = viewOf(bytes);
+    if (layout_ == Layout::scan) {
         std::string_view fields[4];
         std::size_t pos = 0;
         for (std::string_view &field : fields)
             field = scan::nextToken(line, pos);
-        if (fields[3].empty())
-            throw ValueError("masked scan line has fewer than four values: \"" + std::string(line) + "\"");
-        appendPair(s11, fields[0], fields[1]);
-        appendPair(s21, fields[2], fields[3]);
-    });
-    s11.text_ = lines;
-    s11.firstField_ = 0;
-    s21.text_ = lines;
-    s21.firstField_ = 2;
-    return reads;
+        if (fields[3].empty() && !anyShortLine_) {
+            anyShortLine_ = true;
+            shortLine_ = line;
+        }
+        appendPair(first_, fields[0], fields[1]);
+        appendPair(second_, fields[2], fields[3]);
+        return;
+    }
+    // One walk over the short line for its one blank, not a search call per blank.
+    std::size_t blank = std::string_view::npos;
+    bool moreBlanks = false;
+    for (std::size_t i = 0; i < line.size() && !moreBlanks; ++i) {
+        if (line[i] != ' ')
+            continue;
+        if (blank == std::string_view::npos)
+            blank = i;
+        else
+            moreBlanks = true;
+    }
+    if (blank == std::string_view::npos || moreBlanks) {
+        first_.flaws.push_back({first_.values.size(), ValueFlaw::Kind::malformed,
+                                "value line " + quoted(line) + " is not two numbers separated by one blank"});
+        first_.values.emplace_back();
+        return;
+    }
+    appendPair(first_, line.substr(0, blank), line.substr(blank + 1));
+}
+
+ValueRead ValueLineReader::values() &&
+{
+    first_.text_ = std::move(text_);
+    return std::move(first_);
+}
+
+std::pair<ValueRead, ValueRead> ValueLineReader::scanned() &&
+{
+    if (anyShortLine_)
+        throw ValueError("masked scan line has fewer than four values: \"" + shortLine_ + "\"");
+    first_.text_ = text_;
+    first_.firstField_ = 0;
+    second_.text_ = std::move(text_);
+    second_.firstField_ = 2;
+    return {std::move(first_), std::move(second_)};
+}
+
+ValueRead ValueRead::fromLines(QByteArray lines)
+{
+    ValueLineReader reader(ValueLineReader::Layout::pairs);
+    forEachLine(viewOf(lines), [&reader](std::string_view line) { reader.take(QByteArrayView(line.data(), static_cast<qsizetype>(line.size()))); });
+    return std::move(reader).values();
+}
+
+std::pair<ValueRead, ValueRead> ValueRead::fromScanLines(const QByteArray &lines)
+{
+    ValueLineReader reader(ValueLineReader::Layout::scan);
+    forEachLine(viewOf(lines), [&reader](std::string_view line) { reader.take(QByteArrayView(line.data(), static_cast<qsizetype>(line.size()))); });
+    return std::move(reader).scanned();
 }
 
 std::string ValueRead::lineText(std::size_t line) const
 {
-    if (text_.isEmpty()) {
+    if (text_.empty()) {
         char buffer[2 * TEXT_MAX + 1];
         char *end = writeDecimalText(buffer, values.at(line).real());
         *end++ = ' ';
@@ -123,7 +148,7 @@ std::string ValueRead::lineText(std::size_t line) const
     }
     std::string_view found;
     std::size_t index = 0;
-    forEachLine(viewOf(text_), [&](std::string_view text) {
+    forEachLine(std::string_view(text_), [&](std::string_view text) {
         if (index++ == line)
             found = text;
     });

@@ -4,6 +4,7 @@
 // shells' "re im" lines are parsed here, straight from the reply's bytes.
 
 #include "core/RFTools.h"
+#include "hardware/ReplyLines.h"
 
 #include <QByteArray>
 
@@ -51,10 +52,40 @@ public:
     std::string lineText(std::size_t line) const;
 
 private:
-    // The reply the values were parsed from; empty when they came as numbers.
-    QByteArray text_;
+    friend class ValueLineReader;
+    // The reply the values were parsed from, its lines joined by '\n'; empty when they
+    // came as numbers.
+    std::string text_;
     // Where this list's two fields start in a line of text_; -1: the whole line.
     int firstField_ = -1;
+};
+
+// Parses value lines as an exchange hands them over, into what fromLines and
+// fromScanLines make of the whole reply.
+class ValueLineReader final : public ReplyLines {
+public:
+    enum class Layout {
+        pairs,  // "re im"
+        scan,   // masked scan: "re11 im11 re21 im21 ..."
+    };
+    // The line count expected, to size the lists once; more or fewer are fine.
+    explicit ValueLineReader(Layout layout, std::size_t expectedLines = 0);
+
+    void take(QByteArrayView line) override;
+
+    // The lists of a pairs reply.
+    ValueRead values() &&;
+    // S11 and S21 of a scan reply; ValueError for the first line of fewer than four
+    // fields (raised here, after the exchange, so that the reply is read to its end).
+    std::pair<ValueRead, ValueRead> scanned() &&;
+
+private:
+    Layout layout_;
+    ValueRead first_;   // the pairs, or S11
+    ValueRead second_;  // S21
+    std::string text_;
+    std::string shortLine_;  // the first scan line of too few fields
+    bool anyShortLine_ = false;
 };
 
 }  // namespace wavelore

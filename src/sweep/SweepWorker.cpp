@@ -283,6 +283,14 @@ SweepWorker::Segment SweepWorker::readAveragedSegment(VNA &vna, std::int64_t sta
         reads11 = truncate(reads11, discard);
         reads21 = truncate(reads21, discard);
     }
+    if (reads11.size() == 1) {
+        // Nothing to average: the read itself, not a copy. As the mean from zero would,
+        // a negative zero becomes zero.
+        for (Reads *reads : {&reads11, &reads21})
+            for (Complex &value : reads->front())
+                value = {0.0 + value.real(), 0.0 + value.imag()};
+        return {std::move(frequencies), std::move(reads11.front()), std::move(reads21.front())};
+    }
     logger().debug("Averaging %d values", reads11.size());
     return {std::move(frequencies), pointwiseMean(reads11), pointwiseMean(reads21)};
 }
@@ -374,8 +382,8 @@ void SweepWorker::updateData(const std::vector<std::int64_t> &frequencies, const
         raw11.push_back({frequencies[k], s11[k].real(), s11[k].imag()});
         raw21.push_back({frequencies[k], s21[k].real(), s21[k].imag()});
     }
-    auto [corrected11, corrected21] = applyCalibration(raw11, raw21);
     logger().debug("update Freqs: %d, Offset: %d", count, offset);
+    const auto at = static_cast<std::ptrdiff_t>(offset);
     {
         std::scoped_lock lock(listsLock_);
         // Checked before anything is written, so a failing segment leaves the lists whole.
@@ -383,11 +391,15 @@ void SweepWorker::updateData(const std::vector<std::int64_t> &frequencies, const
             throw IndexError("Segment " + std::to_string(index) + " returned " + std::to_string(count) +
                              " points, more than fit into the sweep's " + std::to_string(data11_.size()) +
                              " points from entry " + std::to_string(offset) + " on");
-        const auto at = static_cast<std::ptrdiff_t>(offset);
-        std::copy(corrected11.begin(), corrected11.end(), data11_.begin() + at);
-        std::copy(corrected21.begin(), corrected21.end(), data21_.begin() + at);
         std::copy(raw11.begin(), raw11.end(), rawData11_.begin() + at);
         std::copy(raw21.begin(), raw21.end(), rawData21_.begin() + at);
+    }
+    // The raw lists are kept above; their memory becomes the corrected ones.
+    auto [corrected11, corrected21] = applyCalibration(std::move(raw11), std::move(raw21));
+    {
+        std::scoped_lock lock(listsLock_);
+        std::copy(corrected11.begin(), corrected11.end(), data11_.begin() + at);
+        std::copy(corrected21.begin(), corrected21.end(), data21_.begin() + at);
     }
     measured_ = std::max(measured_.load(), offset + count);
     shown_ = measured_.load();
@@ -399,12 +411,12 @@ void SweepWorker::updateData(const std::vector<std::int64_t> &frequencies, const
     emit workerSignals.updated();
 }
 
-std::pair<DataList, DataList> SweepWorker::applyCalibration(const DataList &s11, const DataList &s21) const
+std::pair<DataList, DataList> SweepWorker::applyCalibration(DataList s11, DataList s21) const
 {
     // One snapshot for the whole segment: a calibration applied meanwhile takes effect
     // with the next one.
     const std::shared_ptr<const Calibration> snapshot = app.currentCalibration();
-    return correct(s11, s21, app.offsetDelay(), snapshot.get());
+    return correct(std::move(s11), std::move(s21), app.offsetDelay(), snapshot.get());
 }
 
 std::pair<DataList, DataList> SweepWorker::correct(DataList s11, DataList s21, double delay,
@@ -504,10 +516,12 @@ void SweepWorker::init_data()
         std::scoped_lock lock(listsLock_);
         // Refilled in the memory of the last run: a fresh allocation of a long sweep's
         // lists costs a page fault per few hundred points on every pass.
+        // Each entry written once: a long sweep's lists are many pages.
         for (DataList *list : {&data11_, &data21_, &rawData11_, &rawData21_}) {
-            list->resize(frequencies.size());
-            std::transform(frequencies.begin(), frequencies.end(), list->begin(),
-                           [](std::int64_t f) { return Datapoint{f, 0.0, 0.0}; });
+            list->clear();
+            list->reserve(frequencies.size());
+            for (const std::int64_t f : frequencies)
+                list->push_back({f, 0.0, 0.0});
         }
         measured_ = 0;
         shown_ = 0;

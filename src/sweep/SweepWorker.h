@@ -93,7 +93,7 @@ public:
     // Rebuilds the four lists with placeholders (value 0 at the planned frequencies).
     void init_data();
     // The owner's offset delay, then the owner's calibration when it is calculated.
-    std::pair<DataList, DataList> applyCalibration(const DataList &s11, const DataList &s21) const;
+    std::pair<DataList, DataList> applyCalibration(DataList s11, DataList s21) const;
     // The same with a given delay (seconds) and calibration (none: not applied).
     static std::pair<DataList, DataList> correct(DataList s11, DataList s21, double delay,
                                                  const Calibration *calibration);

@@ -79,7 +79,8 @@ void runPasses(benchmark::State &state, const std::shared_ptr<Interface> &iface)
     QThreadPool pool;
     pool.setMaxThreadCount(1);
     pool.setExpiryTimeout(-1);
-    for (auto _ : state) {
+    // One pass, as the user interface sees it: until its last segment is on display.
+    const auto pass = [&] {
         worker.running = true;  // as the session's start claims it, before the task runs
         std::promise<void> ended;
         std::future<void> end = ended.get_future();
@@ -110,9 +111,23 @@ void runPasses(benchmark::State &state, const std::shared_ptr<Interface> &iface)
                                       std::to_string(worker.percentage.load()) + " %; " +
                                       worker.error_message().toStdString();
             state.SkipWithError(error.c_str());
-            break;
+            return false;
         }
-    }
+        return true;
+    };
+    // The first pass after a change of the sweep definition also lays out the task's
+    // lists (fresh pages for a long sweep): reported on its own, outside the timed passes
+    // that a repeating or continuous sweep makes.
+    const auto firstBegin = std::chrono::steady_clock::now();
+    if (!pass())
+        return;
+    const double firstSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - firstBegin).count();
+    uiSeconds = taskCpuSeconds = 0;
+    frames = 0;
+    for (auto _ : state)
+        if (!pass())
+            break;
+    state.counters["first pass ms"] = firstSeconds * 1e3;
     setPerPoint(state);
     state.counters["ui ms/pass"] = uiSeconds * 1e3 / static_cast<double>(state.iterations());
     // The task's own processor time: with the simulator's share below, the ratio that

@@ -66,10 +66,11 @@ QString detect_version(Interface &port)
 
 QString get_info(Interface &port)
 {
-    shell::settle(port);
+    Interface::Claim claim(port);
+    shell::settle(claim);
     drain_serial(port);
     port.write("info\r");
-    port.replyOwed = true;
+    claim.setReplyOwed(true);
     const QString command = QStringLiteral("info");
     int retries = 0;
     bool echoed = false;  // lines before the echo belong to an earlier command
@@ -99,7 +100,7 @@ QString get_info(Interface &port)
         if (line == command)
             continue;
         if (shell::isPrompt(line)) {
-            port.replyOwed = false;
+            claim.setReplyOwed(false);
             logger().debug("Needed retries: %d", retries);
             return lines.join(QChar('\n'));
         }
@@ -112,7 +113,7 @@ std::shared_ptr<VNA> get_VNA(std::shared_ptr<Interface> iface)
     logger().info("Finding correct VNA type...");
     QString vnaVersion;
     {
-        std::scoped_lock guard(iface->lock);
+        const Interface::Claim claim(*iface);
         vnaVersion = detect_version(*iface);
     }
     if (vnaVersion == QStringLiteral("v2")) {

@@ -24,7 +24,7 @@ Interface::Interface(const QString &type, const QString &comment) : type(type), 
 
 void Interface::closeExclusively()
 {
-    std::scoped_lock guard(lock);
+    const Claim claim(*this);
     close();
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// A serial port with the kind of link, the instrument's name and the lock that one
+// A serial port with the kind of link, the instrument's name and the claim that one
 // whole exchange holds; and the list of ports that belong to known instruments.
 
 #include "hardware/Platform.h"
@@ -24,11 +24,26 @@ public:
 
     const QString type;
     const QString comment;
-    // Held by whoever runs an exchange on the port; not reentrant.
-    std::mutex lock;
-    // A text-shell command went out whose prompt has not been read yet: the instrument
-    // still owes (part of) its reply. Used by whoever runs an exchange.
-    bool replyOwed = false;
+
+    // The port held for one whole exchange; not reentrant. What the exchanges keep
+    // between them is reached only through it.
+    class Claim {
+    public:
+        // Waits for an exchange in progress to end.
+        explicit Claim(Interface &port) : port_(port), guard_(port.lock_) {}
+        Claim(const Claim &) = delete;
+        Claim &operator=(const Claim &) = delete;
+
+        // A text-shell command went out whose prompt has not been read yet: the
+        // instrument still owes (part of) its reply.
+        bool replyOwed() const { return port_.replyOwed_; }
+        void setReplyOwed(bool owed) { port_.replyOwed_ = owed; }
+        Interface &port() const { return port_; }
+
+    private:
+        Interface &port_;
+        std::scoped_lock<std::mutex> guard_;
+    };
 
     // The system the port belongs to; the drivers' rules that differ between systems go by it.
     Platform platform = hostPlatform();
@@ -45,6 +60,8 @@ public:
 
 private:
     Sleeper sleeper_ = realSleep;
+    std::mutex lock_;
+    bool replyOwed_ = false;
 };
 
 struct UsbDeviceType {

@@ -32,11 +32,12 @@ bool isEchoOf(const QString &line, const QString &command)
     return isEchoOf(QByteArrayView(line.toLatin1()), QByteArrayView(command.toLatin1()));
 }
 
-void settle(Interface &port)
+void settle(Interface::Claim &claim)
 {
-    if (!port.replyOwed)
+    if (!claim.replyOwed())
         return;
-    port.replyOwed = false;
+    claim.setReplyOwed(false);
+    Interface &port = claim.port();
     const double deadline = port.now() + SETTLE_SECONDS;
     int skipped = 0;
     while (port.now() < deadline) {

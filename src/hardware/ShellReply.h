@@ -27,8 +27,8 @@ bool isPrompt(const QString &line);
 bool isEchoOf(QByteArrayView line, QByteArrayView command);
 bool isEchoOf(const QString &line, const QString &command);
 
-// Before a command goes out (lock held, or no other exchange can start): when an earlier
-// exchange ended before its prompt, reads on up to that prompt, for at most SETTLE_SECONDS.
-void settle(Interface &port);
+// Before a command goes out: when an earlier exchange ended before its prompt, reads on
+// up to that prompt, for at most SETTLE_SECONDS.
+void settle(Interface::Claim &claim);
 
 }  // namespace wavelore::shell

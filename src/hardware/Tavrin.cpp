@@ -123,13 +123,13 @@ ValueRead Tavrin::readValues(const QString &what)
 
 QByteArray Tavrin::captureScreen()
 {
-    std::scoped_lock guard(serial->lock);
+    Interface::Claim claim(*serial);
     TimeoutRestorer restore(*serial);
-    shell::settle(*serial);
+    shell::settle(claim);
     drain_serial(*serial);
     serial->write("capture\r");
     // The prompt after the pixels is left for the next exchange to read away.
-    serial->replyOwed = true;
+    claim.setReplyOwed(true);
     // The echo gets the long time-out too: on a busy host it can arrive late, and
     // reading on without it would take the echo for pixels.
     serial->setTimeout(CAPTURE_TIMEOUT);

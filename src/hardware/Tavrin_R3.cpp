@@ -69,7 +69,7 @@ void Tavrin_R3::initialize()
         return;
     VNA::initialize();
     {
-        std::scoped_lock guard(serial->lock);
+        const Interface::Claim claim(*serial);
         // A Windows port has no terminal settings to undo.
         if (serial->platform != Platform::Windows)
             serial->setRawMode();
@@ -100,7 +100,7 @@ std::optional<Version> Tavrin_R3::readVersionRegisters(std::uint8_t first, std::
 {
     QByteArray reply;
     {
-        std::scoped_lock guard(serial->lock);
+        const Interface::Claim claim(*serial);
         send(bytes({_CMD_READ, first, _CMD_READ, second}));
         reply = serial->read(2);
     }
@@ -160,7 +160,7 @@ void Tavrin_R3::_updateSweep()
     appendWrite(request, _CMD_WRITE2, _ADDR_SWEEP_POINTS, std::uint64_t(points + h), 2);
     appendWrite(request, _CMD_WRITE2, _ADDR_SWEEP_VALS_PER_FREQ, 1, 2);
     {
-        std::scoped_lock guard(serial->lock);
+        const Interface::Claim claim(*serial);
         send(request);
     }
     programmedPoints_ = points;
@@ -215,7 +215,7 @@ ValueRead Tavrin_R3::readValues(const QString &what)
     std::optional<SweepData> data;
     std::string shortRead;
     {
-        std::scoped_lock guard(serial->lock);
+        const Interface::Claim claim(*serial);
         TimeoutRestorer restore(*serial);
         data = readFifo(datapoints.load() + h, shortRead);
     }

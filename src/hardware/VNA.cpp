@@ -107,11 +107,11 @@ void VNA::exchange(const QString &command, double wait, ReplyLines &lines)
         throw ValueError("command is not one line of ASCII text: " + command.toStdString());
     const QByteArray commandBytes = command.toLatin1();
 
-    std::scoped_lock guard(serial->lock);
-    shell::settle(*serial);
+    Interface::Claim claim(*serial);
+    shell::settle(claim);
     drain_serial(*serial);
     serial->write(commandBytes + '\r');
-    serial->replyOwed = true;
+    claim.setReplyOwed(true);
     pause(wait);
 
     const int budget = _max_retries(bandwidth.load(), datapoints.load());
@@ -146,7 +146,7 @@ void VNA::exchange(const QString &command, double wait, ReplyLines &lines)
         if (line == commandBytes)
             continue;
         if (shell::isPrompt(line)) {
-            serial->replyOwed = false;
+            claim.setReplyOwed(false);
             logger().debug("Needed retries: %d", retries);
             break;
         }
@@ -339,7 +339,7 @@ void VNA::flushSerialBuffers()
 {
     if (!connected())
         return;
-    std::scoped_lock guard(serial->lock);
+    const Interface::Claim claim(*serial);
     serial->write("\r\n\r\n");
     pause(0.1);
     serial->discardInput();
@@ -387,14 +387,14 @@ QString VNA::getSerialNumber()
 void VNA::connect()
 {
     logger().info("connect %s", serial->toString());
-    std::scoped_lock guard(serial->lock);
+    const Interface::Claim claim(*serial);
     serial->open();
 }
 
 void VNA::disconnect()
 {
     logger().info("disconnect %s", serial->toString());
-    std::scoped_lock guard(serial->lock);
+    const Interface::Claim claim(*serial);
     serial->close();
 }
 

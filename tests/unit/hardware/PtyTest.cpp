@@ -126,7 +126,7 @@ TEST(PtyLink, UnpluggedMidExchangeIsAnIoError)
         PtyInstrument sim(std::move(shell));
         sim.iface->setSleeper(realSleep);
         auto exchange = std::async(std::launch::async, [&] {
-            std::scoped_lock guard(sim.iface->lock);
+            const Interface::Claim claim(*sim.iface);
             for (;;)
                 sim.iface->readLine();
         });

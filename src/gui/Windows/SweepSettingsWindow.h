@@ -57,6 +57,10 @@ public:
     void update_attenuator(QLineEdit *field);
     void update_padding(int percent);
     void update_band(bool apply = false);
+    // Shows the session's sweep definition (name, mode, spacing, averaging) in the fields;
+    // a field being typed in keeps what is typed. A new name becomes the charts' title.
+    // Called whenever the session announces a changed definition.
+    void show_sweep();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -64,6 +68,8 @@ protected:
 private:
     // The sweep's properties record, taken under its lock.
     std::shared_ptr<Properties> properties() const;
+    // Changes the record through the session, which announces the change.
+    void changeProperties(const std::function<void(Properties &)> &change);
     QWidget *buildNameGroup();
     QWidget *buildSettingsGroup();
     QWidget *buildBandGroup();

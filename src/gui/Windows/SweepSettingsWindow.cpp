@@ -59,6 +59,11 @@ std::shared_ptr<Properties> SweepSettingsWindow::properties() const
     return session_.sweep().properties;
 }
 
+std::array<std::pair<QRadioButton *, SweepMode>, 3> SweepSettingsWindow::modeButtons() const
+{
+    return {{{radio_single, SweepMode::SINGLE}, {radio_continuous, SweepMode::CONTINOUS}, {radio_averaged, SweepMode::AVERAGE}}};
+}
+
 void SweepSettingsWindow::changeProperties(const std::function<void(Properties &)> &change)
 {
     session_.changeSweep([&change](Sweep &sweep) { change(*sweep.properties); });
@@ -67,7 +72,8 @@ void SweepSettingsWindow::changeProperties(const std::function<void(Properties &
 void SweepSettingsWindow::show_sweep()
 {
     const std::shared_ptr<Properties> current = properties();
-    // Whether a field may show the value: not while the user is typing into it.
+    // Puts the value into a field, unless it is there or the user is typing into the field;
+    // whether it did.
     const auto show = [](QLineEdit *field, const QString &text) {
         if (field->text() == text || (field->hasFocus() && field->isModified()))
             return false;
@@ -76,11 +82,8 @@ void SweepSettingsWindow::show_sweep()
     };
     if (show(sweep_name, current->name()))
         charts_.setSweepTitle(current->name());
-    const SweepMode mode = current->mode();
-    for (const auto &[button, itsMode] : {std::pair{radio_single, SweepMode::SINGLE},
-                                          std::pair{radio_continuous, SweepMode::CONTINOUS},
-                                          std::pair{radio_averaged, SweepMode::AVERAGE}})
-        if (itsMode == mode)
+    for (const auto &[button, mode] : modeButtons())
+        if (mode == current->mode())
             button->setChecked(true);
     {
         const QSignalBlocker quiet(logarithmic);
@@ -111,12 +114,7 @@ QWidget *SweepSettingsWindow::buildSettingsGroup()
     radio_single = new QRadioButton(QStringLiteral("Single sweep"), box);
     radio_continuous = new QRadioButton(QStringLiteral("Continous sweep"), box);
     radio_averaged = new QRadioButton(QStringLiteral("Averaged sweep"), box);
-    const std::pair<QRadioButton *, SweepMode> modes[] = {
-        {radio_single, SweepMode::SINGLE},
-        {radio_continuous, SweepMode::CONTINOUS},
-        {radio_averaged, SweepMode::AVERAGE},
-    };
-    for (const auto &[button, mode] : modes) {
+    for (const auto &[button, mode] : modeButtons()) {
         button->setChecked(properties.mode() == mode);
         form->addRow(button);
         connect(button, &QRadioButton::clicked, this, [this, mode = mode] { update_mode(mode); });

@@ -15,9 +15,11 @@
 #include <QRadioButton>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace wavelore {
 
@@ -68,6 +70,8 @@ protected:
 private:
     // The sweep's properties record, taken under its lock.
     std::shared_ptr<Properties> properties() const;
+    // The mode buttons with the mode each chooses.
+    std::array<std::pair<QRadioButton *, SweepMode>, 3> modeButtons() const;
     // Changes the record through the session, which announces the change.
     void changeProperties(const std::function<void(Properties &)> &change);
     QWidget *buildNameGroup();

@@ -44,6 +44,8 @@ cp "$work/three.png" "$out/three-columns.png"
 # The column choice of "Save CSV ..." at its own size; three memory traces and data − memory.
 tool main_window_screenshot "$out/csv-columns.png" 0 0 csv_columns
 tool main_window_screenshot "$out/memory-traces.png" 1350 950 memory
+tool main_window_screenshot "$out/memory-charts.png" 1350 950 memory_charts
+tool main_window_screenshot "$out/session-note.png" 1280 720 session_note
 # A 30 m open cable in the TDR window.
 tool tdr_screenshot "$work"
 cp "$work/tdr_window.png" "$out/tdr.png"

@@ -5,6 +5,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 
+#include <memory>
 #include <utility>
 
 namespace wavelore {
@@ -31,6 +32,16 @@ std::optional<double> askDouble(QWidget *parent, const QString &title, const QSt
     return result;
 }
 }  // namespace
+
+QInputDialog *multiLineTextDialog(QWidget *parent, const QString &title, const QString &label, const QString &text)
+{
+    auto *dialog = new QInputDialog(parent);
+    dialog->setWindowTitle(title);
+    dialog->setLabelText(label);
+    dialog->setOption(QInputDialog::UsePlainTextEditForTextInput);
+    dialog->setTextValue(text);
+    return dialog;
+}
 
 Dialogs Dialogs::standard()
 {
@@ -78,6 +89,13 @@ Dialogs Dialogs::standard()
         if (!ok)
             return std::nullopt;
         return value;
+    };
+    dialogs.getMultiLineText = [](QWidget *parent, const QString &title, const QString &label,
+                                  const QString &text) -> std::optional<QString> {
+        const std::unique_ptr<QInputDialog> dialog(multiLineTextDialog(parent, title, label, text));
+        if (dialog->exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog->textValue();
     };
     // Qt's default range of the input dialog.
     dialogs.getDouble = [](QWidget *parent, const QString &title, const QString &label, double value,

@@ -10,6 +10,7 @@
 #include <functional>
 #include <optional>
 
+class QInputDialog;
 class QWidget;
 
 namespace wavelore {
@@ -49,10 +50,17 @@ struct Dialogs {
     std::function<std::optional<double>(QWidget *parent, const QString &title, const QString &label,
                                         double value, double minimum, int decimals)>
         getDoubleAtLeast;
+    // Text of several lines, edited starting from `text`; nothing when cancelled.
+    std::function<std::optional<QString>(QWidget *parent, const QString &title, const QString &label,
+                                         const QString &text)>
+        getMultiLineText;
     // A colour (with alpha) picked starting from the current one; invalid when cancelled.
     std::function<QColor(QWidget *parent, const QColor &current)> color;
 
     static Dialogs standard();
 };
+
+// The dialog of the standard getMultiLineText, not yet shown (owned by the caller).
+QInputDialog *multiLineTextDialog(QWidget *parent, const QString &title, const QString &label, const QString &text);
 
 }  // namespace wavelore

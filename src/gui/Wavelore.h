@@ -8,6 +8,7 @@
 #include "core/Memory/MemoryTraces.h"
 #include "core/RFTools.h"
 #include "core/Session/SessionFile.h"
+#include "core/Session/SessionNote.h"
 #include "core/TdrSource.h"
 #include "gui/Dialogs.h"
 #include "gui/Marker/MarkerSet.h"
@@ -113,6 +114,10 @@ public:
     void openSession();
     bool saveSessionTo(const QString &path);
     bool openSessionFrom(const QString &path);
+    // The current session's note: asked for (prefilled) before a session is saved, edited
+    // with "Session note ..." in the Files window.
+    SessionNote &sessionNote() { return sessionNote_; }
+    void editSessionNote();
     QStringList recentSessions() const;
 
     // Layout: a scroll area holding the left column of panels and the splitter with the
@@ -250,6 +255,9 @@ private:
     void showMemoryTraces();
     void showTraceView();
     void applySession(const Session &session);
+    // Asks for the session note, prefilled with the current one, and keeps what was entered;
+    // false when cancelled.
+    bool askSessionNote();
     void rememberSession(const QString &path);
     QSize storedWindowSize();
     void buildMarkers();
@@ -270,7 +278,7 @@ private:
     MemoryTraces memory_;
     // What a session held that this version keeps without using: written back unchanged.
     std::optional<QJsonValue> sessionLimits_;
-    QString sessionNote_;
+    SessionNote sessionNote_;
 
     SharedData referenceS11data_;
     SharedData referenceS21data_;

@@ -157,9 +157,10 @@ void Wavelore::buildWindows()
                                    [this](int nr_params) { exportFile(nr_params); }, [this] { exportCsv(); },
                                    [this] { writeReport(); }, [this] { saveSession(); }, [this] { openSession(); },
                                    [this](const QString &path) { openSessionFrom(path); },
-                                   [this] { return recentSessions(); }},
+                                   [this] { return recentSessions(); }, [this] { editSessionNote(); }},
                                   this);
     filesWindow_ = files;
+    connect(&sessionNote_, &SessionNote::changed, files, &FilesWindow::showSessionNote);
     files->setWindowIcon(icon);
     windows.insert(QStringLiteral("file"), files);
     auto *calibration = new CalibrationWindow(

@@ -62,7 +62,7 @@ Session Wavelore::currentSession() const
                                      [this](const MemoryTrace &t) { return t.id == memoryWindow_->viewMemory(); });
     display.viewMemory = viewed == traces.end() ? -1 : static_cast<int>(viewed - traces.begin());
     s.display = std::move(display);
-    s.note = sessionNote_;
+    s.note = sessionNote_.text();
     return s;
 }
 
@@ -71,12 +71,24 @@ void Wavelore::saveSession()
     const auto path = fileDialogs.saveFile(this, QString(), SESSION_FILTER, QStringLiteral("wls"));
     if (!path || path->isEmpty())
         return;
-    const auto note = fileDialogs.getText(this, QStringLiteral("Session note"),
-                                          QStringLiteral("A note kept with the session:"), sessionNote_);
-    if (!note)
+    if (!askSessionNote())
         return;
-    sessionNote_ = *note;
     saveSessionTo(*path);
+}
+
+bool Wavelore::askSessionNote()
+{
+    const auto note = fileDialogs.getMultiLineText(this, QStringLiteral("Session note"),
+                                                   QStringLiteral("A note kept with the session:"),
+                                                   sessionNote_.text());
+    if (note)
+        sessionNote_.setText(*note);
+    return note.has_value();
+}
+
+void Wavelore::editSessionNote()
+{
+    askSessionNote();
 }
 
 void Wavelore::openSession()
@@ -137,14 +149,15 @@ void Wavelore::applySession(const Session &s)
         sweep_control->set_start(s.sweep->start);
         sweep_control->set_end(s.sweep->end);
         sweep_control->set_segments(s.sweep->segments);
-        Sweep sweep = session_.sweep();
-        sweep.points = s.sweep->points;
-        session_.setSweep(sweep);
-        Properties &p = *sweep.properties;
-        p.setName(s.sweep->name);
-        p.setMode(s.sweep->mode);
-        p.setAverages(s.sweep->averages);
-        p.setLogarithmic(s.sweep->logarithmic);
+        // In one change, announced once everything is set (the sweep settings follow it).
+        session_.changeSweep([&stored = *s.sweep](Sweep &sweep) {
+            sweep.points = stored.points;
+            Properties &p = *sweep.properties;
+            p.setName(stored.name);
+            p.setMode(stored.mode);
+            p.setAverages(stored.averages);
+            p.setLogarithmic(stored.logarithmic);
+        });
     }
     auto *calibrationWindow = qobject_cast<CalibrationWindow *>(windows.value(QStringLiteral("calibration")));
     if (s.calibration && calibrationWindow)
@@ -196,7 +209,7 @@ void Wavelore::applySession(const Session &s)
         memoryWindow_->setView(s.display->view, id);
     }
     if (s.note)
-        sessionNote_ = *s.note;
+        sessionNote_.setText(*s.note);
 }
 
 QStringList Wavelore::recentSessions() const

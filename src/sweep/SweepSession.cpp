@@ -45,14 +45,20 @@ Sweep SweepSession::sweep() const
 
 void SweepSession::setSweep(const Sweep &definition)
 {
-    std::scoped_lock lock(sweepLock_);
-    sweep_ = definition;
+    {
+        std::scoped_lock lock(sweepLock_);
+        sweep_ = definition;
+    }
+    emit sweepChanged();
 }
 
 void SweepSession::changeSweep(const std::function<void(Sweep &)> &change)
 {
-    std::scoped_lock lock(sweepLock_);
-    change(sweep_);
+    {
+        std::scoped_lock lock(sweepLock_);
+        change(sweep_);
+    }
+    emit sweepChanged();
 }
 
 SweepSession::~SweepSession()

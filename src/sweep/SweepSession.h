@@ -64,9 +64,11 @@ public:
     // A copy of the current definition (its properties record is shared, not copied).
     Sweep sweep() const;
     Sweep sweepDefinition() const override { return sweep(); }
+    // Both announce the new definition (sweepChanged); on the session's thread.
     void setSweep(const Sweep &definition);
     // Changes the definition in place, under the session's lock; `change` must not call
-    // back into the session.
+    // back into the session. Changes of the properties record belong in here too, so that
+    // they are announced.
     void changeSweep(const std::function<void(Sweep &)> &change);
     // Seconds of line delay taken out of every segment from the next one on.
     double offsetDelay() const override { return offsetDelay_.load(); }
@@ -153,6 +155,8 @@ signals:
     void runEnded(const QString &error);
     // A new calibration is in force.
     void calibrationChanged();
+    // The sweep definition was set or changed through the session.
+    void sweepChanged();
 
 private:
     std::shared_ptr<VNA> driver() const;

@@ -5,11 +5,13 @@
 #include "gui/ChartGrid.h"
 #include "gui/Charts/Chart.h"
 #include "gui/Charts/ChartSet.h"
+#include "gui/Charts/TDR.h"
 #include "gui/Marker/MarkerSet.h"
 #include "gui/Marker/Widget.h"
 #include "gui/Wavelore.h"
 #include "gui/Windows/FilesWindow.h"
 #include "gui/Windows/MemoryTraceWindow.h"
+#include "gui/Windows/SweepSettingsWindow.h"
 #include "support/IdealStandards.h"
 #include "support/QtPrinters.h"
 #include "support/TestEnvironment.h"
@@ -32,12 +34,13 @@ using namespace wavelore;
 
 namespace {
 
-// A sweep of `count` samples from 1 MHz in 1 MHz steps whose S11 magnitude is `level`.
-DataList flatSweep(double level, int count = 51, double phase = 0.0)
+// A sweep of `count` samples from 1 MHz in 1 MHz steps whose S11 magnitude is `level`,
+// its phase turning by `turn` radians a step.
+DataList flatSweep(double level, int count = 51, double phase = 0.0, double turn = 0.1)
 {
     DataList list;
     for (int i = 0; i < count; ++i)
-        list.push_back({1000000 + i * 1000000LL, level * std::cos(phase + i * 0.1), level * std::sin(phase + i * 0.1)});
+        list.push_back({1000000 + i * 1000000LL, level * std::cos(phase + i * turn), level * std::sin(phase + i * turn)});
     return list;
 }
 
@@ -152,12 +155,16 @@ TEST_F(MemorySession, StoreNeedsASweepAndKeepsAtMostEight)
 
 TEST_F(MemorySession, ChartsDrawShownMemoryTracesBehindTheSweep)
 {
-    w->saveData(flatSweep(0.5), flatSweep(0.5));
+    // The memory's phase turns three times as fast: its group delay differs from the sweep's.
+    w->saveData(flatSweep(0.5, 51, 0.0, 0.3), flatSweep(0.5, 51, 0.0, 0.3));
     w->storeMemoryTrace();
     w->saveData(flatSweep(0.05), flatSweep(0.05));
     const MemoryTrace trace = w->memoryTraces().traces().front();
     const QColor color = QColor::fromRgba(trace.color);
-    for (Chart *chart : {returnLoss(), w->charts().chart("s11", "smith"), w->charts().chart("combined", "log_mag")}) {
+    // Every chart of the sweep, each with the lists it takes (the TDR chart has no memory).
+    for (Chart *chart : w->charts().selectable_charts()) {
+        if (chart == w->charts().tdr_mainwindow_chart())
+            continue;
         SCOPED_TRACE(chart->name.toStdString());
         EXPECT_GT(pixelsOf(chart, color), 20);
         w->memoryTraces().setShown(trace.id, false);
@@ -247,6 +254,14 @@ TEST_F(MemorySession, OpeningASessionRestoresTheSetup)
     EXPECT_EQ(sweep.properties->name(), "dipole");
     EXPECT_EQ(sweep.properties->mode(), SweepMode::AVERAGE);
     EXPECT_EQ(sweep.properties->averages(), (Averages{4, 1}));
+    // The sweep settings window shows what is now in force.
+    auto *settingsWindow = qobject_cast<SweepSettingsWindow *>(w->windows.value("sweep_settings"));
+    ASSERT_TRUE(settingsWindow);
+    EXPECT_EQ(settingsWindow->sweep_name->text(), "dipole");
+    EXPECT_TRUE(settingsWindow->radio_averaged->isChecked());
+    EXPECT_EQ(settingsWindow->averages->text(), "4");
+    EXPECT_EQ(settingsWindow->discard->text(), "1");
+    EXPECT_EQ(returnLoss()->sweepTitle, "dipole");
     ASSERT_TRUE(w->calibration());
     EXPECT_TRUE(w->calibration()->isCalculated);
     EXPECT_EQ(w->calibration()->source, "bench.cal");
@@ -333,7 +348,7 @@ TEST_F(MemorySession, FilesWindowSavesOpensAndListsRecentSessions)
         EXPECT_EQ(suffix, "wls");
         return std::optional<QString>(path);
     };
-    w->fileDialogs.getText = [](QWidget *, const QString &, const QString &, const QString &) {
+    w->fileDialogs.getMultiLineText = [](QWidget *, const QString &, const QString &, const QString &) {
         return std::optional<QString>("a note");
     };
     files->btnSaveSession->click();
@@ -349,6 +364,49 @@ TEST_F(MemorySession, FilesWindowSavesOpensAndListsRecentSessions)
     w->storeMemoryTrace();
     entries[0]->trigger();
     EXPECT_TRUE(w->memoryTraces().traces().empty());
+}
+
+TEST_F(MemorySession, SessionNoteIsReadAndEditedBetweenSaves)
+{
+    Session opened;
+    opened.note = "dipole on the roof\nfeed point at 7 m";
+    saveSession(dir.filePath("roof.wls"), opened);
+    ASSERT_TRUE(w->openSessionFrom(dir.filePath("roof.wls")));
+    auto *files = qobject_cast<FilesWindow *>(w->windows.value("file"));
+    ASSERT_TRUE(files);
+    ASSERT_TRUE(files->btnSessionNote);
+    EXPECT_EQ(files->btnSessionNote->toolTip(), *opened.note);
+
+    // "Session note ..." shows the opened session's note and keeps what was edited; a
+    // cancelled edit keeps the note as it was.
+    QString prefilled;
+    std::optional<QString> answer = "dipole on the roof\nfeed point at 7 m\nshortened by 4 cm";
+    w->fileDialogs.getMultiLineText = [&](QWidget *, const QString &title, const QString &, const QString &text) {
+        EXPECT_EQ(title, "Session note");
+        prefilled = text;
+        return answer;
+    };
+    files->btnSessionNote->click();
+    EXPECT_EQ(prefilled, *opened.note);
+    EXPECT_EQ(w->sessionNote().text(), *answer);
+    EXPECT_EQ(files->btnSessionNote->toolTip(), *answer);
+    const QString edited = *answer;
+    answer.reset();
+    files->btnSessionNote->click();
+    EXPECT_EQ(w->sessionNote().text(), edited);
+
+    // The save prompt starts from the edited note; what it returns is written, every line.
+    const QString path = dir.filePath("edited.wls");
+    w->fileDialogs.saveFile = [&](QWidget *, const QString &, const QString &, const QString &) {
+        return std::optional<QString>(path);
+    };
+    files->btnSaveSession->click();
+    EXPECT_FALSE(QFile::exists(path)) << "cancelled at the note: nothing saved";
+    answer = edited + "\nmatched";
+    files->btnSaveSession->click();
+    EXPECT_EQ(prefilled, edited);
+    ASSERT_TRUE(QFile::exists(path));
+    EXPECT_EQ(loadSession(path).session.note, edited + "\nmatched");
 }
 
 TEST_F(MemorySession, SessionGivenOnTheCommandLineOpensAtStart)

@@ -109,6 +109,47 @@ TEST_F(SweepSettings, NameModeAndSpacingReachTheSweepAndTheCharts)
     EXPECT_FALSE(properties().logarithmic());
 }
 
+TEST_F(SweepSettings, FieldsFollowTheDefinitionTheSessionAnnounces)
+{
+    // Changed through the session, as opening a session file does.
+    session.changeSweep([](Sweep &sweep) {
+        Properties &p = *sweep.properties;
+        p.setName("dipole");
+        p.setMode(SweepMode::AVERAGE);
+        p.setAverages({9, 4});
+        p.setLogarithmic(true);
+    });
+    EXPECT_EQ(window->sweep_name->text(), "dipole");
+    EXPECT_TRUE(window->radio_averaged->isChecked());
+    EXPECT_FALSE(window->radio_single->isChecked());
+    EXPECT_TRUE(window->logarithmic->isChecked());
+    EXPECT_EQ(window->averages->text(), "9");
+    EXPECT_EQ(window->discard->text(), "4");
+    for (const Chart *chart : charts.subscribing_charts())
+        EXPECT_EQ(chart->sweepTitle, "dipole") << chart->name.toStdString();
+
+    // A whole new definition with a record of its own; showing it changes nothing back.
+    Sweep other = session.sweep();
+    other.properties = std::make_shared<Properties>("loop", SweepMode::CONTINOUS, Averages{5, 2}, false);
+    session.setSweep(other);
+    EXPECT_EQ(window->sweep_name->text(), "loop");
+    EXPECT_TRUE(window->radio_continuous->isChecked());
+    EXPECT_FALSE(window->radio_averaged->isChecked());
+    EXPECT_FALSE(window->logarithmic->isChecked());
+    EXPECT_EQ(window->averages->text(), "5");
+    EXPECT_EQ(window->discard->text(), "2");
+    EXPECT_EQ(properties().mode(), SweepMode::CONTINOUS);
+    EXPECT_EQ(properties().averages(), (Averages{5, 2}));
+
+    // The window's own changes reach every subscriber of the session as well.
+    int announced = 0;
+    QObject::connect(&session, &SweepSession::sweepChanged, [&announced] { ++announced; });
+    window->radio_single->click();
+    finish(window->sweep_name, "yagi");
+    EXPECT_EQ(announced, 2);
+    EXPECT_EQ(properties().name(), "yagi");
+}
+
 TEST_F(SweepSettings, AveragingValuesAreCheckedAndWrittenBack)
 {
     const struct {

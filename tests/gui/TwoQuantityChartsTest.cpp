@@ -15,9 +15,12 @@
 #include <QMenu>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
+#include <set>
 
 using namespace wavelore;
 
@@ -387,4 +390,86 @@ TEST_F(TwoQuantityCharts, PermeabilityLogarithmicAxisSkipsNegativeReactances)
     EXPECT_TRUE(copy->action_set_linear_y->isChecked());
     chart->resetDisplayLimits();
     EXPECT_FALSE(chart->logarithmicY);
+}
+
+// Memory traces behind the sweep: drawn at the chart's own rows of their values, both
+// values of a sample where the chart draws two, group delay from the trace's neighbouring
+// samples; hidden again, the picture is what it was without them.
+TEST_F(TwoQuantityCharts, MemoryTracesAreDrawnAtTheirValuesAndLeaveNothingWhenHidden)
+{
+    const QColor memoryColour(250, 0, 250);
+    const auto memoryRows = [](const QImage &image, const QColor &colour) {
+        std::set<int> rows;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) == colour)
+                    rows.insert(y);
+        return rows;
+    };
+    // A line of 5 ns delay measured beside one of 12.5 ns, and impedances whose values stay
+    // the same on every sample (R and X growing with frequency for R/ω & X/ω).
+    const DataList fiveNanoseconds = delayLine(5e-9);
+    const DataList steady = impedances({{70, -40}, {70, -40}, {70, -40}});
+    const DataList growing = impedances({{10, 5}, {20, 10}, {30, 15}});
+    const DataList sweep = impedances({{20, -30}, {40, 0}, {60, 10}});
+    struct Case {
+        const char *name;
+        std::function<FrequencyChart *()> make;
+        DataList data, memory;
+        // The rows the memory's values belong on, after the chart was painted with it.
+        std::function<std::vector<std::optional<int>>(const FrequencyChart &, const Datapoint &)> rows;
+    };
+    const auto twoRows = [](const FrequencyChart &chart, const Datapoint &d) {
+        const auto &two = dynamic_cast<const TwoTraceChart &>(chart);
+        return std::vector<std::optional<int>>{two.getReYPosition(d), two.getImYPosition(d)};
+    };
+    const Case cases[] = {
+        {"real and imaginary", [] { return new SParameterChart(QStringLiteral("Test")); }, sweep,
+         DataList{{1000000, 0.5, -0.25}, {2000000, 0.5, -0.25}, {3000000, 0.5, -0.25}},
+         [](const FrequencyChart &chart, const Datapoint &d) {
+             const auto &parts = dynamic_cast<const SParameterChart &>(chart);
+             return std::vector<std::optional<int>>{parts.getReYPosition(d), parts.getImYPosition(d)};
+         }},
+        {"R+jX", [] { return new RealImaginaryChart(QStringLiteral("Test")); }, sweep, steady, twoRows},
+        {"R/w & X/w", [] { return new PermeabilityChart(QStringLiteral("Test")); }, sweep, growing, twoRows},
+        {"group delay", [] { return new GroupDelayChart(QStringLiteral("Test"), false); }, delayLine(12.5e-9),
+         fiveNanoseconds,
+         [](const FrequencyChart &chart, const Datapoint &) {
+             return std::vector<std::optional<int>>{
+                 dynamic_cast<const GroupDelayChart &>(chart).getYPositionFromDelay(5.0)};
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<FrequencyChart> chart(c.make());
+        chart->setMarkers(&markers);
+        chart->resize(chart->minimumWidth() + 100, 300);
+        const DataList &memory = c.memory;
+        chart->setData(c.data);
+        const QImage without = render(*chart);
+        EXPECT_FALSE(hasColour(without, memoryColour));
+
+        chart->setMemoryTraces({{SweepLists{shareData(memory), emptyData()}, memoryColour}});
+        const QImage with = render(*chart);
+        const std::set<int> drawn = memoryRows(with, memoryColour);
+        ASSERT_FALSE(drawn.empty());
+        // Every memory pixel within the pen's reach of a row of the memory's values, each
+        // of which shows (the automatic ranges take the memory in: none is off the plot).
+        std::set<int> expected;
+        for (const Datapoint &d : memory)
+            for (const std::optional<int> row : c.rows(*chart, d)) {
+                ASSERT_TRUE(row);
+                expected.insert(*row);
+            }
+        const int reach = std::max(chart->chartStyle().pointSize, chart->chartStyle().lineThickness);
+        for (int y : drawn)
+            EXPECT_TRUE(std::any_of(expected.begin(), expected.end(), [&](int row) { return std::abs(row - y) <= reach; }))
+                << "memory pixel on row " << y;
+        for (int row : expected)
+            EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [&](int y) { return std::abs(row - y) <= reach; }))
+                << "nothing of the memory on row " << row;
+
+        chart->setMemoryTraces({});
+        EXPECT_EQ(render(*chart), without);
+    }
 }

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 #include <limits>
 #include <numbers>
 
@@ -127,10 +129,27 @@ void GroupDelayChart::drawChart(QPainter &painter)
                      topMargin + chartHeight);
 }
 
+void GroupDelayChart::updateMemoryDelays()
+{
+    std::vector<MemoryDelays> delays;
+    for (const MemoryDrawing &memory : memoryTraces()) {
+        const auto kept = std::find_if(memoryDelays_.begin(), memoryDelays_.end(), [&memory](const MemoryDelays &m) {
+            return m.lists.s11 == memory.lists.s11 && m.lists.s21 == memory.lists.s21;
+        });
+        if (kept != memoryDelays_.end())
+            delays.push_back(std::move(*kept));
+        else
+            delays.push_back({memory.lists, computeDelays(memoryList(memory)).value_or(std::vector<double>{})});
+    }
+    memoryDelays_ = std::move(delays);
+}
+
 void GroupDelayChart::drawValues(QPainter &painter)
 {
     if (hasNoTraces())
         return;
+    updateSpan();
+    updateMemoryDelays();
     const std::vector<double> *dataDelays = delaysOf(data(), groupDelay());
     const std::vector<double> *referenceDelays = delaysOf(reference(), groupDelayReference());
     if (fixedValues) {
@@ -143,6 +162,14 @@ void GroupDelayChart::drawValues(QPainter &painter)
         if (delays)
             for (double delay : *delays)
                 extent.add(delay);
+        // The shown memory traces stay in view with the sweep.
+        for (std::size_t m = 0; m < memoryDelays_.size(); ++m) {
+            const DataList &list = memoryList(memoryTraces()[m]);
+            if (const std::vector<double> *memory = delaysOf(list, memoryDelays_[m].delays))
+                for (std::size_t i = 0; i < list.size(); ++i)
+                    if (list[i].freq >= fstart && list[i].freq <= fstop)
+                        extent.add((*memory)[i]);
+        }
         range_ = extent.found ? charts::makeRange({std::floor(extent.min)}, {std::ceil(extent.max)})
                               : fixedRange();
     }
@@ -151,7 +178,6 @@ void GroupDelayChart::drawValues(QPainter &painter)
     span = range_.span;
 
     drawGrid(painter, charts::innerTickGrid(range_, topMargin, chartHeight));
-    updateSpan();
     drawBandsIfEnabled(painter);
     drawFrequencyTicks(painter);
 
@@ -163,6 +189,11 @@ void GroupDelayChart::drawValues(QPainter &painter)
             return rows.finiteRow((*delays)[i]);
         };
     };
+    for (std::size_t m = 0; m < memoryDelays_.size(); ++m) {
+        const MemoryDrawing &memory = memoryTraces()[m];
+        const DataList &list = memoryList(memory);
+        drawTrace(painter, list, memory.color, rowIn(delaysOf(list, memoryDelays_[m].delays)));
+    }
     drawTrace(painter, data(), sweepColor, rowIn(dataDelays));
     drawTrace(painter, reference(), referenceColor, rowIn(referenceDelays));
     drawMarkers(painter, data(), rowIn(dataDelays));

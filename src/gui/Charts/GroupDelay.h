@@ -65,6 +65,14 @@ private:
     }
     charts::ValueScale scale() const { return charts::makeScale(range_, topMargin, chartHeight); }
     charts::AxisRange range_;
+    // The delays of each shown memory trace's list, in the order of memoryTraces(); a
+    // trace's delays are made once, when it is first drawn (a trace's lists never change).
+    struct MemoryDelays {
+        SweepLists lists;
+        std::vector<double> delays;
+    };
+    std::vector<MemoryDelays> memoryDelays_;
+    void updateMemoryDelays();
 };
 
 }  // namespace wavelore

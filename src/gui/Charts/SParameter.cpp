@@ -63,6 +63,9 @@ void SParameterChart::drawValues(QPainter &painter)
     const charts::ValueScale rows = scale();
     const auto real = [&rows](const Datapoint &d, std::size_t) { return rows.finiteRow(d.re); };
     const auto imag = [&rows](const Datapoint &d, std::size_t) { return rows.finiteRow(d.im); };
+    // Behind the sweep: both parts of each shown memory trace in its colour.
+    drawMemoryTraces(painter, real);
+    drawMemoryTraces(painter, imag);
     drawTrace(painter, data(), sweepColor, real);
     drawTrace(painter, reference(), referenceColor, real);
     drawTrace(painter, data(), secondarySweepColor, imag);

@@ -86,7 +86,7 @@ void TwoTraceChart::cacheQuantities()
 }
 
 void TwoTraceChart::addExtent(charts::Extent &extent, const std::vector<double> &dataValues,
-                              const std::vector<double> &referenceValues) const
+                              const std::vector<double> &referenceValues, bool second) const
 {
     for (double v : dataValues)
         extent.add(v);
@@ -94,27 +94,33 @@ void TwoTraceChart::addExtent(charts::Extent &extent, const std::vector<double> 
     for (std::size_t i = 0; i < ref.size() && i < referenceValues.size(); ++i)
         if (ref[i].freq >= fstart && ref[i].freq <= fstop)
             extent.add(referenceValues[i]);
+    for (const MemoryDrawing &memory : memoryTraces())
+        for (const Datapoint &d : memoryList(memory))
+            if (d.freq >= fstart && d.freq <= fstop) {
+                const auto [r, x] = quantities(d);
+                extent.add(second ? x : r);
+            }
 }
 
 charts::Extent TwoTraceChart::firstExtent(double startMin, double startMax) const
 {
     charts::Extent extent{startMin, startMax};
-    addExtent(extent, dataFirst, referenceFirst);
+    addExtent(extent, dataFirst, referenceFirst, false);
     return extent;
 }
 
 charts::Extent TwoTraceChart::secondExtent(double startMin, double startMax) const
 {
     charts::Extent extent{startMin, startMax};
-    addExtent(extent, dataSecond, referenceSecond);
+    addExtent(extent, dataSecond, referenceSecond, true);
     return extent;
 }
 
 charts::Extent TwoTraceChart::bothExtent(double startMin, double startMax) const
 {
     charts::Extent extent{startMin, startMax};
-    addExtent(extent, dataFirst, referenceFirst);
-    addExtent(extent, dataSecond, referenceSecond);
+    addExtent(extent, dataFirst, referenceFirst, false);
+    addExtent(extent, dataSecond, referenceSecond, true);
     return extent;
 }
 
@@ -139,6 +145,8 @@ void TwoTraceChart::drawTwoTraces(QPainter &painter)
     };
     const auto first = [this](double v) { return reRow(v); };
     const auto second = [this](double v) { return imRow(v); };
+    drawMemoryTraces(painter, [this](const Datapoint &d, std::size_t) { return getReYPosition(d); });
+    drawMemoryTraces(painter, [this](const Datapoint &d, std::size_t) { return getImYPosition(d); });
     drawTrace(painter, data(), sweepColor, rowIn(dataFirst, first));
     drawTrace(painter, data(), secondarySweepColor, rowIn(dataSecond, second));
     drawTrace(painter, reference(), referenceColor, rowIn(referenceFirst, first));

@@ -56,11 +56,12 @@ protected:
     // The quantities of every data and reference sample, made again only for new lists.
     void cacheQuantities();
     // Extent of both quantities (or of one: first, second) of all data samples and of the
-    // reference samples inside the displayed span.
+    // reference and shown memory samples inside the displayed span.
     charts::Extent firstExtent(double startMin, double startMax) const;
     charts::Extent secondExtent(double startMin, double startMax) const;
     charts::Extent bothExtent(double startMin, double startMax) const;
-    // Legend, the four traces and the markers on both traces.
+    // Legend, the shown memory traces (both quantities in each trace's colour), the four
+    // traces and the markers on both traces.
     void drawTwoTraces(QPainter &painter);
 
     std::vector<double> dataFirst, dataSecond, referenceFirst, referenceSecond;
@@ -68,8 +69,9 @@ protected:
 private:
     // The lists the quantities were made from.
     SharedData quantitiesData_, quantitiesReference_;
+    // `second`: the memory samples' second quantity, else their first.
     void addExtent(charts::Extent &extent, const std::vector<double> &data,
-                   const std::vector<double> &reference) const;
+                   const std::vector<double> &reference, bool second) const;
 };
 
 }  // namespace wavelore

@@ -65,11 +65,22 @@ void FilesWindow::buildSessionGroup(QBoxLayout *layout)
     btnOpenSession = button(QStringLiteral("Open session ..."), sessionBox);
     btnRecentSessions = button(QStringLiteral("Recent sessions"), sessionBox);
     btnRecentSessions->setMenu(new QMenu(btnRecentSessions));
+    if (commands.editSessionNote) {
+        btnSessionNote = button(QStringLiteral("Session note ..."), sessionBox);
+        showSessionNote(QString());
+        connect(btnSessionNote, &QPushButton::clicked, this, [this] { commands.editSessionNote(); });
+    }
     layout->addWidget(sessionBox);
     connect(btnSaveSession, &QPushButton::clicked, this, [this] { commands.saveSession(); });
     connect(btnOpenSession, &QPushButton::clicked, this, [this] { commands.openSession(); });
     connect(btnRecentSessions->menu(), &QMenu::aboutToShow, this, &FilesWindow::refreshRecentSessions);
     refreshRecentSessions();
+}
+
+void FilesWindow::showSessionNote(const QString &note)
+{
+    if (btnSessionNote)
+        btnSessionNote->setToolTip(note.isEmpty() ? QStringLiteral("The session has no note.") : note);
 }
 
 void FilesWindow::refreshRecentSessions()

@@ -23,6 +23,8 @@ struct FileCommands {
     std::function<void()> openSession = {};
     std::function<void(const QString &path)> openSessionFile = {};
     std::function<QStringList()> recentSessions = {};
+    // Reads and edits the current session's note.
+    std::function<void()> editSessionNote = {};
 };
 
 class FilesWindow : public QWidget {
@@ -40,8 +42,11 @@ public:
     QPushButton *btnOpenSession = nullptr;
     // Its menu lists the recent sessions, newest first, each opening its file.
     QPushButton *btnRecentSessions = nullptr;
+    QPushButton *btnSessionNote = nullptr;
     // Lists the recent sessions again (after one was saved or opened).
     void refreshRecentSessions();
+    // The current session's note, shown as the tip of "Session note ...".
+    void showSessionNote(const QString &note);
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

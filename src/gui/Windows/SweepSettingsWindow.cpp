@@ -11,9 +11,11 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 #include <mutex>
+#include <utility>
 
 namespace wavelore {
 
@@ -49,11 +51,47 @@ SweepSettingsWindow::SweepSettingsWindow(SweepSession &session, ChartSet &charts
     layout->addWidget(buildSettingsGroup());
     layout->addWidget(buildBandGroup());
     update_band();
+    connect(&session_, &SweepSession::sweepChanged, this, &SweepSettingsWindow::show_sweep);
 }
 
 std::shared_ptr<Properties> SweepSettingsWindow::properties() const
 {
     return session_.sweep().properties;
+}
+
+std::array<std::pair<QRadioButton *, SweepMode>, 3> SweepSettingsWindow::modeButtons() const
+{
+    return {{{radio_single, SweepMode::SINGLE}, {radio_continuous, SweepMode::CONTINOUS}, {radio_averaged, SweepMode::AVERAGE}}};
+}
+
+void SweepSettingsWindow::changeProperties(const std::function<void(Properties &)> &change)
+{
+    session_.changeSweep([&change](Sweep &sweep) { change(*sweep.properties); });
+}
+
+void SweepSettingsWindow::show_sweep()
+{
+    const std::shared_ptr<Properties> current = properties();
+    // Puts the value into a field, unless it is there or the user is typing into the field;
+    // whether it did.
+    const auto show = [](QLineEdit *field, const QString &text) {
+        if (field->text() == text || (field->hasFocus() && field->isModified()))
+            return false;
+        field->setText(text);
+        return true;
+    };
+    if (show(sweep_name, current->name()))
+        charts_.setSweepTitle(current->name());
+    for (const auto &[button, mode] : modeButtons())
+        if (mode == current->mode())
+            button->setChecked(true);
+    {
+        const QSignalBlocker quiet(logarithmic);
+        logarithmic->setChecked(current->logarithmic());
+    }
+    const Averages counts = current->averages();
+    show(averages, QString::number(counts.count));
+    show(discard, QString::number(counts.discard));
 }
 
 QWidget *SweepSettingsWindow::buildNameGroup()
@@ -76,12 +114,7 @@ QWidget *SweepSettingsWindow::buildSettingsGroup()
     radio_single = new QRadioButton(QStringLiteral("Single sweep"), box);
     radio_continuous = new QRadioButton(QStringLiteral("Continous sweep"), box);
     radio_averaged = new QRadioButton(QStringLiteral("Averaged sweep"), box);
-    const std::pair<QRadioButton *, SweepMode> modes[] = {
-        {radio_single, SweepMode::SINGLE},
-        {radio_continuous, SweepMode::CONTINOUS},
-        {radio_averaged, SweepMode::AVERAGE},
-    };
-    for (const auto &[button, mode] : modes) {
+    for (const auto &[button, mode] : modeButtons()) {
         button->setChecked(properties.mode() == mode);
         form->addRow(button);
         connect(button, &QRadioButton::clicked, this, [this, mode = mode] { update_mode(mode); });
@@ -158,20 +191,20 @@ void SweepSettingsWindow::keyPressEvent(QKeyEvent *event)
 void SweepSettingsWindow::update_title(const QString &text)
 {
     logger().debug("update_title(%s)", text);
-    properties()->setName(text);
+    changeProperties([&text](Properties &p) { p.setName(text); });
     charts_.setSweepTitle(text);
 }
 
 void SweepSettingsWindow::update_mode(SweepMode mode)
 {
     logger().debug("update_mode(%s)", sweepModeText(mode));
-    properties()->setMode(mode);
+    changeProperties([mode](Properties &p) { p.setMode(mode); });
 }
 
 void SweepSettingsWindow::update_logarithmic(bool on)
 {
     logger().debug("update_logarithmic(%s)", boolText(on));
-    properties()->setLogarithmic(on);
+    changeProperties([on](Properties &p) { p.setLogarithmic(on); });
 }
 
 void SweepSettingsWindow::update_averaging(QLineEdit *averageField, QLineEdit *discardField)
@@ -184,7 +217,7 @@ void SweepSettingsWindow::update_averaging(QLineEdit *averageField, QLineEdit *d
     logger().debug("update_averaging(%d, %d)", counts->count, counts->discard);
     averageField->setText(QString::number(counts->count));
     discardField->setText(QString::number(counts->discard));
-    properties()->setAverages(*counts);
+    changeProperties([counts = *counts](Properties &p) { p.setAverages(counts); });
 }
 
 void SweepSettingsWindow::update_attenuator(QLineEdit *field)

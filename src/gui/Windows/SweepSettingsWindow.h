@@ -15,9 +15,11 @@
 #include <QRadioButton>
 #include <QWidget>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <utility>
 
 namespace wavelore {
 
@@ -57,6 +59,10 @@ public:
     void update_attenuator(QLineEdit *field);
     void update_padding(int percent);
     void update_band(bool apply = false);
+    // Shows the session's sweep definition (name, mode, spacing, averaging) in the fields;
+    // a field being typed in keeps what is typed. A new name becomes the charts' title.
+    // Called whenever the session announces a changed definition.
+    void show_sweep();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -64,6 +70,10 @@ protected:
 private:
     // The sweep's properties record, taken under its lock.
     std::shared_ptr<Properties> properties() const;
+    // The mode buttons with the mode each chooses.
+    std::array<std::pair<QRadioButton *, SweepMode>, 3> modeButtons() const;
+    // Changes the record through the session, which announces the change.
+    void changeProperties(const std::function<void(Properties &)> &change);
     QWidget *buildNameGroup();
     QWidget *buildSettingsGroup();
     QWidget *buildBandGroup();

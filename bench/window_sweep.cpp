@@ -54,16 +54,18 @@ double ownCpu()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// CPU seconds of another process, from /proc.
+// CPU seconds of another process (all its threads), from the scheduler's nanosecond
+// counts: the simulator uses little, and the clock ticks of /proc/PID/stat are too coarse.
 double cpuOf(pid_t pid)
 {
-    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-    if (!stat.open(QIODevice::ReadOnly))
-        return 0;
-    const QByteArray text = stat.readAll();
-    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-    // Fields 14 and 15 of the line (utime, stime) are the 12th and 13th after the name.
-    return (fields.value(11).toDouble() + fields.value(12).toDouble()) / static_cast<double>(sysconf(_SC_CLK_TCK));
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    double total = 0;
+    for (const QString &tid : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile schedstat(tasks.filePath(tid + QStringLiteral("/schedstat")));
+        if (schedstat.open(QIODevice::ReadOnly))
+            total += schedstat.readAll().split(' ').value(0).toDouble() / 1e9;
+    }
+    return total;
 }
 
 // Context switches of every thread of this process, by thread name.
@@ -216,6 +218,8 @@ void segments(benchmark::State &state, int count)
         lastHundred = after - atLastHundred;
         state.SetIterationTime(cpu);
     }
+    // The port is the window's while it is connected.
+    window.window->serialButtonClick();
     const double bare = measureCpu(simulator.path, "1M", "900M", count);
     state.counters["windowCpu"] = cpu;
     state.counters["measureCpu"] = bare;
@@ -239,7 +243,7 @@ void continuous(benchmark::State &state)
     window.setSweep(1000000, 60000000, 10);
     window.session().changeSweep([](Sweep &sweep) { sweep.properties->setMode(SweepMode::CONTINOUS); });
     constexpr int WARM_UP_MS = 2000;
-    constexpr int MEASURED_MS = 10000;
+    constexpr int MEASURED_MS = 30000;
     for (auto _ : state) {
         window.window->sweepControl()->btn_start->click();
         runFor(WARM_UP_MS);

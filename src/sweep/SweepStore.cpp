@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <limits>
 #include <utility>
 
 namespace wavelore {
@@ -88,9 +89,12 @@ SweepStore::Snapshot SweepStore::snapshot()
         shown_.s11 = live11_;
         shown_.s21 = live21_;
         shown_.source = source_;
-        shown_.picks = {};
-        for (const auto &[from, stretch] : stretches_)
-            shown_.picks = shown_.picks.then(stretch.picks, *live11_, *live21_);
+        auto it = stretches_.lower_bound(combinedBefore_);
+        SummaryPicks picks = it == stretches_.begin() ? SummaryPicks{} : std::prev(it)->second.upToHere;
+        for (; it != stretches_.end(); ++it)
+            it->second.upToHere = picks = picks.then(it->second.picks, *live11_, *live21_);
+        combinedBefore_ = std::numeric_limits<std::size_t>::max();
+        shown_.picks = picks;
         shown_.revision = applied_;
     }
     return shown_;
@@ -203,7 +207,8 @@ void SweepStore::pickStretch(std::size_t from, std::size_t to)
 {
     if (from >= to)
         return;
-    stretches_[from] = {to, SummaryPicks::over(*live11_, *live21_, from, to)};
+    stretches_[from] = {to, SummaryPicks::over(*live11_, *live21_, from, to), {}};
+    combinedBefore_ = std::min(combinedBefore_, from);
 }
 
 }  // namespace wavelore

@@ -56,6 +56,7 @@ private:
     struct Stretch {
         std::size_t to;
         SummaryPicks picks;
+        SummaryPicks upToHere;  // of this stretch and all before it, while valid
     };
     void absorb();
     // The entries it changed: [first, second).
@@ -77,6 +78,9 @@ private:
     void ownLiveLists();
     QString source_;
     std::map<std::size_t, Stretch> stretches_;  // by first entry; together they cover the lists
+    // upToHere is valid for the stretches beginning before this entry: a growing sweep
+    // combines only its new segment's picks.
+    std::size_t combinedBefore_ = 0;
     Snapshot shown_;
     std::uint64_t applied_ = 0;  // changes in live11_/live21_
     // The entries each applied segment wrote, by the revision it made; none from before

@@ -207,6 +207,41 @@ TEST(MarkerModel, AGivenFrequencyIsFollowedAcrossSweepsOfAnotherRange)
     EXPECT_EQ(marker.previousFrequency, -1);
 }
 
+TEST(MarkerModel, RefreshAnnouncesOnlyWhatChanged)
+{
+    // A sweep's segments arrive one by one: the marker's widgets hear of new lists only when
+    // the marker's own texts or neighbours differ, and then once each.
+    Group group(1);
+    Marker &marker = *group.markers[0];
+    marker.setFrequency(QString("1.5M"));  // sample 5 of sweep()
+    QSignalSpy readouts(&marker, &Marker::readoutsChanged);
+    QSignalSpy frequency(&marker, &Marker::frequencyTextChanged);
+
+    const DataList first = sweep(11);
+    marker.refreshLabels(first, first, false);
+    EXPECT_EQ(readouts.count(), 1);
+    EXPECT_EQ(frequency.count(), 1);
+    EXPECT_EQ(marker.frequencyText(), "1.5MHz");
+    const QString impedance = marker.readout("impedance");
+
+    DataList grown = sweep(21);  // a later segment: the marker's sample and neighbours stay
+    marker.refreshLabels(grown, grown, false);
+    EXPECT_EQ(readouts.count(), 1);
+    EXPECT_EQ(frequency.count(), 1);
+
+    grown[5].re += 0.1;  // a second pass changed the marker's own sample
+    marker.refreshLabels(grown, grown, false);
+    EXPECT_EQ(readouts.count(), 2);
+    EXPECT_EQ(frequency.count(), 1);
+    EXPECT_NE(marker.readout("impedance"), impedance);
+
+    const DataList above = sweep(11, 40000000);  // a sweep elsewhere: the marker goes to its end
+    marker.refreshLabels(above, above, true);
+    EXPECT_EQ(readouts.count(), 3);
+    EXPECT_EQ(frequency.count(), 2);
+    EXPECT_EQ(marker.frequencyText(), "40MHz");
+}
+
 TEST(MarkerModel, SetFrequencyParsesAndAnnounces)
 {
     Marker marker;

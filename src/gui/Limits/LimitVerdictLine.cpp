@@ -26,8 +26,11 @@ void LimitVerdictLine::showColour()
 {
     // Bold, green or red, so it is seen at a glance; shades that read on the light and on
     // the dark scheme alike.
-    setStyleSheet(verdict_.passed() ? QStringLiteral("font-weight: bold; color: #20a020;")
-                                    : QStringLiteral("font-weight: bold; color: #e83030;"));
+    const QString sheet = verdict_.passed() ? QStringLiteral("font-weight: bold; color: #20a020;")
+                                            : QStringLiteral("font-weight: bold; color: #e83030;");
+    // A new style sheet polishes the line again: not for every segment of a run.
+    if (sheet != styleSheet())
+        setStyleSheet(sheet);
 }
 
 void LimitVerdictLine::judge()
@@ -39,7 +42,9 @@ void LimitVerdictLine::judge()
     }
     const QString line = verdict_.line();
     setText(line);
-    setToolTip(verdict_.lines().join(QLatin1Char('\n')));
+    const QString details = verdict_.lines().join(QLatin1Char('\n'));
+    if (details != toolTip())
+        setToolTip(details);
     showColour();
     setVisible(!line.isEmpty());
 }

@@ -2,6 +2,8 @@
 
 #include "core/Formatting.h"
 
+#include <QSignalBlocker>
+
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
@@ -70,6 +72,7 @@ void Marker::moveTo(std::int64_t frequency)
 {
     setFrequency(frequency);
     frequencyText_ = format_frequency_inputs(static_cast<double>(frequency));
+    frequencyTextOf_ = frequency;
     emit frequencyTextChanged();
 }
 
@@ -138,6 +141,22 @@ void Marker::resetLabels()
     emit readoutsChanged();
 }
 
+void Marker::refreshLabels(const DataList &s11, const DataList &s21, bool settled)
+{
+    const auto textsBefore = texts;
+    const QString frequencyBefore = frequencyText_;
+    const std::array<std::int64_t, 2> neighboursBefore{previousFrequency, nextFrequency};
+    {
+        const QSignalBlocker quiet(this);
+        resetLabels();
+        updateLabels(s11, s21, settled);
+    }
+    if (texts != textsBefore || neighboursBefore != std::array<std::int64_t, 2>{previousFrequency, nextFrequency})
+        emit readoutsChanged();
+    if (frequencyText_ != frequencyBefore)
+        emit frequencyTextChanged();
+}
+
 void Marker::updateLabels(const DataList &s11, const DataList &s21, bool settled)
 {
     if (s11.empty())
@@ -164,7 +183,11 @@ void Marker::updateLabels(const DataList &s11, const DataList &s21, bool settled
         return;
     }
     const auto at = static_cast<std::size_t>(location);
-    frequencyText_ = format_frequency_inputs(static_cast<double>(s11[at].freq));
+    // Formatting a frequency is dear and the sample's usually the one shown before.
+    if (s11[at].freq != frequencyTextOf_ || frequencyText_.isEmpty()) {
+        frequencyText_ = format_frequency_inputs(static_cast<double>(s11[at].freq));
+        frequencyTextOf_ = s11[at].freq;
+    }
     emit frequencyTextChanged();
     store(at, s11, s21);
     applyReadouts(marker::markerReadouts(*this, s21.size() == s11.size(), returnloss_is_positive));

@@ -89,6 +89,9 @@ public:
     // `settled` is false while a sweep still fills the lists: a marker beyond them then
     // keeps its place and shows nothing yet.
     void updateLabels(const DataList &s11data, const DataList &s21data, bool settled = true);
+    // resetLabels and updateLabels for new lists, announcing only what changed: a sweep's
+    // segment elsewhere leaves the marker's widgets alone.
+    void refreshLabels(const DataList &s11data, const DataList &s21data, bool settled);
 
     // Whether a frequency was given (typed, dragged, stepped): such a marker follows that
     // frequency across sweeps of another range rather than keeping its sample index.
@@ -129,6 +132,7 @@ private:
     std::optional<QStringList> field_selection;
     std::array<QString, marker::FIELD_COUNT> texts;
     QString frequencyText_;
+    std::int64_t frequencyTextOf_ = -1;  // the frequency frequencyText_ shows
     bool active_ = false;
     bool givenFrequency_ = false;
 

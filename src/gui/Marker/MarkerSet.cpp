@@ -150,8 +150,7 @@ void MarkerSet::setDeltaEnabled(bool enabled)
 void MarkerSet::refresh(const DataList &s11, const DataList &s21, bool settled)
 {
     for (Marker *marker : std::as_const(markers_)) {
-        marker->resetLabels();
-        marker->updateLabels(s11, s21, settled);
+        marker->refreshLabels(s11, s21, settled);
         showView(marker, s11, s21);
     }
 }

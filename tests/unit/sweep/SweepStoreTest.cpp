@@ -114,6 +114,13 @@ TEST(SweepStore, PassesRunsAndReplacementsKeepListsAndSummaryWhole)
     segment(0, POINTS, 4);
     expectMatches(lists, model, "cut back to one segment");
     EXPECT_EQ(lists.snapshot().source, "run");
+    // Segments anywhere in the lists, each looked at at once: what was combined before a
+    // change holds only in front of it.
+    for (std::size_t k = 0; k < 40; ++k) {
+        const std::size_t index = random() % 9;
+        segment(index, 9 * POINTS, 5 + k % 3);
+        expectMatches(lists, model, "segment " + std::to_string(index) + " of 9, step " + std::to_string(k));
+    }
 }
 
 TEST(SweepStore, ASegmentPostedWhileReadersTakeSnapshotsIsNeverLost)

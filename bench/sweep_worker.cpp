@@ -7,7 +7,8 @@
 // the summary when they changed), as the main window does; the pass ends when the last
 // segment is on display. The task runs on a pool thread that outlives the passes, as the
 // session runs it. The same passes over a pseudo-terminal compare the program's
-// port with a bare terminal driven in the task's own thread.
+// port with a bare terminal driven in the task's own thread. A third bound drives the
+// simulator through the in-process link without parsing what it answers.
 #include "core/Calibration.h"
 #include "core/Settings/Sweep.h"
 #include "hardware/Hardware.h"
@@ -197,8 +198,39 @@ void BM_SimulatorAlone(benchmark::State &state)
     setPerPoint(state);
 }
 
+// The same exchanges through the in-process link the worker passes use, each read up
+// to its prompt and not parsed: the bound for everything but the program's own work.
+void BM_SimulatorOverLink(benchmark::State &state)
+{
+    const int segments = static_cast<int>(state.range(0));
+    sim::InProcessLink link(sim::makeInstrument(instrumentConfig()));
+    const auto connection = link.connect(QStringLiteral("sim"));
+    const Sweep sweep = sweepOf(segments);
+    std::vector<QByteArray> commands;
+    for (int i = 0; i < segments; ++i) {
+        const auto [start, stop] = sweep.get_index_range(i);
+        commands.push_back(QStringLiteral("sweep %1 %2 %3\r").arg(start).arg(stop).arg(POINTS).toLatin1());
+        commands.push_back("frequencies\r");
+        commands.push_back("data 0\r");
+        commands.push_back("data 1\r");
+    }
+    QByteArray reply;
+    for (auto _ : state) {
+        for (const QByteArray &command : commands) {
+            connection->write(command);
+            reply.clear();
+            while (!reply.endsWith("ch> "))
+                reply += connection->readSome(4096, 1.0);
+            benchmark::DoNotOptimize(reply.data());
+        }
+        link.clearReceived();  // the link's record of what was written, not wanted here
+    }
+    setPerPoint(state);
+}
+
 }  // namespace
 
+BENCHMARK(BM_SimulatorOverLink)->Arg(10)->Arg(100)->Arg(990)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_SimulatorAlone)->Arg(10)->Arg(100)->Arg(990)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_WorkerPass)->Arg(10)->Arg(100)->Arg(990)->Unit(benchmark::kMillisecond)->UseRealTime();
 // The simulator paces its replies in real time (about 4 ms a point), so ten segments suffice.

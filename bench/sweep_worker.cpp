@@ -51,6 +51,21 @@ Sweep sweepOf(int segments)
     return Sweep(1000000, 900000000, POINTS, segments, std::make_shared<Properties>());
 }
 
+// The command lines a pass of the sweep task sends, segment by segment.
+std::vector<QByteArray> commandsOf(int segments)
+{
+    const Sweep sweep = sweepOf(segments);
+    std::vector<QByteArray> commands;
+    for (int i = 0; i < segments; ++i) {
+        const auto [start, stop] = sweep.get_index_range(i);
+        commands.push_back(QStringLiteral("sweep %1 %2 %3\r").arg(start).arg(stop).arg(POINTS).toLatin1());
+        commands.push_back("frequencies\r");
+        commands.push_back("data 0\r");
+        commands.push_back("data 1\r");
+    }
+    return commands;
+}
+
 double threadCpuSeconds()
 {
     timespec now{};
@@ -179,15 +194,7 @@ void BM_SimulatorAlone(benchmark::State &state)
 {
     const int segments = static_cast<int>(state.range(0));
     auto instrument = sim::makeInstrument(instrumentConfig());
-    const Sweep sweep = sweepOf(segments);
-    std::vector<QByteArray> commands;
-    for (int i = 0; i < segments; ++i) {
-        const auto [start, stop] = sweep.get_index_range(i);
-        commands.push_back(QStringLiteral("sweep %1 %2 %3\r").arg(start).arg(stop).arg(POINTS).toLatin1());
-        commands.push_back("frequencies\r");
-        commands.push_back("data 0\r");
-        commands.push_back("data 1\r");
-    }
+    const std::vector<QByteArray> commands = commandsOf(segments);
     sim::ReplyQueue out;
     for (auto _ : state) {
         for (const QByteArray &command : commands) {
@@ -205,15 +212,7 @@ void BM_SimulatorOverLink(benchmark::State &state)
     const int segments = static_cast<int>(state.range(0));
     sim::InProcessLink link(sim::makeInstrument(instrumentConfig()));
     const auto connection = link.connect(QStringLiteral("sim"));
-    const Sweep sweep = sweepOf(segments);
-    std::vector<QByteArray> commands;
-    for (int i = 0; i < segments; ++i) {
-        const auto [start, stop] = sweep.get_index_range(i);
-        commands.push_back(QStringLiteral("sweep %1 %2 %3\r").arg(start).arg(stop).arg(POINTS).toLatin1());
-        commands.push_back("frequencies\r");
-        commands.push_back("data 0\r");
-        commands.push_back("data 1\r");
-    }
+    const std::vector<QByteArray> commands = commandsOf(segments);
     QByteArray reply;
     for (auto _ : state) {
         for (const QByteArray &command : commands) {

@@ -70,9 +70,7 @@ ProgramWindow openProgramWindow(const CommandLineOptions &options)
 
 int runApplication(int argc, char **argv)
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
+    const QStringList arguments = commandArguments(argc, argv);
     // A measurement from the command line needs no window, nor a display.
     if (arguments.size() > 1 && arguments[1] == QStringLiteral("measure"))
         return runMeasureCommand(argc, argv);

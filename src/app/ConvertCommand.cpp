@@ -252,19 +252,9 @@ int convert(const ConvertOptions &options, std::ostream &err, const ReportWriter
 
 int runConvertCommand(int argc, char **argv, const ReportWriter &report)
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    const ConvertCommand parsed = parseConvertCommand(arguments);
-    std::fputs(parsed.out.c_str(), stdout);
-    std::fputs(parsed.err.c_str(), stderr);
-    std::fflush(stdout);
-    if (!parsed.options)
-        return parsed.exitStatus;
-    if (auto error = log::setupLogging(parsed.options->debug, parsed.options->debugFile)) {
-        std::fprintf(stderr, "wavelore convert: error: %s\n", error->c_str());
-        return MEASURE_FAILED;
-    }
+    const ConvertCommand parsed = parseConvertCommand(commandArguments(argc, argv));
+    if (const std::optional<int> status = startCommand("convert", parsed))
+        return *status;
     std::optional<QCoreApplication> app;
     if (!QCoreApplication::instance())
         app.emplace(argc, argv);

@@ -2,10 +2,13 @@
 
 #include "app/ProgramRecording.h"
 #include "core/Formatting.h"
+#include "core/Logging.h"
 #include "core/Settings/SweepInputs.h"
 
 #include <QCommandLineParser>
 #include <QFileInfo>
+
+#include <cstdio>
 
 namespace wavelore {
 
@@ -246,6 +249,30 @@ MeasureCommand parseMeasureCommand(const QStringList &arguments)
     }
     result.options = std::move(options);
     return result;
+}
+
+QStringList commandArguments(int argc, char **argv)
+{
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    return arguments;
+}
+
+void printParserOutput(const std::string &out, const std::string &err)
+{
+    std::fputs(out.c_str(), stdout);
+    std::fputs(err.c_str(), stderr);
+    std::fflush(stdout);
+}
+
+std::optional<int> startLogging(const char *command, bool debug, const std::optional<std::string> &debugFile)
+{
+    if (auto error = log::setupLogging(debug, debugFile)) {
+        std::fprintf(stderr, "wavelore %s: error: %s\n", command, error->c_str());
+        return MEASURE_FAILED;
+    }
+    return std::nullopt;
 }
 
 }  // namespace wavelore

@@ -62,4 +62,20 @@ std::string measureHelpText();
 // The value of --correction ("simple", "enhanced"); none for any other word.
 std::optional<TransmissionCorrection> correctionNamed(const QString &kind);
 
+// The command line as text, for the parsers of the command-line programs.
+QStringList commandArguments(int argc, char **argv);
+// What a command's parser wrote, to standard output and error.
+void printParserOutput(const std::string &out, const std::string &err);
+// Logging as the options ask; MEASURE_FAILED, said on standard error, when it cannot start.
+std::optional<int> startLogging(const char *command, bool debug, const std::optional<std::string> &debugFile);
+// Both, for a parsed command line: the status to end with when the command stops there.
+template <class Parsed>
+std::optional<int> startCommand(const char *command, const Parsed &parsed)
+{
+    printParserOutput(parsed.out, parsed.err);
+    if (!parsed.options)
+        return parsed.exitStatus;
+    return startLogging(command, parsed.options->debug, parsed.options->debugFile);
+}
+
 }  // namespace wavelore

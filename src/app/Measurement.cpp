@@ -348,19 +348,9 @@ int measure(const MeasureOptions &options, std::ostream &out, std::ostream &err)
 
 int runMeasureCommand(int argc, char **argv)
 {
-    QStringList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << QString::fromLocal8Bit(argv[i]);
-    const MeasureCommand parsed = parseMeasureCommand(arguments);
-    std::fputs(parsed.out.c_str(), stdout);
-    std::fputs(parsed.err.c_str(), stderr);
-    std::fflush(stdout);
-    if (!parsed.options)
-        return parsed.exitStatus;
-    if (auto error = log::setupLogging(parsed.options->debug, parsed.options->debugFile)) {
-        std::fprintf(stderr, "wavelore measure: error: %s\n", error->c_str());
-        return MEASURE_FAILED;
-    }
+    const MeasureCommand parsed = parseMeasureCommand(commandArguments(argc, argv));
+    if (const std::optional<int> status = startCommand("measure", parsed))
+        return *status;
     if (!parsed.options->record.isEmpty())
         flushRecordingOnStopSignals();
     QCoreApplication app(argc, argv);

@@ -249,12 +249,16 @@ void continuous(benchmark::State &state)
         runFor(WARM_UP_MS);
         const double cpu0 = ownCpu(), sim0 = cpuOf(simulator.process.pid);
         const auto wakes0 = wakeUps();
+        int steps = 0;
+        const QMetaObject::Connection counting =
+            QObject::connect(&window.session(), &SweepSession::progressChanged, [&steps] { ++steps; });
         QElapsedTimer clock;
         clock.start();
         runFor(MEASURED_MS);
         const double elapsed = static_cast<double>(clock.elapsed()) / 1000.0;
         const double cpu = ownCpu() - cpu0, sim = cpuOf(simulator.process.pid) - sim0;
         const auto wakes = wakeUps();
+        QObject::disconnect(counting);
         window.session().stop();
         window.waitUntilIdle();
         long total = 0;
@@ -270,6 +274,8 @@ void continuous(benchmark::State &state)
         state.counters["simulatorCpu"] = sim;
         state.counters["ratio"] = cpu / sim;
         state.counters["wakeUpsPerSecond"] = static_cast<double>(total) / elapsed;
+        // The pace the simulator kept: the ratio compares the same work only if it is steady.
+        state.counters["segmentsPerSecond"] = steps / elapsed;
     }
 }
 

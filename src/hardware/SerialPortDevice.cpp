@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <type_traits>
+#include <utility>
 
 namespace wavelore {
 
@@ -58,6 +59,9 @@ SerialPortDevice::SerialPortDevice(const QString &path, int baudrate) : path_(pa
         }
         handle_ = handleValue(port->handle());
         port_ = std::move(port);
+        // Connected to the port itself, so they run on its thread, and go with it.
+        QObject::connect(port_.get(), &QSerialPort::readyRead, port_.get(), [this] { collect(); });
+        QObject::connect(port_.get(), &QSerialPort::errorOccurred, port_.get(), [this] { collect(); });
     });
 }
 
@@ -67,23 +71,56 @@ SerialPortDevice::~SerialPortDevice()
     io_.run([&] { port_.reset(); });
 }
 
-void SerialPortDevice::throwIfFailed(const char *what) const
+namespace {
+
+// The error a port reports, as the IoError the drivers expect.
+void throwFor(int error, const QString &errorText, const char *what, const QString &path)
 {
-    switch (port_->error()) {
+    switch (error) {
     case QSerialPort::NoError:
     case QSerialPort::TimeoutError:
         return;
     case QSerialPort::ResourceError:  // the device went away: unplugged, or the other end closed
-        throw IoError("device disconnected: " + path_.toStdString());
+        throw IoError("device disconnected: " + path.toStdString());
     case QSerialPort::ReadError:
         // The library read nothing from a port the system called readable (a terminal
         // whose other end hung up reads as end of file); its reason text is stale then.
         throw IoError("device reports readiness to read but returned no data "
                       "(device disconnected or multiple access on port?): " +
-                      path_.toStdString());
+                      path.toStdString());
     default:
-        throw IoError(std::string(what) + " " + path_.toStdString() + ": " + port_->errorString().toStdString());
+        throw IoError(std::string(what) + " " + path.toStdString() + ": " + errorText.toStdString());
     }
+}
+
+}  // namespace
+
+void SerialPortDevice::throwIfFailed(const char *what) const
+{
+    throwFor(port_->error(), port_->error() == QSerialPort::NoError ? QString() : port_->errorString(), what, path_);
+}
+
+void SerialPortDevice::throwIfFailed(const char *what, const Inbox &inbox) const
+{
+    throwFor(inbox.error, inbox.errorText, what, path_);
+}
+
+void SerialPortDevice::collect()
+{
+    QByteArray bytes = port_->readAll();
+    std::scoped_lock hold(inbox_->lock);
+    const QSerialPort::SerialPortError error = port_->error();
+    if (error != QSerialPort::NoError && error != QSerialPort::TimeoutError && inbox_->error == QSerialPort::NoError) {
+        inbox_->error = error;
+        inbox_->errorText = port_->errorString();
+    }
+    if (bytes.isEmpty() && inbox_->error == QSerialPort::NoError)
+        return;
+    if (inbox_->bytes.isEmpty())
+        inbox_->bytes = std::move(bytes);
+    else
+        inbox_->bytes += bytes;
+    inbox_->arrived.notify_all();
 }
 
 void SerialPortDevice::waitForSignal(double seconds, bool forWrite) const
@@ -125,17 +162,27 @@ void SerialPortDevice::write(QByteArrayView data)
 
 QByteArray SerialPortDevice::readSome(qsizetype max, double timeout)
 {
-    return io_.run([&] {
-        throwIfFailed("read failed on");
-        if (port_->bytesAvailable() == 0) {
-            if (timeout > 0)
-                waitForSignal(timeout, false);
-            else
-                port_->waitForReadyRead(0);  // what the system already holds
-            throwIfFailed("read failed on");
-        }
-        return port_->read(max);
-    });
+    if (timeout <= 0) {
+        // What the system already holds, though the I/O thread has not been woken for it yet.
+        io_.run([&] {
+            if (port_->bytesAvailable() == 0)
+                port_->waitForReadyRead(0);
+            collect();
+        });
+    }
+    std::unique_lock hold(inbox_->lock);
+    throwIfFailed("read failed on", *inbox_);
+    if (inbox_->bytes.isEmpty() && timeout > 0) {
+        inbox_->arrived.wait_for(hold, std::chrono::duration<double>(timeout), [&] {
+            return !inbox_->bytes.isEmpty() || inbox_->error != QSerialPort::NoError;
+        });
+        throwIfFailed("read failed on", *inbox_);
+    }
+    if (inbox_->bytes.size() <= max)
+        return std::exchange(inbox_->bytes, QByteArray());
+    QByteArray some = inbox_->bytes.first(max);
+    inbox_->bytes.remove(0, max);
+    return some;
 }
 
 double SerialPortDevice::now() const
@@ -145,7 +192,12 @@ double SerialPortDevice::now() const
 
 void SerialPortDevice::discardInput()
 {
-    io_.run([&] { port_->clear(QSerialPort::Input); });
+    io_.run([&] {
+        port_->clear(QSerialPort::Input);
+        port_->readAll();
+        std::scoped_lock hold(inbox_->lock);
+        inbox_->bytes.clear();
+    });
 }
 
 void SerialPortDevice::discardOutput()

@@ -30,7 +30,7 @@ SweepSession::SweepSession(QObject *parent)
     worker_ = std::make_unique<SweepWorker>(*this);
     refreshTimer_.setSingleShot(true);
     refreshTimer_.setInterval(REFRESH_INTERVAL_MS);
-    connect(&refreshTimer_, &QTimer::timeout, this, &SweepSession::announceLists);
+    connect(&refreshTimer_, &QTimer::timeout, this, &SweepSession::frameDue);
     const WorkerSignals &task = worker_->workerSignals;
     connect(&task, &WorkerSignals::updated, this, &SweepSession::taskUpdated);
     connect(&task, &WorkerSignals::finished, this, &SweepSession::taskFinished);
@@ -223,10 +223,25 @@ double SweepSession::progress() const
 
 void SweepSession::taskUpdated()
 {
-    emit progressChanged(worker_->percentage.load());
-    // A read of an averaged segment changes no list: nothing to announce for it.
-    if (dataRevision() != announcedRevision_ && !refreshTimer_.isActive())
+    // Told with the next frame's announcement, together with the lists they belong to.
+    owedProgress_.push_back(worker_->percentage.load());
+    if (!refreshTimer_.isActive())
         refreshTimer_.start();
+}
+
+void SweepSession::frameDue()
+{
+    // A read of an averaged segment changes no list: only its progress is told.
+    if (dataRevision() != announcedRevision_)
+        announceLists();
+    else
+        tellOwedProgress();
+}
+
+void SweepSession::tellOwedProgress()
+{
+    for (const double percent : std::exchange(owedProgress_, {}))
+        emit progressChanged(percent);
 }
 
 bool SweepSession::announcePending()
@@ -251,6 +266,7 @@ void SweepSession::announceLists()
     if (runOpen_ && now.s11->size() < plannedLength_)
         now.planned = plannedSpan_;
     announcedRevision_ = now.revision;
+    tellOwedProgress();
     emit listsChanged(now);
 }
 
@@ -300,6 +316,7 @@ void SweepSession::endRun(const QString &error)
     runOpen_ = false;
     // The last segments are announced at once, before the end.
     announcePending();
+    tellOwedProgress();
     emit runEnded(error);
 }
 

@@ -25,6 +25,7 @@
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace wavelore {
 
@@ -145,7 +146,8 @@ signals:
     void connectionChanged(bool connected);
     // A run began; its lists follow with listsChanged.
     void runStarted();
-    // After every read of the running task (0 to 100).
+    // Once for every read of the running task (0 to 100), in order, told at the next frame
+    // just before the lists that read changed (the window paints both at once).
     void progressChanged(double percent);
     // New lists: during a run at most once per REFRESH_INTERVAL_MS, at once otherwise.
     // Every reader of one announcement gets the same lists.
@@ -199,6 +201,12 @@ private:
     std::atomic<bool> linkLost_{false};      // the last run could not reach the instrument again
     QTimer refreshTimer_;
     std::uint64_t announcedRevision_ = 0;
+    // Progress of reads whose lists wait for the next announcement, told with them: the
+    // window then paints the bar and the charts in one frame, not in two.
+    std::vector<double> owedProgress_;
+    void tellOwedProgress();
+    // The refresh timer's frame: what the task reported since the last one is told.
+    void frameDue();
     // The run's lists when complete: their length and span (none before the first run).
     std::size_t plannedLength_ = 0;
     std::optional<PlannedSpan> plannedSpan_;

@@ -73,3 +73,34 @@ TEST(StillProgressBar, ShowsItsParentBehindAndFillsAsFarAsItsValue)
         EXPECT_NEAR(panel.filledColumns(), full * value / 100, 3) << value;
     }
 }
+
+TEST(StillProgressBar, AStepFromTheSweepIsPaintedWithTheNextFrameNotAtOnce)
+{
+    Panel panel;
+    struct PaintCounter : QObject {
+        int paints = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            paints += event->type() == QEvent::Paint;
+            return false;
+        }
+    } counter;
+    panel.bar->installEventFilter(&counter);
+    QCoreApplication::processEvents();
+
+    // The bar's own setValue paints there and then: the frame the sweep's steps avoid.
+    panel.bar->setValue(10);
+    EXPECT_EQ(counter.paints, 1);
+
+    counter.paints = 0;
+    panel.bar->setValueInNextFrame(40);
+    EXPECT_EQ(panel.bar->value(), 40);
+    EXPECT_EQ(counter.paints, 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return counter.paints > 0; }, 5000));
+    EXPECT_EQ(counter.paints, 1);
+    panel.bar->setValue(100);
+    const int full = panel.filledColumns();
+    panel.bar->setValueInNextFrame(40);
+    QCoreApplication::processEvents();
+    EXPECT_NEAR(panel.filledColumns(), full * 40 / 100, 3);
+}

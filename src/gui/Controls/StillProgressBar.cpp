@@ -15,6 +15,18 @@ StillProgressBar::StillProgressBar(QWidget *parent) : QProgressBar(parent)
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
+void StillProgressBar::setValueInNextFrame(int value)
+{
+    if (value == this->value() || !updatesEnabled()) {
+        setValue(value);
+        return;
+    }
+    // Enabling updates again asks for the paint, as update() does.
+    setUpdatesEnabled(false);
+    setValue(value);
+    setUpdatesEnabled(true);
+}
+
 bool StillProgressBar::event(QEvent *event)
 {
     const bool handled = QProgressBar::event(event);
@@ -27,7 +39,8 @@ bool StillProgressBar::event(QEvent *event)
 void StillProgressBar::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::PaletteChange || event->type() == QEvent::StyleChange ||
-        event->type() == QEvent::EnabledChange)
+        event->type() == QEvent::EnabledChange || event->type() == QEvent::FontChange ||
+        event->type() == QEvent::LayoutDirectionChange)
         behind_ = {};
     QProgressBar::changeEvent(event);
 }
@@ -46,22 +59,37 @@ void StillProgressBar::takeBehind()
         parentSize_ = parent->size();
     }
     behindOf_ = geometry();
+    frames_.clear();
 }
 
 void StillProgressBar::paintEvent(QPaintEvent *)
 {
     const QWidget *parent = parentWidget();
-    if (behind_.isNull() || behindOf_ != geometry() || (parent && parentSize_ != parent->size()))
+    if (behind_.isNull() || behindOf_ != geometry() || (parent && parentSize_ != parent->size()) ||
+        !qFuzzyCompare(behind_.devicePixelRatio(), devicePixelRatioF()))
         takeBehind();
-    QStylePainter painter(this);
+    const QString shown = text();
+    auto frame = frames_.find(value());
+    if (frame == frames_.end() || frame->text != shown) {
+        if (frames_.size() >= MAX_FRAMES)
+            frames_.clear();
+        frame = frames_.insert(value(), Frame{shown, drawFrame()});
+    }
+    QPainter(this).drawPixmap(0, 0, frame->picture);
+}
+
+QPixmap StillProgressBar::drawFrame()
+{
+    QPixmap picture(behind_.size());
+    picture.setDevicePixelRatio(behind_.devicePixelRatio());
+    QStylePainter painter(&picture, this);
     painter.drawPixmap(0, 0, behind_);
     QStyleOptionProgressBar option;
     initStyleOption(&option);
     // Without a style object the style has nothing to animate.
     option.styleObject = nullptr;
     painter.drawControl(QStyle::CE_ProgressBarGroove, option);
-    // The filled part is drawn here: styles stripe it, line by line, handing the lines to
-    // pool threads at every step.
+    // The filled part is drawn here: styles stripe it, line by line.
     const QRect contents = style()->subElementRect(QStyle::SE_ProgressBarContents, &option, this);
     const qint64 range = qint64(option.maximum) - option.minimum;
     if (range > 0 && option.progress > option.minimum && contents.width() > 1) {
@@ -84,6 +112,7 @@ void StillProgressBar::paintEvent(QPaintEvent *)
         painter.drawRect(bar.adjusted(1, 1, -2, -2));
     }
     painter.drawControl(QStyle::CE_ProgressBarLabel, option);
+    return picture;
 }
 
 }  // namespace wavelore

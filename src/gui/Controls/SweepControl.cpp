@@ -100,9 +100,9 @@ SweepControl::SweepControl(SweepSession &session_, QSettings &settings, QWidget 
     connect(btn_stop, &QPushButton::clicked, this, &SweepControl::stopRequested);
     connect(&session, &SweepSession::runStarted, this, &SweepControl::runStarted);
     connect(&session, &SweepSession::progressChanged, this,
-            [this](double percent) { progress_bar->setValue(static_cast<int>(percent)); });
+            [this](double percent) { progress_bar->setValueInNextFrame(static_cast<int>(percent)); });
     connect(&session, &SweepSession::listsChanged, this,
-            [this] { progress_bar->setValue(static_cast<int>(session.progress())); });
+            [this] { progress_bar->setValueInNextFrame(static_cast<int>(session.progress())); });
     connect(&session, &SweepSession::runEnded, this, &SweepControl::runEnded);
     connect(&session, &SweepSession::connectionChanged, this, [this](bool connected) {
         connected_ = connected;

@@ -9,7 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
+#include "gui/Controls/StillProgressBar.h"
 #include <QPushButton>
 
 class QSettings;
@@ -19,6 +19,7 @@ class QSettings;
 namespace wavelore {
 
 class SweepSession;
+
 
 class SweepControl : public QGroupBox {
     Q_OBJECT
@@ -38,7 +39,7 @@ public:
     QLineEdit *input_segments = nullptr;
     QLabel *label_step = nullptr;
     QPushButton *btn_settings = nullptr;
-    QProgressBar *progress_bar = nullptr;
+    StillProgressBar *progress_bar = nullptr;
     QPushButton *btn_start = nullptr;
     QPushButton *btn_stop = nullptr;
 

@@ -125,6 +125,48 @@ TEST(SweepSessionSignals, ARunIsAnnouncedOnceAndItsListsAtMostOncePerFrame)
     EXPECT_EQ(bench.session.progress(), 100.0);
 }
 
+TEST(SweepSessionSignals, EachReadsProgressIsToldInOrderAtTheNextFrameWithTheListsItChanged)
+{
+    // The window paints what it is told in one turn of its event loop as one frame: a step
+    // of progress told a turn before its lists would cost a frame of its own.
+    SweepSession session;
+    QStringList told;
+    QObject::connect(&session, &SweepSession::progressChanged,
+                     [&](double percent) { told << QStringLiteral("%1 %").arg(percent); });
+    QObject::connect(&session, &SweepSession::listsChanged, [&](const SweepSnapshot &lists) {
+        told << QStringLiteral("lists of %1").arg(lists.s11->size());
+    });
+    // Turns of the event loop until something is told, and what that one turn told.
+    const auto nextFrame = [&] {
+        told.clear();
+        QElapsedTimer waited;
+        waited.start();
+        while (told.isEmpty() && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        return told;
+    };
+    const auto read = [&](double percent, std::size_t segment) {
+        session.worker().percentage = percent;
+        if (segment > 0) {
+            const DataList list(POINTS, Datapoint{1000000, 0.5, 0.0});
+            session.saveSegment((segment - 1) * POINTS, segment * POINTS, list, list);
+        }
+        emit session.worker().workerSignals.updated();
+    };
+
+    read(25, 1);
+    EXPECT_TRUE(told.isEmpty()) << "told before the frame";
+    EXPECT_EQ(nextFrame(), (QStringList{"25 %", QStringLiteral("lists of %1").arg(POINTS)}));
+    // An averaged read changes no list: its step alone.
+    read(37.5, 0);
+    EXPECT_EQ(nextFrame(), QStringList{"37.5 %"});
+    // Reads faster than frames: every step, in order, then the lists of both.
+    read(50, 2);
+    read(62.5, 0);
+    read(75, 3);
+    EXPECT_EQ(nextFrame(), (QStringList{"50 %", "62.5 %", "75 %", QStringLiteral("lists of %1").arg(3 * POINTS)}));
+}
+
 TEST(SweepSessionSignals, AFailedRunEndsOnceWithItsErrorAfterTheLinkWasTriedAgain)
 {
     Announcements bench(QStringLiteral("malformed"), 2);

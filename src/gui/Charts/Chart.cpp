@@ -346,30 +346,51 @@ void Chart::drawMarker(int x, int y, QPainter &painter, const QColor &color, int
     }
 }
 
+const Chart::FittedHeader &Chart::fittedHeader(const charts::HeaderSpan &span, const QString &name,
+                                               const QString &title, const QString &label) const
+{
+    const QString fontKey = font().key();
+    FittedHeader &kept = header_;
+    if (kept.width == width() && kept.span.left == span.left && kept.span.right == span.right &&
+        kept.span.centreName == span.centreName && kept.font == fontKey && kept.name == name && kept.title == title &&
+        kept.label == label)
+        return kept;
+    const QFontMetrics metrics(font());
+    const auto advance = [&metrics](const QString &text) {
+        return text.isEmpty() ? 0 : metrics.horizontalAdvance(text);
+    };
+    const charts::HeaderLine line = charts::fitHeader(span, width(), advance(name), advance(title), advance(label));
+    // Shortened only when the room is less than the whole text: eliding to the text's own
+    // advance can still cut it, the two measure differently by a fraction.
+    const auto shown = [&](const charts::HeaderText &at, const QString &text) {
+        if (!at.drawn())
+            return QString();
+        return at.width >= advance(text) ? text : metrics.elidedText(text, Qt::ElideRight, at.width);
+    };
+    kept = {name, title, label, span, width(), fontKey, line, shown(line.name, name), shown(line.title, title),
+            shown(line.label, label)};
+    return kept;
+}
+
 void Chart::drawHeader(QPainter &painter, const charts::HeaderSpan &span, const QString &nameText,
                        SweepTitle title) const
 {
     const QString titleText = title == SweepTitle::shown ? sweepTitle : QString();
     const QString shownName = viewLabel_.isEmpty() ? nameText : nameText + QStringLiteral(", ") + viewLabel_;
-    const QFontMetrics metrics(font());
     const QString label = drawsOverlay() && !overlay_->empty() ? overlayLabel_ : QString();
-    const auto advance = [&metrics](const QString &text) {
-        return text.isEmpty() ? 0 : metrics.horizontalAdvance(text);
-    };
-    const charts::HeaderLine line =
-        charts::fitHeader(span, width(), advance(shownName), advance(titleText), advance(label));
+    const FittedHeader &header = fittedHeader(span, shownName, titleText, label);
+    const QRect repainted = paintedArea(painter);
+    const int bottom = HEADER_BASELINE + QFontMetrics(font()).descent() + 1;
     const auto draw = [&](const charts::HeaderText &at, const QString &text, const QColor &color) {
-        if (!at.drawn())
+        // A repaint of new columns elsewhere leaves the text as it is.
+        if (!at.drawn() || (!repainted.isEmpty() && !repainted.intersects(QRect(at.x - 2, 0, at.width + 4, bottom))))
             return;
         painter.setPen(color);
-        // Shortened only when the room is less than the whole text: eliding to the text's
-        // own advance can still cut it, the two measure differently by a fraction.
-        const bool whole = at.width >= advance(text);
-        painter.drawText(at.x, HEADER_BASELINE, whole ? text : metrics.elidedText(text, Qt::ElideRight, at.width));
+        painter.drawText(at.x, HEADER_BASELINE, text);
     };
-    draw(line.name, shownName, textColor);
-    draw(line.title, titleText, textColor);
-    draw(line.label, label, secondarySweepColor);
+    draw(header.line.name, header.nameShown, textColor);
+    draw(header.line.title, header.titleShown, textColor);
+    draw(header.line.label, header.labelShown, secondarySweepColor);
 }
 
 void Chart::setMemoryTraces(std::vector<MemoryDrawing> traces)

@@ -283,6 +283,19 @@ private:
     const QList<Marker *> *markers_ = nullptr;
     ChartInput input_ = ChartInput::S11;
     TraceBatch batch_;
+    // The header as last fitted: measuring its texts is the dearest part of a repaint of a
+    // few new columns, and they seldom change.
+    struct FittedHeader {
+        QString name, title, label;  // as given
+        charts::HeaderSpan span;
+        int width = -1;
+        QString font;
+        charts::HeaderLine line;
+        QString nameShown, titleShown, labelShown;  // shortened where the room is less
+    };
+    mutable FittedHeader header_;
+    const FittedHeader &fittedHeader(const charts::HeaderSpan &span, const QString &name, const QString &title,
+                                     const QString &label) const;
 };
 
 }  // namespace wavelore

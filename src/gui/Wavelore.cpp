@@ -111,7 +111,9 @@ QSize Wavelore::storedWindowSize()
 
 void Wavelore::followSession()
 {
-    connect(&session_, &SweepSession::listsChanged, this, &Wavelore::updateTitle);
+    // The announcement holds what the title tells: no second look at the session's lists.
+    connect(&session_, &SweepSession::listsChanged, this,
+            [this](const SweepSnapshot &lists) { updateTitleFor(lists.source, lists.s11->size()); });
     connect(&session_, &SweepSession::runEnded, this, [this](const QString &error) {
         if (!error.isEmpty())
             showError(error);
@@ -152,14 +154,13 @@ void Wavelore::resetReference()
 
 void Wavelore::updateTitle()
 {
+    const SweepSnapshot current = session_.current();
+    updateTitleFor(current.source, current.s11->size());
+}
+
+void Wavelore::updateTitleFor(const QString &source, std::size_t points)
+{
     QString title = baseTitle + " (";
-    QString source;
-    std::size_t points = 0;
-    {
-        const SweepSnapshot current = session_.current();
-        source = current.source;
-        points = current.s11->size();
-    }
     if (!source.isEmpty()) {
         title += QStringLiteral("Sweep: %1 @ %2 points").arg(source).arg(points);
         if (!referenceSource_.isEmpty())

@@ -169,6 +169,7 @@ public:
 
     QSize sizeHint() const override { return {1100, 950}; }
     void updateTitle();
+    void updateTitleFor(const QString &source, std::size_t points);
     void showError(const QString &text);
     // The settings stores' notices (a damaged file kept aside, an unreadable one), once each.
     void showSettingsNotices();

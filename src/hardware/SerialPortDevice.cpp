@@ -6,6 +6,7 @@
 #include <QSerialPort>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <type_traits>
@@ -173,7 +174,8 @@ QByteArray SerialPortDevice::readSome(qsizetype max, double timeout)
     std::unique_lock hold(inbox_->lock);
     throwIfFailed("read failed on", *inbox_);
     if (inbox_->bytes.isEmpty() && timeout > 0) {
-        inbox_->arrived.wait_for(hold, std::chrono::duration<double>(timeout), [&] {
+        // A day at most: a clock past that would overflow, and no reply is waited for so long.
+        inbox_->arrived.wait_for(hold, std::chrono::duration<double>(std::min(timeout, 86400.0)), [&] {
             return !inbox_->bytes.isEmpty() || inbox_->error != QSerialPort::NoError;
         });
         throwIfFailed("read failed on", *inbox_);

@@ -108,7 +108,14 @@ TEST(SegmentPainting, EveryChartPaintedSegmentBySegmentEqualsTheChartPaintedFrom
                 if (pass == &first && measured < SEGMENTS)
                     lists.planned = planned;
                 live->setSweepLists(lists);
-                shown(*live);
+                const QImage now = shown(*live);
+                // Midway too, every text stays whole: a repaint of a few columns that left out
+                // a label it crosses would show it cut until the next whole repaint.
+                if (pass == &second && (measured == 1 || measured == SEGMENTS / 2 || measured == SEGMENTS - 1)) {
+                    std::unique_ptr<Chart> fresh = shownChart(kind);
+                    fresh->setSweepLists({lists.s11, lists.s21});
+                    EXPECT_EQ(now, shown(*fresh)) << "after segment " << measured << " of the second pass";
+                }
             }
         }
         const QImage segmentBySegment = shown(*live);

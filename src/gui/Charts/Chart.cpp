@@ -67,6 +67,15 @@ QRect Chart::paintedArea(const QPainter &painter)
     return painter.deviceTransform().inverted().mapRect(clip.boundingRect());
 }
 
+bool Chart::textMisses(const QRect &repainted, const QFontMetrics &metrics, int left, int right, int baseline)
+{
+    if (repainted.isEmpty())
+        return false;
+    // A glyph may stand out of its advance by a little on either side.
+    const QRect band(QPoint(left - 3, baseline - metrics.ascent() - 2), QPoint(right + 3, baseline + metrics.descent() + 2));
+    return !repainted.intersects(band);
+}
+
 void Chart::setChartStyle(const ChartStyle &style)
 {
     static_cast<ChartStyle &>(*this) = style;
@@ -380,10 +389,9 @@ void Chart::drawHeader(QPainter &painter, const charts::HeaderSpan &span, const 
     const QString label = drawsOverlay() && !overlay_->empty() ? overlayLabel_ : QString();
     const FittedHeader &header = fittedHeader(span, shownName, titleText, label);
     const QRect repainted = paintedArea(painter);
-    const int bottom = HEADER_BASELINE + QFontMetrics(font()).descent() + 1;
+    const QFontMetrics metrics(font());
     const auto draw = [&](const charts::HeaderText &at, const QString &text, const QColor &color) {
-        // A repaint of new columns elsewhere leaves the text as it is.
-        if (!at.drawn() || (!repainted.isEmpty() && !repainted.intersects(QRect(at.x - 2, 0, at.width + 4, bottom))))
+        if (!at.drawn() || textMisses(repainted, metrics, at.x, at.end(), HEADER_BASELINE))
             return;
         painter.setPen(color);
         painter.drawText(at.x, HEADER_BASELINE, text);

@@ -12,6 +12,7 @@
 #include "gui/Dialogs.h"
 
 #include <QColor>
+#include <QFontMetrics>
 #include <QLine>
 #include <QList>
 #include <QPoint>
@@ -238,6 +239,12 @@ protected:
     std::vector<int> markerLocations() const;
     // The part of the chart a painter repaints (in the chart's coordinates); empty: all.
     static QRect paintedArea(const QPainter &painter);
+    // Whether a text on `baseline` between the columns `left` and `right` lies wholly outside
+    // the part repainted (as paintedArea gives it): shaping a text costs more than the few
+    // new columns of a sweep's repaint, and a text they miss stays as it was.
+    static bool textMisses(const QRect &repainted, const QFontMetrics &metrics, int left, int right, int baseline);
+    // The most room a short text of digits and units can take, without measuring it.
+    static int widestOf(const QFontMetrics &metrics, const QString &text) { return metrics.maxWidth() * int(text.size()); }
     QAction *saveImageAction = nullptr;
     QAction *copyImageAction = nullptr;
     QAction *exportDataAction = nullptr;

@@ -250,13 +250,19 @@ void FrequencyChart::drawChart(QPainter &painter)
 void FrequencyChart::drawFrequencyTicks(QPainter &painter)
 {
     const int labelY = topMargin + chartHeight + 15;
-    painter.setPen(textColor);
-    painter.drawText(leftMargin - 20, labelY, shortenFrequency(fstart));
-    // A label wider than the right margin leaves room for is moved left, never cut off.
+    const QRect repainted = paintedArea(painter);
     const QFontMetrics metrics = painter.fontMetrics();
+    painter.setPen(textColor);
+    const QString first = shortenFrequency(fstart);
+    if (!textMisses(repainted, metrics, leftMargin - 20, leftMargin - 20 + widestOf(metrics, first), labelY))
+        painter.drawText(leftMargin - 20, labelY, first);
+    // A label wider than the right margin leaves room for is moved left, never cut off.
     for (const charts::FrequencyTick &tick : frequencyAxis().ticks()) {
         painter.setPen(foregroundColor);
         painter.drawLine(tick.x, topMargin, tick.x, topMargin + chartHeight + 5);
+        const int widest = widestOf(metrics, tick.label);
+        if (textMisses(repainted, metrics, std::min(tick.x - 20, width() - widest - 2), tick.x - 20 + widest, labelY))
+            continue;
         painter.setPen(textColor);
         const int x = std::min(tick.x - 20, width() - metrics.horizontalAdvance(tick.label) - 2);
         painter.drawText(x, labelY, tick.label);
@@ -294,8 +300,11 @@ void FrequencyChart::drawGrid(QPainter &painter, const charts::ValueGrid &grid)
     for (int y : grid.rows)
         painter.drawLine(leftMargin - 5, y, leftMargin + chartWidth, y);
     painter.setPen(textColor);
+    const QRect repainted = paintedArea(painter);
+    const QFontMetrics metrics = painter.fontMetrics();
     for (const charts::TextAt &label : grid.labels)
-        painter.drawText(label.x, label.y, label.text);
+        if (!textMisses(repainted, metrics, label.x, label.x + widestOf(metrics, label.text), label.y))
+            painter.drawText(label.x, label.y, label.text);
 }
 
 void FrequencyChart::drawSWRLine(QPainter &painter, int y, const QString &text)

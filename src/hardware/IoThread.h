@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QThread>
 
+#include <condition_variable>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -40,10 +41,28 @@ public:
 
 private:
     void runHere(const std::function<void()> &call);
+    // On the I/O thread: runs the call handed over and tells its end.
+    void runPending();
+    // Receives the posted "run the call handed over" on the I/O thread.
+    class Receiver : public QObject {
+    public:
+        explicit Receiver(IoThread &owner) : owner_(owner) {}
+        bool event(QEvent *event) override;
+
+    private:
+        IoThread &owner_;
+    };
 
     QThread thread_;
-    std::unique_ptr<QObject> context_;
+    std::unique_ptr<Receiver> context_;
     std::mutex calls_;  // one call at a time, even while a call waits in an event loop
+    // The call handed over and its end, through the standard library's mutex and
+    // condition, which race checkers see (Qt's blocking connection waits on a semaphore of
+    // its own they cannot see into).
+    std::mutex handover_;
+    std::condition_variable ended_;
+    const std::function<void()> *pending_ = nullptr;
+    bool done_ = false;
 };
 
 }  // namespace wavelore

@@ -98,7 +98,7 @@ void throwFor(int error, const QString &errorText, const char *what, const QStri
 
 void SerialPortDevice::throwIfFailed(const char *what) const
 {
-    throwFor(port_->error(), port_->error() == QSerialPort::NoError ? QString() : port_->errorString(), what, path_);
+    throwFor(port_->error(), port_->errorString(), what, path_);
 }
 
 void SerialPortDevice::throwIfFailed(const char *what, const Inbox &inbox) const
@@ -117,10 +117,7 @@ void SerialPortDevice::collect()
     }
     if (bytes.isEmpty() && inbox_->error == QSerialPort::NoError)
         return;
-    if (inbox_->bytes.isEmpty())
-        inbox_->bytes = std::move(bytes);
-    else
-        inbox_->bytes += bytes;
+    inbox_->bytes += bytes;  // shares the bytes when the inbox was empty
     inbox_->arrived.notify_all();
 }
 

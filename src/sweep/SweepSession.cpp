@@ -30,7 +30,7 @@ SweepSession::SweepSession(QObject *parent)
     worker_ = std::make_unique<SweepWorker>(*this);
     refreshTimer_.setSingleShot(true);
     refreshTimer_.setInterval(REFRESH_INTERVAL_MS);
-    connect(&refreshTimer_, &QTimer::timeout, this, &SweepSession::frameDue);
+    connect(&refreshTimer_, &QTimer::timeout, this, &SweepSession::tellPending);
     const WorkerSignals &task = worker_->workerSignals;
     connect(&task, &WorkerSignals::updated, this, &SweepSession::taskUpdated);
     connect(&task, &WorkerSignals::finished, this, &SweepSession::taskFinished);
@@ -229,12 +229,10 @@ void SweepSession::taskUpdated()
         refreshTimer_.start();
 }
 
-void SweepSession::frameDue()
+void SweepSession::tellPending()
 {
     // A read of an averaged segment changes no list: only its progress is told.
-    if (dataRevision() != announcedRevision_)
-        announceLists();
-    else
+    if (!announcePending())
         tellOwedProgress();
 }
 
@@ -315,8 +313,7 @@ void SweepSession::endRun(const QString &error)
         return;
     runOpen_ = false;
     // The last segments are announced at once, before the end.
-    announcePending();
-    tellOwedProgress();
+    tellPending();
     emit runEnded(error);
 }
 

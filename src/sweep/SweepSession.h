@@ -205,8 +205,9 @@ private:
     // window then paints the bar and the charts in one frame, not in two.
     std::vector<double> owedProgress_;
     void tellOwedProgress();
-    // The refresh timer's frame: what the task reported since the last one is told.
-    void frameDue();
+    // What the task reported and is not told yet: the lists it changed, with their progress
+    // just before them, or the progress alone. At each frame of a run, and at its end.
+    void tellPending();
     // The run's lists when complete: their length and span (none before the first run).
     std::size_t plannedLength_ = 0;
     std::optional<PlannedSpan> plannedSpan_;

@@ -4,12 +4,12 @@
 // requested: the main window decides what else a start involves. The progress bar and the
 // buttons follow the session's runs.
 
+#include "gui/Controls/StillProgressBar.h"
 #include "gui/Inputs.h"
 
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
-#include "gui/Controls/StillProgressBar.h"
 #include <QPushButton>
 
 class QSettings;
@@ -19,7 +19,6 @@ class QSettings;
 namespace wavelore {
 
 class SweepSession;
-
 
 class SweepControl : public QGroupBox {
     Q_OBJECT
